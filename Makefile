@@ -1,0 +1,45 @@
+# The two commands: `make run` and `make test`. Each installs what is missing, configures and builds.
+PRESET ?= dev
+BUILD := build/$(PRESET)
+# CI builds with warnings as errors.
+CMAKE_FLAGS := $(if $(CI),-DVAZERE_WERROR=ON,)
+
+.PHONY: all deps configure build run test test-asan bench package clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) $(CMAKE_FLAGS) --log-level=WARNING
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@$(BUILD)/app/vazere-cleaner
+
+test: build
+	@ctest --preset $(PRESET)
+
+# The scanner's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	@cmake --preset asan $(CMAKE_FLAGS) --log-level=WARNING
+	@cmake --build --preset asan
+	@ctest --preset asan
+
+bench:
+	@scripts/install-deps bench
+	@cmake --preset release --log-level=WARNING
+	@cmake --build --preset release
+	@python3 bench/run_bench.py --build build/release
+
+package:
+	@scripts/install-deps
+	@cmake --preset release --log-level=WARNING
+	@cmake --build --preset release
+	@cd build/release && cpack -G DEB
+
+clean:
+	@rm -rf build

@@ -1,0 +1,105 @@
+#include "vazere_scanner.h"
+
+#include <algorithm>
+
+namespace vazere {
+
+ResidueList& ResidueMap::operator[](std::string_view key) {
+    for (auto& [name, list] : entries_) {
+        if (name == key) {
+            return list;
+        }
+    }
+    return entries_.emplace_back(std::string(key), ResidueList{}).second;
+}
+
+const ResidueList* ResidueMap::find(std::string_view key) const {
+    for (const auto& [name, list] : entries_) {
+        if (name == key) {
+            return &list;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> ResidueMap::keys() const {
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+VazereScanner::VazereScanner()
+    : categories_{
+          {"Gemini", {".gemini"}},
+          {"Claude", {".claude", ".anthropic"}},
+          {"IDE Agents",
+           {".cursor", ".windsurf", ".codeium", ".cody", ".tabnine", ".supermaven", ".blackbox",
+            ".amazon-codewhisperer", ".trae"}},
+          {"Other Tools",
+           {".openai", ".continue", ".roo-code", ".cline", ".gh-copilot", ".github-copilot",
+            "vezovi-dodazadore"}},
+          {"Node Modules", {"node_modules"}},
+      },
+      skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
+                 "sys",    "tmp",     "proc",      "root",           "snap"} {}
+
+const std::string* VazereScanner::match_category(std::string_view name) const {
+    for (const auto& category : categories_) {
+        for (const auto& pattern : category.patterns) {
+            if (name.starts_with(pattern)) {
+                return &category.name;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string join_path(std::string_view parent, std::string_view name) {
+    std::string path;
+    path.reserve(parent.size() + 1 + name.size());
+    path.append(parent);
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}
+
+bool is_pruned(std::string_view start_path, std::string_view parent_path, std::string_view name,
+               const std::vector<std::string>& skip_dirs) {
+    if (start_path != "/") {
+        return false;
+    }
+    if (std::find(skip_dirs.begin(), skip_dirs.end(), name) != skip_dirs.end()) {
+        return true;
+    }
+    const std::string path = join_path(parent_path, name);
+    const std::string_view below_root = std::string_view(path).substr(1);
+    return std::any_of(skip_dirs.begin(), skip_dirs.end(),
+                       [&](const std::string& skip) { return below_root.starts_with(skip); });
+}
+
+const std::vector<std::string>& mode_categories(std::string_view mode) {
+    return mode == "ai" ? AI_CATS : NPM_CATS;
+}
+
+ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& categories) {
+    ResidueList all;
+    for (const auto& category : categories) {
+        if (const ResidueList* found = collection.find(category)) {
+            all.insert(all.end(), found->begin(), found->end());
+        }
+    }
+    ResidueMap result;
+    result["All"] = std::move(all);
+    for (const auto& category : categories) {
+        const ResidueList* found = collection.find(category);
+        result[category] = found ? *found : ResidueList{};
+    }
+    return result;
+}
+
+} // namespace vazere

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vazere {
+
+// Paths and names are raw bytes as the kernel gives them; they need not be valid UTF-8.
+
+// One report of the walk.
+struct ResidueHit {
+    std::string category;
+    std::string path;
+    std::string size_text;
+    std::uint64_t size_bytes = 0;
+
+    bool operator==(const ResidueHit&) const = default;
+};
+
+// One result entry: a hit without its category.
+struct ResidueItem {
+    std::string path;
+    std::string size_text;
+    std::uint64_t size_bytes = 0;
+
+    bool operator==(const ResidueItem&) const = default;
+};
+
+using ResidueList = std::vector<ResidueItem>;
+
+// Map from key to item list that keeps its keys in insertion order.
+class ResidueMap {
+public:
+    using Entry = std::pair<std::string, ResidueList>;
+
+    // The list under `key`, appended as a new empty key when missing.
+    ResidueList& operator[](std::string_view key);
+    // The list under `key`, or nullptr.
+    const ResidueList* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    std::vector<std::string> keys() const;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() { return entries_.begin(); }
+    auto end() { return entries_.end(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+    bool operator==(const ResidueMap&) const = default;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// The stop signal of a scan: set on one thread, tested by the walk on another.
+class InterruptEvent {
+public:
+    void set() { flag_.store(true, std::memory_order_release); }
+    void clear() { flag_.store(false, std::memory_order_release); }
+    bool is_set() const { return flag_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<bool> flag_{false};
+};
+
+// Outcome of one removal: `success` is true when the entry is gone.
+struct RemovalResult {
+    bool success = false;
+    std::string message;
+};
+
+struct Category {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+
+} // namespace vazere

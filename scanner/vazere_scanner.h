@@ -1,0 +1,87 @@
+#pragma once
+
+#include "residue_types.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vazere {
+
+inline const std::vector<std::string> AI_CATS{"Gemini", "Claude", "IDE Agents", "Other Tools"};
+inline const std::vector<std::string> NPM_CATS{"Node Modules"};
+
+// Test seam: lets a test act (typically set the stop signal) at a precise point of a walk.
+// Callbacks may run on any of the walk's threads, possibly at the same time.
+struct ScanHooks {
+    // A directory is handed over, just before its stop test.
+    std::function<void(std::string_view path)> on_directory;
+    // A matched directory is about to be measured.
+    std::function<void(std::string_view path)> on_measure;
+};
+
+struct ScanOptions {
+    // Threads that walk and measure; 0 means one per hardware thread.
+    unsigned threads = 0;
+    const ScanHooks* hooks = nullptr;
+};
+
+// Finds, measures and removes the directories that AI assistants and package installs leave behind.
+// Holds only fixed tables, so one scanner may serve several threads at once.
+class VazereScanner {
+public:
+    VazereScanner();
+
+    // Catalogue in match order: the first category with a matching prefix pattern wins.
+    const std::vector<Category>& categories() const { return categories_; }
+    // Names and top-level prefixes a walk from "/" leaves out.
+    const std::vector<std::string>& skip_dirs() const { return skip_dirs_; }
+
+    // The category whose pattern `name` begins with, or nothing.
+    const std::string* match_category(std::string_view name) const;
+
+    // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
+    // measured before it is delivered. Never enters a match. Ends quietly on failure or once
+    // `interrupt_event` is seen set. `on_hit` is called on the calling thread, one hit at a time.
+    void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
+                     const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
+
+    // The whole stream grouped by category ("Gemini", "Claude", "IDE Agents", "Other Tools",
+    // "Node Modules", then "All"), each list sorted by path bytes. Blocks until the walk ends.
+    ResidueMap find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
+                             const ScanOptions& options = {}) const;
+
+    // Apparent size of every file below `path` (which may itself be a link to a directory);
+    // links below it are not followed, unreadable entries are skipped. Saturates at 2^64-1.
+    static std::uint64_t get_dir_size(const std::string& path);
+
+    // "0B", or a number with one or two decimals and a unit from B to TB in steps of 1024.
+    static std::string format_size(std::uint64_t size_bytes);
+
+    // Removes `path` (a directory tree or a single entry) without following any link below it.
+    static RemovalResult delete_folder(const std::string& path);
+
+private:
+    std::vector<Category> categories_;
+    std::vector<std::string> skip_dirs_;
+};
+
+// True when a walk from `start_path` leaves out the subdirectory `name` of the directory reached
+// as `parent_path`. Only a walk from exactly "/" prunes anything.
+bool is_pruned(std::string_view start_path, std::string_view parent_path, std::string_view name,
+               const std::vector<std::string>& skip_dirs);
+
+// `parent` joined with `name` by "/", without doubling a trailing "/".
+std::string join_path(std::string_view parent, std::string_view name);
+
+// A scan mode's result map: "All" first, then each of `mode_categories` in order with the
+// collection's list for it; "All" is those lists one after another.
+ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& mode_categories);
+
+// The categories shown by a scan mode: AI_CATS for "ai", NPM_CATS otherwise.
+const std::vector<std::string>& mode_categories(std::string_view mode);
+
+} // namespace vazere

@@ -1,0 +1,1 @@
+#include "vazere_scanner.h"
