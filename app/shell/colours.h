@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+
+// Every colour the window uses, in one table. A pair is chosen by the appearance in force;
+// a single colour is the same in both. Widgets never name a colour of their own.
+namespace vazere::colours {
+
+struct ColourPair {
+    QColor light;
+    QColor dark;
+    QColor pick(bool dark_appearance) const { return dark_appearance ? dark : light; }
+};
+
+// --- Colours of the program's own look ----------------------------------------------------------
+inline const QColor PRIMARY{0x1f, 0x53, 0x8d};          // selected scope, bubble, START SCAN, AI mode
+inline const QColor PRIMARY_HOVER{0x14, 0x37, 0x5e};    // START SCAN hover
+inline const QColor STOP{0xd3, 0x2f, 0x2f};
+inline const QColor STOP_HOVER{0xb7, 0x1c, 0x1c};
+inline const QColor NPM{0x2e, 0x7d, 0x32};              // NPM mode and its category
+inline const QColor SIZE{0xFF, 0x95, 0x00};             // sizes and the permission warning
+inline const QColor NEUTRAL_BORDER{0x75, 0x75, 0x75};   // borders and the fallback badge
+inline const QColor VERSION_TEXT{0xa1, 0xa1, 0xa1};
+inline const QColor ON_FILL_TEXT{0xff, 0xff, 0xff};     // text on a coloured fill
+inline const QColor HEADER_DESCRIPTION{0xe0, 0xe0, 0xe0};
+inline const QColor CLEAN_SELECTED{0x2b, 0x71, 0xb1};
+inline const QColor CLEAN_SELECTED_HOVER{0x1a, 0x4d, 0x7d};
+
+inline const QColor BADGE_GEMINI{0x1a, 0x73, 0xe8};
+inline const QColor BADGE_CLAUDE{0xd9, 0x77, 0x57};
+inline const QColor BADGE_IDE_AGENTS{0x7c, 0x4d, 0xff};
+inline const QColor BADGE_OTHER_TOOLS{0x54, 0x6e, 0x7a};
+inline const QColor BADGE_NODE_MODULES{0x2e, 0x7d, 0x32};
+
+inline const ColourPair NAV_HOVER{QColor(0xc0, 0xc0, 0xc0), QColor(0x3d, 0x3d, 0x3d)};
+inline const ColourPair BUBBLE_HOVER{QColor(0xc0, 0xc0, 0xc0), QColor(0x3d, 0x3d, 0x3d)};
+inline const ColourPair BUBBLE_TEXT{QColor(0x33, 0x33, 0x33), QColor(0xee, 0xee, 0xee)};
+inline const ColourPair BULK_HOVER{QColor(0xd0, 0xd0, 0xd0), QColor(0x3a, 0x3a, 0x3a)};
+inline const ColourPair BULK_TEXT{QColor(0x33, 0x33, 0x33), QColor(0xcc, 0xcc, 0xcc)};
+inline const ColourPair ROW_FILL{QColor(0xf5, 0xf5, 0xf5), QColor(0x2b, 0x2b, 0x2b)};
+inline const ColourPair CHILDREN_FILL{QColor(0xec, 0xec, 0xec), QColor(0x24, 0x24, 0x24)};
+inline const ColourPair EXPAND_FILL{QColor(0xe0, 0xe0, 0xe0), QColor(0x3a, 0x3a, 0x3a)};
+inline const ColourPair EXPAND_HOVER{QColor(0xc8, 0xc8, 0xc8), QColor(0x48, 0x48, 0x48)};
+inline const ColourPair EXPAND_TEXT{QColor(0x33, 0x33, 0x33), QColor(0xee, 0xee, 0xee)};
+inline const ColourPair CLEAN_ALL_TEXT{QColor(0xd3, 0x2f, 0x2f), QColor(0xff, 0x66, 0x66)};
+
+// --- The stock "blue" theme's look, for everything the program leaves to the toolkit ------------
+inline const ColourPair WINDOW{QColor(0xeb, 0xeb, 0xeb), QColor(0x24, 0x24, 0x24)};
+inline const ColourPair PANEL{QColor(0xdb, 0xdb, 0xdb), QColor(0x2b, 0x2b, 0x2b)};
+inline const ColourPair PANEL_BORDER{QColor(0xa6, 0xa6, 0xa6), QColor(0x47, 0x47, 0x47)};
+inline const ColourPair TEXT{QColor(0x1a, 0x1a, 0x1a), QColor(0xdc, 0xe4, 0xee)};
+inline const ColourPair DISABLED_TEXT{QColor(0x99, 0x99, 0x99), QColor(0x73, 0x73, 0x73)};
+inline const ColourPair BUTTON{QColor(0x3b, 0x8e, 0xd0), QColor(0x1f, 0x6a, 0xa5)};
+inline const ColourPair BUTTON_HOVER{QColor(0x36, 0x71, 0x9f), QColor(0x14, 0x48, 0x70)};
+inline const ColourPair BUTTON_TEXT{QColor(0xdc, 0xe4, 0xee), QColor(0xdc, 0xe4, 0xee)};
+inline const ColourPair TEXT_BOX{QColor(0xf9, 0xf9, 0xfa), QColor(0x1d, 0x1e, 0x1e)};
+inline const ColourPair TEXT_BOX_BORDER{QColor(0x97, 0x9d, 0xa2), QColor(0x56, 0x5b, 0x5e)};
+inline const ColourPair SWITCH_TRACK{QColor(0x93, 0x9b, 0xa2), QColor(0x4a, 0x4d, 0x50)};
+inline const ColourPair SWITCH_KNOB{QColor(0x5c, 0x5c, 0x5c), QColor(0xd5, 0xd9, 0xde)};
+inline const ColourPair SCROLLBAR{QColor(0xaa, 0xb0, 0xb5), QColor(0x69, 0x69, 0x69)};
+inline const ColourPair FOCUS_RING{QColor(0x1f, 0x6a, 0xa5), QColor(0x8a, 0xb4, 0xf8)};
+
+} // namespace vazere::colours

@@ -1,0 +1,1 @@
+#include "children_listing.h"

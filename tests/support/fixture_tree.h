@@ -1,0 +1,135 @@
+#pragma once
+
+// Builds small file trees for tests, with names given as raw bytes.
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace vazere::test {
+
+// A fresh directory below the system's temporary directory, removed with everything in it
+// when the object goes. `path()` never ends with "/".
+class TempDir {
+public:
+    TempDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vazere-test-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        // Give every directory back its permissions first, so that the clean-up can reach them.
+        const std::string quoted = "'" + path_ + "'";
+        std::string command = "chmod -R u+rwx " + quoted + " 2>/dev/null; rm -rf " + quoted;
+        [[maybe_unused]] int status = std::system(command.c_str());
+    }
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+private:
+    std::string path_;
+};
+
+inline void fail(const std::string& what) { throw std::runtime_error(what); }
+
+// mkdir -p for a path of raw bytes.
+inline void make_dirs(const std::string& path, mode_t mode = 0755) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) {
+            fail("mkdir " + prefix);
+        }
+        if (slash == std::string::npos) {
+            return;
+        }
+    }
+}
+
+// A file of `size` bytes (sparse when large), parents made as needed.
+inline void make_file(const std::string& path, std::uint64_t size = 0) {
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        make_dirs(path.substr(0, slash));
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("create " + path);
+    }
+    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    if (!ok) {
+        fail("truncate " + path);
+    }
+}
+
+inline void make_symlink(const std::string& target, const std::string& link_path) {
+    if (::symlink(target.c_str(), link_path.c_str()) != 0) {
+        fail("symlink " + link_path);
+    }
+}
+
+inline bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Runs `body` in a forked child that has given up root for the user "nobody", so that
+// permission bits apply. Returns the child's exit status (body's return value), or -1 when
+// privileges could not be dropped. The parent is not changed.
+inline int run_unprivileged(const std::function<int()>& body) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -1;
+    }
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(body() & 0xff);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Lowers the soft limit of open descriptors for the life of the object.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft_limit) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft_limit;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace vazere::test
