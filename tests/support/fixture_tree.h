@@ -30,6 +30,8 @@ public:
             throw std::runtime_error("mkdtemp failed");
         }
         path_ = pattern;
+        // Searchable by all, so that a test that drops privileges can still reach its tree.
+        ::chmod(path_.c_str(), 0755);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
