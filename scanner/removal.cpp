@@ -1,1 +1,307 @@
+#include "removal.h"
+
+#include "dir_reader.h"
+#include "path_resolver.h"
+#include "python_quote.h"
+#include "unique_fd.h"
 #include "vazere_scanner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vazere {
+
+namespace {
+
+// Directories of the tree that keep their descriptor; deeper trees reopen a parent through "..".
+constexpr std::size_t OPEN_DIRECTORY_WINDOW = 32;
+
+constexpr int DIRECTORY_OPEN_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// "[Errno 13] Permission denied: 'b.txt'", with the C library's untranslated message.
+std::string errno_text(int error, std::string_view subject) {
+    const char* description = ::strerrordesc_np(error);
+    std::string text = "[Errno " + std::to_string(error) + "] ";
+    text += description != nullptr ? description : "Unknown error " + std::to_string(error);
+    text += ": ";
+    text += python_quote(subject);
+    return text;
+}
+
+struct EntryStatus {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    mode_t mode = 0;
+    std::optional<bool> mount_root; // unset where the kernel does not report the attribute
+};
+
+// Status of `name` in `dir_fd` without following a link.
+bool read_status(int dir_fd, const char* name, EntryStatus& status) {
+    struct statx buffer {};
+    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &buffer) != 0) {
+        return false;
+    }
+    status.dev = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
+    status.ino = buffer.stx_ino;
+    status.mode = buffer.stx_mode;
+    if ((buffer.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        status.mount_root = (buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+    return true;
+}
+
+// Without the attribute, a directory on another device than its parent is taken as mounted.
+bool is_mount_root(const EntryStatus& status, dev_t parent_dev) {
+    return status.mount_root.value_or(S_ISDIR(status.mode) && status.dev != parent_dev);
+}
+
+bool is_same_directory(int fd, const EntryStatus& listed) {
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && opened.st_dev == listed.dev && opened.st_ino == listed.ino;
+}
+
+bool is_symlink(int dir_fd, const char* name) {
+    struct stat status {};
+    return ::fstatat(dir_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+// An entry with the status it had when its directory was listed. Only directories and entries
+// of unknown kind get a status read; the others keep the kind the listing gave.
+struct ListedEntry {
+    std::string name;
+    EntryStatus status;
+    int status_error = 0; // reported when the entry's turn comes, so that listing order holds
+};
+
+// One directory of the tree on the way down: its listing and how far it has been handled.
+struct Frame {
+    UniqueFd fd; // closed while the directory is outside the window of open descriptors
+    std::string name;
+    EntryStatus status;
+    std::vector<ListedEntry> entries;
+    std::size_t next = 0;
+};
+
+// Removes the tree below one directory, depth first, with an explicit stack instead of
+// recursion so that any depth fits, and at most OPEN_DIRECTORY_WINDOW descriptors of its own.
+class TreeRemover {
+public:
+    TreeRemover(const std::string& path, const RemovalHooks& hooks) : path_(path), hooks_(hooks) {}
+
+    // The error text of the first failure, or nothing when the tree is gone.
+    std::optional<std::string> run(const ResolvedPath& resolved);
+
+private:
+    std::optional<std::string> open_root(const ResolvedPath& resolved, const std::string& name);
+    std::optional<std::string> handle_entry(const ListedEntry& entry);
+    std::optional<std::string> remove_emptied_directory();
+    std::optional<std::string> list_top();
+    std::string full_path_of_top() const;
+
+    const std::string& path_;
+    const RemovalHooks& hooks_;
+    std::vector<Frame> frames_;
+    DirReader reader_;
+};
+
+std::optional<std::string> TreeRemover::run(const ResolvedPath& resolved) {
+    // A trailing slash would make the kernel follow a link named by `path`.
+    std::string name = resolved.name;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    if (auto error = open_root(resolved, name)) {
+        return error;
+    }
+    while (!frames_.empty()) {
+        Frame& top = frames_.back();
+        std::optional<std::string> error;
+        if (top.next < top.entries.size()) {
+            error = handle_entry(top.entries[top.next++]);
+        } else if (frames_.size() > 1) {
+            error = remove_emptied_directory();
+        } else {
+            frames_.clear();
+        }
+        if (error) {
+            return error;
+        }
+    }
+    if (::unlinkat(resolved.dir_fd(), name.c_str(), AT_REMOVEDIR) != 0) {
+        return errno_text(errno, path_);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TreeRemover::open_root(const ResolvedPath& resolved, const std::string& name) {
+    Frame root;
+    if (!read_status(resolved.dir_fd(), name.c_str(), root.status)) {
+        return errno_text(errno, path_);
+    }
+    if (S_ISLNK(root.status.mode)) {
+        return std::string(SYMLINK_REFUSAL);
+    }
+    dev_t parent_dev = root.status.dev;
+    struct stat parent {};
+    if (!root.status.mount_root.has_value() &&
+        ::fstatat(resolved.dir_fd(), (name + "/..").c_str(), &parent, 0) == 0) {
+        parent_dev = parent.st_dev;
+    }
+    if (is_mount_root(root.status, parent_dev)) {
+        return errno_text(EBUSY, path_);
+    }
+    root.fd.reset(::openat(resolved.dir_fd(), name.c_str(), DIRECTORY_OPEN_FLAGS));
+    if (!root.fd) {
+        const int error = errno;
+        if ((error == ELOOP || error == ENOTDIR) && is_symlink(resolved.dir_fd(), name.c_str())) {
+            return std::string(SYMLINK_REFUSAL);
+        }
+        return errno_text(error, path_);
+    }
+    if (!is_same_directory(root.fd.get(), root.status)) {
+        return std::string(SYMLINK_REFUSAL);
+    }
+    frames_.push_back(std::move(root));
+    return list_top();
+}
+
+std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
+    const int dir_fd = frames_.back().fd.get();
+    const char* name = entry.name.c_str();
+    if (entry.status_error != 0) {
+        return errno_text(entry.status_error, entry.name);
+    }
+    if (!S_ISDIR(entry.status.mode)) {
+        if (::unlinkat(dir_fd, name, 0) != 0) {
+            return errno_text(errno, entry.name);
+        }
+        return std::nullopt;
+    }
+    // Removing another file system's files would reach outside the tree; its mount point
+    // could not be removed anyway.
+    if (is_mount_root(entry.status, frames_.back().status.dev)) {
+        return errno_text(EBUSY, entry.name);
+    }
+    // Opened without following a link and compared with the listed status, so that a directory
+    // swapped for a link or for another directory after the listing is never entered.
+    Frame child;
+    child.status = entry.status;
+    child.fd.reset(::openat(dir_fd, name, DIRECTORY_OPEN_FLAGS));
+    if (!child.fd) {
+        const int error = errno;
+        if ((error == ELOOP || error == ENOTDIR) && is_symlink(dir_fd, name)) {
+            return std::string(SYMLINK_REFUSAL);
+        }
+        return errno_text(error, entry.name);
+    }
+    if (!is_same_directory(child.fd.get(), child.status)) {
+        return std::string(SYMLINK_REFUSAL);
+    }
+    child.name = entry.name;
+    if (frames_.size() >= OPEN_DIRECTORY_WINDOW) {
+        frames_[frames_.size() - OPEN_DIRECTORY_WINDOW].fd.reset();
+    }
+    frames_.push_back(std::move(child));
+    return list_top();
+}
+
+std::optional<std::string> TreeRemover::remove_emptied_directory() {
+    Frame& child = frames_.back();
+    Frame& parent = frames_[frames_.size() - 2];
+    if (!parent.fd) {
+        // A path descriptor is enough for the *at() calls left, and needs no read permission.
+        parent.fd.reset(::openat(child.fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.fd) {
+            return errno_text(errno, child.name);
+        }
+        // The emptied directory was moved elsewhere meanwhile: its parent is not the one listed.
+        if (!is_same_directory(parent.fd.get(), parent.status)) {
+            return std::string(SYMLINK_REFUSAL);
+        }
+    }
+    const std::string name = std::move(child.name);
+    frames_.pop_back();
+    if (::unlinkat(frames_.back().fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
+        return errno_text(errno, name);
+    }
+    return std::nullopt;
+}
+
+// Reads the whole listing of the newest directory before any of its entries is touched.
+std::optional<std::string> TreeRemover::list_top() {
+    Frame& top = frames_.back();
+    reader_.reset(top.fd.get());
+    DirEntry entry;
+    while (reader_.next(entry)) {
+        ListedEntry& listed = top.entries.emplace_back();
+        listed.name = entry.name;
+        if (entry.type == DT_DIR || entry.type == DT_UNKNOWN) {
+            if (!read_status(top.fd.get(), listed.name.c_str(), listed.status)) {
+                listed.status_error = errno;
+            }
+        } else {
+            listed.status.mode = DTTOIF(entry.type);
+        }
+    }
+    if (reader_.error() != 0) {
+        return errno_text(reader_.error(), full_path_of_top());
+    }
+    if (hooks_.on_listed) {
+        hooks_.on_listed(full_path_of_top());
+    }
+    return std::nullopt;
+}
+
+std::string TreeRemover::full_path_of_top() const {
+    std::string full = path_;
+    for (std::size_t i = 1; i < frames_.size(); ++i) {
+        if (full.empty() || full.back() != '/') {
+            full += '/';
+        }
+        full += frames_[i].name;
+    }
+    return full;
+}
+
+RemovalResult failure(const std::string& path, const std::string& error) {
+    return {false, "Failed to delete " + path + ": " + error};
+}
+
+} // namespace
+
+RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) {
+    const ResolvedPath resolved = resolve_path(path);
+    if (resolved.error != 0) {
+        // The status test would fail the same way, and so would removing a non-directory.
+        return failure(path, errno_text(resolved.error, path));
+    }
+    struct stat status {};
+    bool is_directory = false;
+    if (::fstatat(resolved.dir_fd(), resolved.name.c_str(), &status, 0) == 0) {
+        is_directory = S_ISDIR(status.st_mode);
+    } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
+        return failure(path, errno_text(errno, path));
+    }
+
+    if (!is_directory) {
+        if (::unlinkat(resolved.dir_fd(), resolved.name.c_str(), 0) != 0) {
+            return failure(path, errno_text(errno, path));
+        }
+    } else if (auto error = TreeRemover(path, hooks).run(resolved)) {
+        return failure(path, *error);
+    }
+    return {true, "Successfully deleted " + path};
+}
+
+RemovalResult VazereScanner::delete_folder(const std::string& path) {
+    return vazere::delete_folder(path, {});
+}
+
+} // namespace vazere

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "residue_types.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vazere {
+
+// Test seam: lets a test change the tree at a precise point of a removal.
+struct RemovalHooks {
+    // The whole listing of a directory of the tree (named by its full path) has been read, and
+    // none of its entries has been touched yet.
+    std::function<void(std::string_view dir_path)> on_listed;
+};
+
+// The text of a removal that refuses to follow a symbolic link.
+inline constexpr std::string_view SYMLINK_REFUSAL = "Cannot remove a directory tree through a symbolic link";
+
+// VazereScanner::delete_folder with hooks.
+RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
+
+} // namespace vazere

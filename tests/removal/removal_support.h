@@ -1,0 +1,104 @@
+#pragma once
+
+// Helpers shared by the removal tests.
+
+#include "fixture_tree.h"
+#include "removal.h"
+#include "residue_types.h"
+
+#include <QByteArray>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vazere::test {
+
+inline QByteArray bytes(const std::string& text) {
+    return QByteArray::fromStdString(text);
+}
+
+inline std::string succeeded(const std::string& path) {
+    return "Successfully deleted " + path;
+}
+inline std::string failed(const std::string& path, const std::string& error) {
+    return "Failed to delete " + path + ": " + error;
+}
+inline std::string refused(const std::string& path) {
+    return failed(path, std::string(SYMLINK_REFUSAL));
+}
+
+// Names of `dir` in the order the kernel lists them (the order removal handles them in).
+inline std::vector<std::string> listing_order(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* stream = ::opendir(dir.c_str());
+    if (stream == nullptr) {
+        fail("opendir " + dir);
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    ::closedir(stream);
+    return names;
+}
+
+// Gives `path` and everything below it to "nobody", so that an unprivileged child may change it.
+inline void chown_to_nobody(const std::string& path) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) {
+        fail("no user nobody");
+    }
+    const auto give = [&](const std::string& entry) {
+        if (::lchown(entry.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+            fail("lchown " + entry);
+        }
+    };
+    give(path);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        give(entry.path().string());
+    }
+}
+
+// delete_folder run as "nobody" in a forked child; nothing when privileges could not be dropped.
+inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
+                                                        const RemovalHooks& hooks = {}) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        fail("pipe");
+    }
+    const int status = run_unprivileged([&] {
+        const RemovalResult result = delete_folder(path, hooks);
+        const std::string reply = (result.success ? "1" : "0") + result.message;
+        return ::write(pipe_fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 1;
+    });
+    ::close(pipe_fds[1]);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
+    if (status != 0 || reply.empty()) {
+        return std::nullopt;
+    }
+    return RemovalResult{reply.front() == '1', reply.substr(1)};
+}
+
+// Descriptors this process holds open.
+inline int open_descriptor_count() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace vazere::test
