@@ -1,1 +1,34 @@
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vazere {
+
+// One entry of a directory listed for an expanded row.
+struct ChildEntry {
+    std::string name;                        // raw bytes
+    bool is_dir = false;                     // a directory once any symbolic link is followed
+    std::optional<std::uint64_t> size_bytes; // set only for a regular file once links are followed
+};
+
+enum class ListingOutcome {
+    ok,
+    permission_denied, // EACCES or EPERM on opening or reading the directory
+    failed,            // anything else (gone, not a directory, out of descriptors, ...)
+};
+
+struct ChildrenListing {
+    ListingOutcome outcome = ListingOutcome::failed;
+    int error = 0;                   // errno of the failure; 0 when the outcome is ok
+    std::vector<ChildEntry> entries; // in the order the kernel returned them; empty unless ok
+};
+
+// Lists every entry of the directory at `dir_path` (a link to a directory is followed) except
+// "." and "..". A size is read with one status call per entry that may be a file; an entry whose
+// status cannot be read counts as no directory and gets no size.
+ChildrenListing list_children(const std::string& dir_path);
+
+} // namespace vazere

@@ -1,0 +1,459 @@
+#include "results_model.h"
+
+#include "app/shell/colours.h"
+#include "byte_text.h"
+#include "children_listing.h"
+#include "vazere_scanner.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+namespace vazere {
+
+namespace {
+
+constexpr quintptr TOP_LEVEL = 0;
+
+QString to_qstring(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string size_text_of(const ChildEntry& entry) {
+    if (!entry.size_bytes) {
+        return {};
+    }
+    try {
+        return VazereScanner::format_size(*entry.size_bytes);
+    } catch (const std::exception&) {
+        return {}; // beyond the largest unit: no size, as for an unreadable status
+    }
+}
+
+// Directories first, then the rest; each group by lower-cased name; ties keep listing order.
+std::vector<ChildEntry> sorted_entries(std::vector<ChildEntry> entries) {
+    struct Keyed {
+        bool is_dir;
+        std::u32string key;
+        std::size_t position;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keyed.push_back({entries[i].is_dir, lower_case_key(entries[i].name), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.is_dir != b.is_dir) {
+            return a.is_dir;
+        }
+        return a.key < b.key;
+    });
+    std::vector<ChildEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Keyed& k : keyed) {
+        sorted.push_back(std::move(entries[k.position]));
+    }
+    return sorted;
+}
+
+// Runs of consecutive values in an ascending list, as (first, last) pairs.
+std::vector<std::pair<int, int>> runs_of(const std::vector<int>& ascending) {
+    std::vector<std::pair<int, int>> runs;
+    for (const int value : ascending) {
+        if (!runs.empty() && runs.back().second + 1 == value) {
+            runs.back().second = value;
+        } else {
+            runs.emplace_back(value, value);
+        }
+    }
+    return runs;
+}
+
+const QList<int> CHECK_ROLES{ResultsModel::CheckedRole, Qt::CheckStateRole};
+
+} // namespace
+
+QColor get_category_color(std::string_view cat) {
+    if (cat == "Gemini") {
+        return colours::BADGE_GEMINI;
+    }
+    if (cat == "Claude") {
+        return colours::BADGE_CLAUDE;
+    }
+    if (cat == "IDE Agents") {
+        return colours::BADGE_IDE_AGENTS;
+    }
+    if (cat == "Other Tools") {
+        return colours::BADGE_OTHER_TOOLS;
+    }
+    if (cat == "Node Modules") {
+        return colours::BADGE_NODE_MODULES;
+    }
+    return colours::NEUTRAL_BORDER;
+}
+
+std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories) {
+    std::vector<ResidueRow> rows;
+    for (const std::string& cat : mode_categories) {
+        const ResidueList* items = result.find(cat);
+        if (items == nullptr) {
+            continue;
+        }
+        for (const ResidueItem& item : *items) {
+            ResidueRow& row = rows.emplace_back();
+            row.cat = cat;
+            row.path = item.path;
+            row.size_text = item.size_text;
+        }
+    }
+    return rows;
+}
+
+ResultsModel::ResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
+    beginResetModel();
+    rows_.clear();
+    shown_.clear();
+    rows_.reserve(rows.size());
+    shown_.reserve(rows.size());
+    for (ResidueRow& row : rows) {
+        auto& record = rows_.emplace_back(std::make_unique<ResidueRow>(std::move(row)));
+        record->display_row = static_cast<int>(shown_.size());
+        shown_.push_back(record.get());
+    }
+    endResetModel();
+}
+
+void ResultsModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    shown_.clear();
+    endResetModel();
+}
+
+void ResultsModel::renumber_from(std::size_t first) {
+    for (std::size_t i = first; i < shown_.size(); ++i) {
+        shown_[i]->display_row = static_cast<int>(i);
+    }
+}
+
+void ResultsModel::hide_positions(const std::vector<int>& positions) {
+    const auto runs = runs_of(positions);
+    // Bottom run first, so the positions of the runs above stay valid.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const auto [first, last] = *run;
+        beginRemoveRows({}, first, last);
+        for (int i = first; i <= last; ++i) {
+            shown_[static_cast<std::size_t>(i)]->display_row = -1;
+        }
+        shown_.erase(shown_.begin() + first, shown_.begin() + last + 1);
+        renumber_from(static_cast<std::size_t>(first));
+        endRemoveRows();
+    }
+}
+
+void ResultsModel::apply_filter(const std::string& label) {
+    const auto matches = [&](const ResidueRow& row) { return label == "All" || row.cat == label; };
+
+    std::vector<int> leaving;
+    for (const ResidueRow* row : shown_) {
+        if (!matches(*row)) {
+            leaving.push_back(row->display_row);
+        }
+    }
+    hide_positions(leaving);
+
+    std::vector<ResidueRow*> arriving;
+    for (const auto& row : rows_) {
+        if (row->display_row < 0 && matches(*row)) {
+            arriving.push_back(row.get());
+        }
+    }
+    if (arriving.empty()) {
+        return;
+    }
+    const int first = shown_count();
+    beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
+    for (ResidueRow* row : arriving) {
+        row->display_row = static_cast<int>(shown_.size());
+        shown_.push_back(row);
+    }
+    endInsertRows();
+}
+
+void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
+    std::vector<int> positions;
+    for (const ResidueRow* row : rows) {
+        if (row->display_row >= 0) {
+            positions.push_back(row->display_row);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    for (const auto& [first, last] : runs_of(positions)) {
+        Q_EMIT dataChanged(index(first, 0), index(last, 0), CHECK_ROLES);
+    }
+    for (const int position : positions) {
+        const ResidueRow& row = *shown_[static_cast<std::size_t>(position)];
+        if (!row.child_rows.empty()) {
+            const QModelIndex parent = index(position, 0);
+            Q_EMIT dataChanged(index(0, 0, parent),
+                               index(static_cast<int>(row.child_rows.size()) - 1, 0, parent), CHECK_ROLES);
+        }
+    }
+}
+
+void ResultsModel::set_all_visible(bool state, const std::string& active_filter) {
+    std::vector<ResidueRow*> written;
+    for (const auto& row : rows_) {
+        if (active_filter == "All" || row->cat == active_filter) {
+            row->var = state;
+            for (ChildRow& child : row->child_rows) {
+                child.child_var = state;
+            }
+            written.push_back(row.get());
+        }
+    }
+    emit_checks_changed(written);
+}
+
+bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
+    ResidueRow* row = row_record(index);
+    if (row == nullptr) {
+        return false;
+    }
+    switch (kind(index)) {
+    case LineKind::row:
+        row->var = checked;
+        for (ChildRow& child : row->child_rows) {
+            child.child_var = checked;
+        }
+        emit_checks_changed({row});
+        return true;
+    case LineKind::entry:
+        row->child_rows[static_cast<std::size_t>(index.row())].child_var = checked;
+        Q_EMIT dataChanged(index, index, CHECK_ROLES);
+        return true;
+    case LineKind::warning:
+        break;
+    }
+    return false;
+}
+
+bool ResultsModel::toggle_checked(const QModelIndex& index) {
+    return set_checked(index, !data(index, CheckedRole).toBool());
+}
+
+void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index) {
+    ChildrenListing listing = list_children(row.path);
+    if (listing.outcome == ListingOutcome::failed) {
+        return;
+    }
+    if (listing.outcome == ListingOutcome::permission_denied) {
+        beginInsertRows(row_index, 0, 0);
+        row.filled = true;
+        row.permission_denied = true;
+        endInsertRows();
+        return;
+    }
+    std::vector<ChildEntry> entries = sorted_entries(std::move(listing.entries));
+    std::vector<ChildRow> children;
+    children.reserve(entries.size());
+    for (const ChildEntry& entry : entries) {
+        ChildRow& child = children.emplace_back();
+        child.path.reserve(row.path.size() + 1 + entry.name.size());
+        child.path.append(row.path).append(1, '/').append(entry.name);
+        child.child_var = row.var;
+        child.is_dir = entry.is_dir;
+        child.size_text = size_text_of(entry);
+    }
+    if (children.empty()) {
+        row.filled = true;
+        return;
+    }
+    beginInsertRows(row_index, 0, static_cast<int>(children.size()) - 1);
+    row.child_rows = std::move(children);
+    row.filled = true;
+    endInsertRows();
+}
+
+bool ResultsModel::toggle_expand(const QModelIndex& row_index) {
+    ResidueRow* row = row_record(row_index);
+    if (row == nullptr || kind(row_index) != LineKind::row) {
+        return false;
+    }
+    if (!row->filled) {
+        fill_children(*row, row_index);
+        if (!row->filled) {
+            return false;
+        }
+    }
+    row->expanded = !row->expanded;
+    Q_EMIT dataChanged(row_index, row_index, {ExpandedRole});
+    Q_EMIT expansion_changed(row_index, row->expanded);
+    return true;
+}
+
+void ResultsModel::remove_records(std::vector<std::size_t> residue_indexes) {
+    std::sort(residue_indexes.begin(), residue_indexes.end());
+    residue_indexes.erase(std::unique(residue_indexes.begin(), residue_indexes.end()), residue_indexes.end());
+    std::unordered_set<const ResidueRow*> doomed;
+    std::vector<int> positions;
+    for (const std::size_t i : residue_indexes) {
+        if (i >= rows_.size()) {
+            continue;
+        }
+        doomed.insert(rows_[i].get());
+        if (rows_[i]->display_row >= 0) {
+            positions.push_back(rows_[i]->display_row);
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    hide_positions(positions);
+    std::erase_if(rows_, [&](const auto& row) { return doomed.contains(row.get()); });
+}
+
+const ResidueRow* ResultsModel::row_at(const QModelIndex& index) const {
+    return row_record(index);
+}
+
+QModelIndex ResultsModel::index_of(const ResidueRow& row) const {
+    return row.display_row >= 0 ? createIndex(row.display_row, 0, TOP_LEVEL) : QModelIndex();
+}
+
+ResidueRow* ResultsModel::row_record(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this) {
+        return nullptr;
+    }
+    if (index.internalId() == TOP_LEVEL) {
+        return shown_[static_cast<std::size_t>(index.row())];
+    }
+    return static_cast<ResidueRow*>(index.internalPointer());
+}
+
+LineKind ResultsModel::kind(const QModelIndex& index) const {
+    if (!index.isValid() || index.internalId() == TOP_LEVEL) {
+        return LineKind::row;
+    }
+    return row_record(index)->permission_denied ? LineKind::warning : LineKind::entry;
+}
+
+QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0) {
+        return {};
+    }
+    if (!parent.isValid()) {
+        return row < shown_count() ? createIndex(row, 0, TOP_LEVEL) : QModelIndex();
+    }
+    if (parent.internalId() != TOP_LEVEL || parent.row() >= shown_count()) {
+        return {};
+    }
+    ResidueRow* record = shown_[static_cast<std::size_t>(parent.row())];
+    return row < rowCount(parent) ? createIndex(row, 0, record) : QModelIndex();
+}
+
+QModelIndex ResultsModel::parent(const QModelIndex& child) const {
+    if (!child.isValid() || child.internalId() == TOP_LEVEL) {
+        return {};
+    }
+    const auto* record = static_cast<const ResidueRow*>(child.internalPointer());
+    return index_of(*record);
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) {
+        return shown_count();
+    }
+    if (parent.column() != 0 || parent.internalId() != TOP_LEVEL) {
+        return 0;
+    }
+    const ResidueRow& row = *shown_[static_cast<std::size_t>(parent.row())];
+    return row.permission_denied ? 1 : static_cast<int>(row.child_rows.size());
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() && parent.internalId() != TOP_LEVEL ? 0 : 1;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    const ResidueRow* row = row_record(index);
+    if (row == nullptr) {
+        return {};
+    }
+    const LineKind line = kind(index);
+    if (role == KindRole) {
+        return static_cast<int>(line);
+    }
+    if (line == LineKind::warning) {
+        return role == Qt::DisplayRole ? QVariant(PERMISSION_DENIED_TEXT) : QVariant();
+    }
+    if (line == LineKind::row) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case PathTextRole:
+            return display_path(row->path);
+        case CategoryRole:
+            return to_qstring(row->cat);
+        case SizeTextRole:
+            return to_qstring(row->size_text);
+        case CheckedRole:
+            return row->var;
+        case Qt::CheckStateRole:
+            return row->var ? Qt::Checked : Qt::Unchecked;
+        case ExpandedRole:
+            return row->expanded;
+        case BadgeColourRole:
+            return get_category_color(row->cat);
+        default:
+            return {};
+        }
+    }
+    const ChildRow& child = row->child_rows[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return (child.is_dir ? FOLDER_ICON : FILE_ICON) + QStringLiteral("  ") +
+               display_path(child_name(*row, child));
+    case PathTextRole:
+        return display_path(child.path);
+    case EntryIconRole:
+        return child.is_dir ? FOLDER_ICON : FILE_ICON;
+    case EntryNameRole:
+        return display_path(child_name(*row, child));
+    case EntrySizeTextRole:
+        return to_qstring(child.size_text);
+    case CheckedRole:
+        return child.child_var;
+    case Qt::CheckStateRole:
+        return child.child_var ? Qt::Checked : Qt::Unchecked;
+    default:
+        return {};
+    }
+}
+
+bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role == Qt::CheckStateRole) {
+        return set_checked(index, value.value<Qt::CheckState>() == Qt::Checked);
+    }
+    if (role == CheckedRole) {
+        return set_checked(index, value.toBool());
+    }
+    return false;
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
+    if (row_record(index) == nullptr) {
+        return Qt::NoItemFlags;
+    }
+    const Qt::ItemFlags base = Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    switch (kind(index)) {
+    case LineKind::row:
+        return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    case LineKind::entry:
+        return base | Qt::ItemIsUserCheckable;
+    case LineKind::warning:
+        break;
+    }
+    return base;
+}
+
+} // namespace vazere

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "residue_row.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vazere {
+
+// The badge fill of a category; names outside the catalogue get the neutral grey.
+QColor get_category_color(std::string_view cat);
+
+enum class LineKind { row, entry, warning };
+
+inline const QString PERMISSION_DENIED_TEXT = QStringLiteral("  \u26A0\uFE0F Permission denied");
+inline const QString FOLDER_ICON = QStringLiteral("\U0001F4C1");
+inline const QString FILE_ICON = QStringLiteral("\U0001F4C4");
+
+// The results list as a tree: the top level holds the shown rows in display order, and each row
+// holds its listed entries, or the single warning line when its listing was refused.
+// Owns every record (`residue_rows`, in creation order) whether shown or hidden.
+class ResultsModel : public QAbstractItemModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        CategoryRole = Qt::UserRole + 1, // QString: the row's category
+        SizeTextRole,                    // QString: the row's size text
+        PathTextRole,                    // QString: the row's or entry's path, made readable
+        KindRole,                        // int: a LineKind
+        CheckedRole,                     // bool: the row's or entry's flag
+        ExpandedRole,                    // bool: the row is expanded
+        EntryIconRole,                   // QString: folder or file icon of an entry
+        EntryNameRole,                   // QString: an entry's name, made readable
+        EntrySizeTextRole,               // QString: an entry's size text, empty for none
+        BadgeColourRole,                 // QColor: the row's badge fill
+    };
+
+    explicit ResultsModel(QObject* parent = nullptr);
+
+    const ResidueRows& residue_rows() const { return rows_; }
+    // Number of rows shown at the top level.
+    int shown_count() const { return static_cast<int>(shown_.size()); }
+
+    // Replaces every row with `rows`, all shown in their order, in one reset.
+    void set_rows(std::vector<ResidueRow> rows);
+    void clear();
+
+    // Shows the rows of category `label`, or every row for "All", and hides the rest. Rows that
+    // stay shown keep their places; rows that become shown follow them in creation order.
+    void apply_filter(const std::string& label);
+    // Writes `state` into every row that `active_filter` shows, and into their listed entries.
+    void set_all_visible(bool state, const std::string& active_filter);
+
+    // Writes the flag of the row or entry at `index`. A row's write always rewrites all its
+    // listed entries to the row's value, even when the value is unchanged. False for the warning
+    // line and invalid indexes.
+    bool set_checked(const QModelIndex& index, bool checked);
+    bool toggle_checked(const QModelIndex& index);
+
+    // The row's expand button. The first time, lists the directory: entries sorted directories
+    // first, each flag starting with the row's. False (and nothing changed) when the index is not
+    // a row, or when the listing failed for another reason than permission: the next call
+    // tries again. Otherwise flips the expansion and emits expansion_changed.
+    bool toggle_expand(const QModelIndex& row_index);
+
+    // Drops the records at these positions of residue_rows(); the others keep their order.
+    void remove_records(std::vector<std::size_t> residue_indexes);
+
+    // The row record behind a row, entry or warning index; nullptr when invalid.
+    const ResidueRow* row_at(const QModelIndex& index) const;
+    // The top-level index of `row`, invalid while it is hidden.
+    QModelIndex index_of(const ResidueRow& row) const;
+    LineKind kind(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    void expansion_changed(const QModelIndex& row_index, bool expanded);
+
+private:
+    ResidueRow* row_record(const QModelIndex& index) const;
+    // Removes the shown rows at the given ascending display positions, in contiguous runs.
+    void hide_positions(const std::vector<int>& positions);
+    void renumber_from(std::size_t first);
+    void fill_children(ResidueRow& row, const QModelIndex& row_index);
+    void emit_checks_changed(const std::vector<ResidueRow*>& rows);
+
+    ResidueRows rows_;
+    std::vector<ResidueRow*> shown_;
+};
+
+} // namespace vazere

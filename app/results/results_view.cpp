@@ -1,0 +1,196 @@
+#include "results_view.h"
+
+#include "app/shell/colours.h"
+#include "results_delegate.h"
+#include "results_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace vazere {
+
+ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), delegate_(new ResultsDelegate(this)) {
+    setItemDelegate(delegate_);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(false); // rows and entry lines differ in height
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    header()->setStretchLastSection(true);
+    set_dark(true);
+}
+
+void ResultsView::setModel(QAbstractItemModel* model) {
+    if (model_ != nullptr) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = qobject_cast<ResultsModel*>(model);
+    QTreeView::setModel(model_);
+    if (model_ != nullptr) {
+        connect(model_, &ResultsModel::expansion_changed, this, &ResultsView::sync_expansion);
+    }
+}
+
+void ResultsView::set_dark(bool dark) {
+    delegate_->set_dark(dark);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, colours::PANEL.pick(dark));
+    viewport()->setPalette(palette);
+    viewport()->update();
+}
+
+void ResultsView::sync_expansion(const QModelIndex& row_index, bool expanded) {
+    setExpanded(row_index, expanded);
+}
+
+void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QTreeView::rowsInserted(parent, start, end);
+    if (parent.isValid() || model_ == nullptr) {
+        return;
+    }
+    // A row shown again by a filter comes back as it was left, expanded or not.
+    for (int row = start; row <= end; ++row) {
+        const QModelIndex index = model_->index(row, 0);
+        if (index.data(ResultsModel::ExpandedRole).toBool()) {
+            setExpanded(index, true);
+        }
+    }
+}
+
+void ResultsView::press_at(const QPoint& point) {
+    if (model_ == nullptr) {
+        return;
+    }
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        return;
+    }
+    setCurrentIndex(index);
+    const QRect rect = visualRect(index);
+    switch (model_->kind(index)) {
+    case LineKind::row:
+        switch (delegate_->row_area(rect, index, point)) {
+        case ResultsDelegate::RowArea::check_box:
+        case ResultsDelegate::RowArea::size:
+        case ResultsDelegate::RowArea::path:
+        case ResultsDelegate::RowArea::panel:
+            model_->toggle_checked(index);
+            break;
+        case ResultsDelegate::RowArea::expand_button:
+            model_->toggle_expand(index);
+            break;
+        case ResultsDelegate::RowArea::badge:
+        case ResultsDelegate::RowArea::none:
+            break;
+        }
+        break;
+    case LineKind::entry:
+        if (delegate_->on_line_check_box(rect, index, point)) {
+            model_->toggle_checked(index);
+        }
+        break;
+    case LineKind::warning:
+        break;
+    }
+}
+
+void ResultsView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        press_at(event->position().toPoint());
+    }
+    event->accept();
+}
+
+// The second press of a double click arrives here; it is a press like any other.
+void ResultsView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void ResultsView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void ResultsView::mouseMoveEvent(QMouseEvent* event) {
+    update_hover(event->position().toPoint());
+    event->accept();
+}
+
+void ResultsView::leaveEvent(QEvent* event) {
+    update_hover({-1, -1});
+    QTreeView::leaveEvent(event);
+}
+
+void ResultsView::update_hover(const QPoint& point) {
+    delegate_->set_hover_point(point);
+    QModelIndex row;
+    bool on_button = false;
+    const QModelIndex index = point.x() >= 0 ? indexAt(point) : QModelIndex();
+    if (model_ != nullptr && index.isValid() && model_->kind(index) == LineKind::row) {
+        row = index;
+        on_button =
+            delegate_->row_area(visualRect(index), index, point) == ResultsDelegate::RowArea::expand_button;
+    }
+    if (row == hovered_row_ && on_button == hovering_button_) {
+        return;
+    }
+    if (hovered_row_.isValid()) {
+        viewport()->update(visualRect(hovered_row_));
+    }
+    if (row.isValid()) {
+        viewport()->update(visualRect(row));
+    }
+    hovered_row_ = row;
+    hovering_button_ = on_button;
+}
+
+void ResultsView::expand_or_collapse(const QModelIndex& row_index, bool expand) {
+    if (row_index.data(ResultsModel::ExpandedRole).toBool() != expand) {
+        model_->toggle_expand(row_index);
+    }
+}
+
+void ResultsView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    if (model_ == nullptr || !current.isValid()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    const bool is_row = model_->kind(current) == LineKind::row;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        model_->toggle_checked(current);
+        break;
+    case Qt::Key_Right:
+        if (is_row && !current.data(ResultsModel::ExpandedRole).toBool()) {
+            expand_or_collapse(current, true);
+        } else if (is_row && model_->rowCount(current) > 0) {
+            setCurrentIndex(model_->index(0, 0, current));
+        }
+        break;
+    case Qt::Key_Left:
+        if (is_row) {
+            expand_or_collapse(current, false);
+        } else {
+            setCurrentIndex(current.parent());
+        }
+        break;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Asterisk:
+        break; // the tree's own expansion shortcuts would bypass the model
+    default:
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+} // namespace vazere

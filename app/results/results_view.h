@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QTreeView>
+
+namespace vazere {
+
+class ResultsDelegate;
+class ResultsModel;
+
+// The results list on screen: one column of rows painted by ResultsDelegate, each row's entry
+// lines below it while the row is expanded. Presses act by the area they hit; the model's
+// expansion state decides what is expanded here.
+class ResultsView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit ResultsView(QWidget* parent = nullptr);
+
+    // Takes a ResultsModel; any other model is refused (the view shows nothing).
+    void setModel(QAbstractItemModel* model) override;
+    ResultsModel* results_model() const { return model_; }
+    ResultsDelegate* results_delegate() const { return delegate_; }
+
+    // The appearance in force: light (false) or dark (true).
+    void set_dark(bool dark);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+
+private:
+    void press_at(const QPoint& point);
+    void expand_or_collapse(const QModelIndex& row_index, bool expand);
+    void sync_expansion(const QModelIndex& row_index, bool expanded);
+    void update_hover(const QPoint& point);
+
+    ResultsModel* model_ = nullptr;
+    ResultsDelegate* delegate_;
+    QPersistentModelIndex hovered_row_;
+    bool hovering_button_ = false;
+};
+
+} // namespace vazere

@@ -1,0 +1,163 @@
+// Listing a row's directory for its children panel: kinds and sizes after following links,
+// and the three outcomes.
+#include "children_listing.h"
+#include "fixture_tree.h"
+
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+std::map<std::string, ChildEntry> by_name(const ChildrenListing& listing) {
+    std::map<std::string, ChildEntry> entries;
+    for (const ChildEntry& entry : listing.entries) {
+        entries[entry.name] = entry;
+    }
+    return entries;
+}
+
+} // namespace
+
+class TestChildrenListing : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void kinds_and_sizes_follow_links();
+    void empty_directory();
+    void row_path_that_links_to_a_directory();
+    void failures_data();
+    void failures();
+    void permission_denied_unprivileged();
+    void path_longer_than_path_max();
+};
+
+void TestChildrenListing::kinds_and_sizes_follow_links() {
+    TempDir tmp;
+    const std::string row = tmp / "proj/.gemini";
+    make_dirs(row + "/sub");
+    make_file(row + "/.hidden", 7);
+    make_file(row + "/empty.txt", 0);
+    make_file(tmp / "outside.bin", 4096);
+    make_dirs(tmp / "outside_dir");
+    make_symlink(tmp / "outside.bin", row + "/file_link");
+    make_symlink(tmp / "outside_dir", row + "/dir_link");
+    make_symlink(tmp / "missing", row + "/dangling");
+    QCOMPARE(::mkfifo((row + "/pipe").c_str(), 0644), 0);
+
+    const ChildrenListing listing = list_children(row);
+    QCOMPARE(listing.outcome, ListingOutcome::ok);
+    QCOMPARE(listing.error, 0);
+    QCOMPARE(listing.entries.size(), std::size_t{7}); // no "." or ".."
+    const auto entries = by_name(listing);
+
+    QVERIFY(entries.at("sub").is_dir);
+    QVERIFY(!entries.at("sub").size_bytes);
+    QCOMPARE(entries.at(".hidden").size_bytes, std::optional<std::uint64_t>(7));
+    QCOMPARE(entries.at("empty.txt").size_bytes, std::optional<std::uint64_t>(0));
+    QVERIFY(!entries.at("file_link").is_dir);
+    QCOMPARE(entries.at("file_link").size_bytes, std::optional<std::uint64_t>(4096)); // the target's
+    QVERIFY(entries.at("dir_link").is_dir);
+    QVERIFY(!entries.at("dir_link").size_bytes);
+    QVERIFY(!entries.at("dangling").is_dir);
+    QVERIFY(!entries.at("dangling").size_bytes);
+    QVERIFY(!entries.at("pipe").is_dir);
+    QVERIFY(!entries.at("pipe").size_bytes);
+}
+
+void TestChildrenListing::empty_directory() {
+    TempDir tmp;
+    make_dirs(tmp / "empty");
+    const ChildrenListing listing = list_children(tmp / "empty");
+    QCOMPARE(listing.outcome, ListingOutcome::ok);
+    QVERIFY(listing.entries.empty());
+}
+
+void TestChildrenListing::row_path_that_links_to_a_directory() {
+    TempDir tmp;
+    make_file(tmp / "real/inside.txt", 3);
+    make_symlink(tmp / "real", tmp / ".claude");
+    const ChildrenListing listing = list_children(tmp / ".claude");
+    QCOMPARE(listing.outcome, ListingOutcome::ok);
+    QCOMPARE(listing.entries.size(), std::size_t{1});
+    QCOMPARE(listing.entries[0].name, std::string("inside.txt"));
+}
+
+void TestChildrenListing::failures_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("error");
+    QTest::addRow("missing") << "gone" << ENOENT;
+    QTest::addRow("a file") << "file.txt" << ENOTDIR;
+    QTest::addRow("below a file") << "file.txt/x" << ENOTDIR;
+    QTest::addRow("dangling link") << "dangling" << ENOENT;
+}
+
+void TestChildrenListing::failures() {
+    QFETCH(QString, relative);
+    QFETCH(int, error);
+    TempDir tmp;
+    make_file(tmp / "file.txt", 1);
+    make_symlink(tmp / "nowhere", tmp / "dangling");
+    const ChildrenListing listing = list_children(tmp / relative.toStdString());
+    QCOMPARE(listing.outcome, ListingOutcome::failed);
+    QCOMPARE(listing.error, error);
+    QVERIFY(listing.entries.empty());
+}
+
+void TestChildrenListing::permission_denied_unprivileged() {
+    TempDir tmp;
+    make_file(tmp / "locked/secret.txt", 1);
+    make_file(tmp / "unsearchable/inner/x", 1);
+    ::chmod((tmp / "locked").c_str(), 0700);
+    ::chmod((tmp / "unsearchable").c_str(), 0700);
+
+    // 1: refused to read; 2: refused on a leading part; the listing's outcome must say so.
+    const int status = run_unprivileged([&] {
+        const ChildrenListing unreadable = list_children(tmp / "locked");
+        const ChildrenListing unreachable = list_children(tmp / "unsearchable/inner");
+        int bits = 0;
+        bits |= unreadable.outcome == ListingOutcome::permission_denied && unreadable.error == EACCES ? 1 : 0;
+        bits |= unreachable.outcome == ListingOutcome::permission_denied && unreachable.entries.empty() ? 2 : 0;
+        return bits;
+    });
+    if (status < 0) {
+        QSKIP("cannot drop privileges here");
+    }
+    QCOMPARE(status, 3);
+}
+
+void TestChildrenListing::path_longer_than_path_max() {
+    TempDir tmp;
+    const std::string part(200, 'd');
+    // Too long for one system call: built one step at a time.
+    std::string path = tmp.path();
+    int dir = ::open(path.c_str(), O_PATH | O_DIRECTORY);
+    for (int depth = 0; depth < 25; ++depth) {
+        ::mkdirat(dir, part.c_str(), 0755);
+        const int next = ::openat(dir, part.c_str(), O_PATH | O_DIRECTORY);
+        ::close(dir);
+        dir = next;
+        path += "/" + part;
+    }
+    const int file = ::openat(dir, "leaf.txt", O_WRONLY | O_CREAT, 0644);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, "abc", 3), ssize_t{3});
+    ::close(file);
+    ::close(dir);
+    QVERIFY(path.size() > PATH_MAX);
+
+    const ChildrenListing listing = list_children(path);
+    QCOMPARE(listing.outcome, ListingOutcome::ok);
+    QCOMPARE(listing.entries.size(), std::size_t{1});
+    QCOMPARE(listing.entries[0].name, std::string("leaf.txt"));
+    QCOMPARE(listing.entries[0].size_bytes, std::optional<std::uint64_t>(3));
+}
+
+QTEST_GUILESS_MAIN(TestChildrenListing)
+#include "tst_children_listing.moc"
