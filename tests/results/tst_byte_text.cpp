@@ -21,8 +21,10 @@ void TestByteText::display_data() {
     QTest::addColumn<QString>("shown");
     QTest::addRow("plain") << QByteArray("/home/u/.gemini") << QStringLiteral("/home/u/.gemini");
     QTest::addRow("non-ASCII") << QByteArray("/home/ü/日本") << QStringLiteral(u"/home/ü/日本");
-    QTest::addRow("emoji beyond the BMP") << QByteArray("a\xF0\x9F\x93\x81") << QStringLiteral(u"a\U0001F4C1");
-    QTest::addRow("line feed") << QByteArray("evil\nSuccessfully deleted /") << QStringLiteral("evil\\nSuccessfully deleted /");
+    QTest::addRow("emoji beyond the BMP")
+        << QByteArray("a\xF0\x9F\x93\x81") << QStringLiteral(u"a\U0001F4C1");
+    QTest::addRow("line feed") << QByteArray("evil\nSuccessfully deleted /")
+                               << QStringLiteral("evil\\nSuccessfully deleted /");
     QTest::addRow("tab") << QByteArray("a\tb") << QStringLiteral("a\\tb");
     QTest::addRow("carriage return") << QByteArray("a\rb") << QStringLiteral("a\\x0db");
     QTest::addRow("escape") << QByteArray("a\x1b[31m") << QStringLiteral("a\\x1b[31m");
@@ -32,14 +34,16 @@ void TestByteText::display_data() {
     QTest::addRow("truncated sequence") << QByteArray("x\xE2\x82") << QStringLiteral(u"x\uFFFD\uFFFD");
     QTest::addRow("overlong slash") << QByteArray("\xC0\xAF") << QStringLiteral(u"\uFFFD\uFFFD");
     QTest::addRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral(u"\uFFFD\uFFFD\uFFFD");
-    QTest::addRow("real replacement char") << QByteArray("bad\xEF\xBF\xBDname") << QStringLiteral(u"bad\uFFFDname");
+    QTest::addRow("real replacement char")
+        << QByteArray("bad\xEF\xBF\xBDname") << QStringLiteral(u"bad\uFFFDname");
     QTest::addRow("backslash stays") << QByteArray("a\\nb") << QStringLiteral("a\\nb");
 }
 
 void TestByteText::display() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    QCOMPARE(display_path(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), shown);
+    QCOMPARE(display_path(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+             shown);
 }
 
 void TestByteText::display_keeps_distinct_bytes_apart_in_the_key() {
@@ -55,9 +59,11 @@ void TestByteText::lower_case_order_data() {
     QTest::addRow("case is ignored") << QByteArray("apple.txt") << QByteArray("Zed");
     QTest::addRow("Alpha before beta") << QByteArray("Alpha") << QByteArray("beta");
     QTest::addRow("dot before letters") << QByteArray(".hidden") << QByteArray("a");
-    QTest::addRow("non-ASCII lower-cased") << QByteArray("\xC3\x84pfel") << QByteArray("\xC3\xA4x"); // Äpfel, äx
+    QTest::addRow("non-ASCII lower-cased")
+        << QByteArray("\xC3\x84pfel") << QByteArray("\xC3\xA4x");                       // Äpfel, äx
     QTest::addRow("underscore before a capital") << QByteArray("_") << QByteArray("Z"); // Z sorts as z
-    QTest::addRow("code points, not UTF-16 units") << QByteArray("\xEF\xBD\x81") << QByteArray("\xF0\x9F\x93\x81");
+    QTest::addRow("code points, not UTF-16 units")
+        << QByteArray("\xEF\xBD\x81") << QByteArray("\xF0\x9F\x93\x81");
 }
 
 void TestByteText::lower_case_order() {

@@ -4,11 +4,9 @@
 #include "fixture_tree.h"
 
 #include <QTest>
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
+#include <sys/stat.h>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -123,7 +121,8 @@ void TestChildrenListing::permission_denied_unprivileged() {
         const ChildrenListing unreachable = list_children(tmp / "unsearchable/inner");
         int bits = 0;
         bits |= unreadable.outcome == ListingOutcome::permission_denied && unreadable.error == EACCES ? 1 : 0;
-        bits |= unreachable.outcome == ListingOutcome::permission_denied && unreachable.entries.empty() ? 2 : 0;
+        bits |=
+            unreachable.outcome == ListingOutcome::permission_denied && unreachable.entries.empty() ? 2 : 0;
         return bits;
     });
     if (status < 0) {

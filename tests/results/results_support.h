@@ -1,0 +1,52 @@
+#pragma once
+
+// Shared helpers of the results tests: rows made from paths, and reading the model back.
+
+#include "results_model.h"
+
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace vazere::test {
+
+inline ResidueRow row_of(const std::string& cat, const std::string& path,
+                         const std::string& size_text = "4.00 KB") {
+    ResidueRow row;
+    row.cat = cat;
+    row.path = path;
+    row.size_text = size_text;
+    return row;
+}
+
+// The shown rows' paths, top to bottom.
+inline QStringList shown_paths(const ResultsModel& model) {
+    QStringList paths;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        paths << model.index(i, 0).data(ResultsModel::PathTextRole).toString();
+    }
+    return paths;
+}
+
+// The entry lines of a shown row as the screen shows them ("📁  name").
+inline QStringList line_texts(const ResultsModel& model, const QModelIndex& row) {
+    QStringList texts;
+    for (int i = 0; i < model.rowCount(row); ++i) {
+        texts << model.index(i, 0, row).data(Qt::DisplayRole).toString();
+    }
+    return texts;
+}
+
+inline std::vector<bool> child_flags(const ResidueRow& row) {
+    std::vector<bool> flags;
+    for (const ChildRow& child : row.child_rows) {
+        flags.push_back(child.child_var);
+    }
+    return flags;
+}
+
+inline QString q(const std::string& bytes) {
+    return QString::fromStdString(bytes);
+}
+
+} // namespace vazere::test
