@@ -1,0 +1,18 @@
+#pragma once
+
+#include "command_line.h"
+#include "residue_types.h"
+
+namespace vazere::cli {
+
+// `vazere scan`: prints the hits below `start_path` to standard output and the summary line to
+// standard error. `interrupt_event` may be set at any time (Ctrl-C) and ends the walk early.
+// Returns the exit status.
+int run_scan(const CommandLine& command, const std::string& start_path,
+             const InterruptEvent& interrupt_event);
+
+// `vazere remove`: removes every path in turn, whatever happened to the ones before. Returns the
+// exit status: 0 when all were removed, 1 otherwise.
+int run_remove(const CommandLine& command);
+
+} // namespace vazere::cli

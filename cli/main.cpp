@@ -1,0 +1,82 @@
+// `vazere`: the scanner on the command line, for scripts, benchmarks and black-box tests.
+
+#include "command_line.h"
+#include "commands.h"
+#include "home_directory.h"
+#include "line_format.h"
+
+#include <atomic>
+#include <cstdio>
+#include <signal.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Static storage, so that the signal handler can reach it.
+vazere::InterruptEvent interrupt_event;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
+
+void on_interrupt(int) {
+    interrupt_event.set();
+}
+
+// Ctrl-C stops the walk and the hits so far are still printed.
+void catch_interrupt() {
+    struct sigaction current {};
+    ::sigaction(SIGINT, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) {
+        // Started as a background job that must not react to Ctrl-C.
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    ::sigemptyset(&action.sa_mask);
+    // SA_RESTART: the walk's system calls resume instead of failing with EINTR, which would skip
+    // directories and miscount sizes. SA_RESETHAND: a second Ctrl-C ends the program at once, for
+    // a measurement that does not look at the stop signal.
+    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
+    ::sigaction(SIGINT, &action, nullptr);
+    sigset_t interrupt_only;
+    ::sigemptyset(&interrupt_only);
+    ::sigaddset(&interrupt_only, SIGINT);
+    ::pthread_sigmask(SIG_UNBLOCK, &interrupt_only, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace vazere::cli;
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ParseResult parsed = parse_command_line(arguments);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLine& command = parsed.command;
+    switch (command.kind) {
+    case CommandKind::help:
+        std::fputs(usage_text().c_str(), stdout);
+        return 0;
+    case CommandKind::version:
+        std::puts("vazere " VAZERE_VERSION);
+        return 0;
+    case CommandKind::remove:
+        return run_remove(command);
+    case CommandKind::scan:
+        break;
+    }
+    std::string start_path;
+    if (command.scan_path) {
+        start_path = *command.scan_path;
+    } else if (const auto home = home_directory()) {
+        start_path = *home;
+    } else {
+        std::fputs("vazere: no home directory known; give a PATH\n", stderr);
+        return 1;
+    }
+    // Threads started by the walk inherit the unblocked mask set here.
+    catch_interrupt();
+    return run_scan(command, start_path, interrupt_event);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// Runs the built `vazere` binary with arguments and environment given as raw bytes, which
+// QProcess cannot pass unchanged.
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace vazere::test {
+
+struct ProcessResult {
+    // The exit status, or -1 when the program did not exit normally.
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+struct ProcessSetup {
+    // Variables to set (a value) or to remove (nothing) in the program's environment.
+    std::map<std::string, std::optional<std::string>> environment;
+    // The program starts with a Ctrl-C waiting for it, blocked until it unblocks SIGINT itself.
+    bool interrupt_pending = false;
+    // The directory the program starts in; empty: the test's own.
+    std::string working_directory;
+    // The program runs as the user "nobody", so that permission bits apply.
+    bool unprivileged = false;
+};
+
+inline std::vector<std::string> child_environment(const ProcessSetup& setup) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        if (!setup.environment.contains(variable.substr(0, variable.find('=')))) {
+            variables.push_back(variable);
+        }
+    }
+    for (const auto& [name, value] : setup.environment) {
+        if (value) {
+            variables.push_back(name + "=" + *value);
+        }
+    }
+    return variables;
+}
+
+inline std::vector<char*> c_strings(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+inline ProcessResult run_program(std::string program, std::vector<std::string> arguments,
+                                 const ProcessSetup& setup = {}) {
+    arguments.insert(arguments.begin(), program);
+    std::vector<std::string> variables = child_environment(setup);
+    // Built before the fork: the child may only make async-signal-safe calls.
+    std::vector<char*> argv = c_strings(arguments);
+    std::vector<char*> envp = c_strings(variables);
+
+    const passwd* nobody = setup.unprivileged ? ::getpwnam("nobody") : nullptr;
+    if (setup.unprivileged && nobody == nullptr) {
+        throw std::runtime_error("no user nobody");
+    }
+    const uid_t nobody_uid = nobody != nullptr ? nobody->pw_uid : 0;
+    const gid_t nobody_gid = nobody != nullptr ? nobody->pw_gid : 0;
+
+    std::array<int, 2> out_pipe{};
+    std::array<int, 2> err_pipe{};
+    if (::pipe2(out_pipe.data(), O_CLOEXEC) != 0 || ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork");
+    }
+    if (child == 0) {
+        ::dup2(out_pipe[1], STDOUT_FILENO);
+        ::dup2(err_pipe[1], STDERR_FILENO);
+        if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) {
+            ::_exit(127);
+        }
+        if (setup.unprivileged &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 || ::setuid(nobody_uid) != 0)) {
+            ::_exit(127);
+        }
+        ::signal(SIGINT, SIG_DFL);
+        if (setup.interrupt_pending) {
+            sigset_t interrupt_only;
+            ::sigemptyset(&interrupt_only);
+            ::sigaddset(&interrupt_only, SIGINT);
+            ::sigprocmask(SIG_BLOCK, &interrupt_only, nullptr);
+            ::raise(SIGINT);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+
+    ProcessResult result;
+    std::array<pollfd, 2> streams{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
+    std::array<std::string*, 2> sinks{&result.out, &result.err};
+    int open_streams = 2;
+    while (open_streams > 0) {
+        if (::poll(streams.data(), streams.size(), -1) < 0 && errno != EINTR) {
+            break;
+        }
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0) {
+                continue;
+            }
+            std::array<char, 65536> buffer{};
+            const ssize_t count = ::read(streams[i].fd, buffer.data(), buffer.size());
+            if (count > 0) {
+                sinks[i]->append(buffer.data(), static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                ::close(streams[i].fd);
+                streams[i].fd = -1;
+                --open_streams;
+            }
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        result.exit_code = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+inline ProcessResult run_vazere(std::vector<std::string> arguments, const ProcessSetup& setup = {}) {
+    return run_program(VAZERE_BINARY, std::move(arguments), setup);
+}
+
+} // namespace vazere::test
