@@ -59,7 +59,8 @@ bool is_last_line(const QModelIndex& index) {
 ResultsDelegate::ResultsDelegate(QObject* parent)
     : QStyledItemDelegate(parent), badge_font_(pixel_font(9, true)), row_font_(pixel_font(11, true)),
       expand_font_(pixel_font(16, true)), line_font_(pixel_font(10, false)),
-      line_size_font_(pixel_font(10, true)) {}
+      line_size_font_(pixel_font(10, true)), badge_metrics_(badge_font_), row_metrics_(row_font_),
+      line_metrics_(line_font_), line_size_metrics_(line_size_font_) {}
 
 ResultsDelegate::RowGeometry ResultsDelegate::row_geometry(const QRect& item_rect,
                                                            const QModelIndex& index) const {
@@ -70,10 +71,12 @@ ResultsDelegate::RowGeometry ResultsDelegate::row_geometry(const QRect& item_rec
                      CELL_HEIGHT);
 
     g.check_box = centred_box(g.panel.left() + 10, band, ROW_BOX);
-    const int badge_width =
-        QFontMetrics(badge_font_).horizontalAdvance(badge_text(index)) + 2 * BADGE_TEXT_INSET;
+    const int badge_width = badge_metrics_.horizontalAdvance(badge_text(index)) + 2 * BADGE_TEXT_INSET;
     g.badge = QRect(g.check_box.right() + 1 + 4 + 4, band.top(), badge_width, CELL_HEIGHT);
-    g.size = QRect(g.badge.right() + 1 + 10, band.top(), SIZE_TEXT_WIDTH, CELL_HEIGHT);
+    // A size text wider than its column widens it, as a label grows to fit its text.
+    const int size_width = std::max(
+        SIZE_TEXT_WIDTH, row_metrics_.horizontalAdvance(index.data(ResultsModel::SizeTextRole).toString()));
+    g.size = QRect(g.badge.right() + 1 + 10, band.top(), size_width, CELL_HEIGHT);
     g.expand_button = QRect(g.panel.right() + 1 - 8 - EXPAND_SIZE, band.top(), EXPAND_SIZE, EXPAND_SIZE);
     const int path_left = g.size.right() + 1 + 10;
     g.path = QRect(path_left, band.top(), std::max(0, g.expand_button.left() - 4 - path_left), CELL_HEIGHT);
@@ -96,7 +99,7 @@ ResultsDelegate::LineGeometry ResultsDelegate::line_geometry(const QRect& item_r
     const QString size_text = index.data(ResultsModel::EntrySizeTextRole).toString();
     int label_right = inner.right() - 2;
     if (!size_text.isEmpty()) {
-        const int width = QFontMetrics(line_size_font_).horizontalAdvance(size_text);
+        const int width = line_size_metrics_.horizontalAdvance(size_text);
         g.size = QRect(inner.right() + 1 - 10 - width, inner.top(), width, inner.height());
         label_right = g.size.left() - 1 - 2;
     }
@@ -199,15 +202,13 @@ void ResultsDelegate::paint_row(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawText(g.badge, Qt::AlignCenter, badge_text(index));
 
     painter->setFont(row_font_);
-    const QFontMetrics metrics(row_font_);
     painter->setPen(colours::SIZE);
     const QString size_text = index.data(ResultsModel::SizeTextRole).toString();
-    painter->drawText(g.size, Qt::AlignRight | Qt::AlignVCenter,
-                      metrics.elidedText(size_text, Qt::ElideRight, g.size.width()));
+    painter->drawText(g.size, Qt::AlignRight | Qt::AlignVCenter, size_text);
     painter->setPen(colours::TEXT.pick(dark_));
     const QString path_text = index.data(ResultsModel::PathTextRole).toString();
     painter->drawText(g.path, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(path_text, Qt::ElideMiddle, g.path.width()));
+                      row_metrics_.elidedText(path_text, Qt::ElideMiddle, g.path.width()));
 
     const bool hovered = g.expand_button.contains(hover_point_);
     painter->setPen(Qt::NoPen);
@@ -254,7 +255,7 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(colours::TEXT.pick(dark_));
     const QString label = index.data(Qt::DisplayRole).toString();
     painter->drawText(g.label, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(line_font_).elidedText(label, Qt::ElideRight, g.label.width()));
+                      line_metrics_.elidedText(label, Qt::ElideRight, g.label.width()));
     if (!g.size.isEmpty()) {
         painter->setFont(line_size_font_);
         painter->setPen(colours::SIZE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -75,6 +76,10 @@ private:
     QFont expand_font_;
     QFont line_font_;
     QFont line_size_font_;
+    QFontMetrics badge_metrics_;
+    QFontMetrics row_metrics_;
+    QFontMetrics line_metrics_;
+    QFontMetrics line_size_metrics_;
 };
 
 } // namespace vazere
