@@ -1,0 +1,192 @@
+#include "dir_stack.h"
+
+#include <algorithm>
+#include <cassert>
+#include <sys/stat.h>
+
+namespace vazere {
+
+namespace {
+
+// A subdirectory is never reached through a link, however it changed since it was listed.
+constexpr int SUBDIR_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+bool is_same_directory(int fd, dev_t dev, ino_t ino) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_dev == dev && status.st_ino == ino;
+}
+
+} // namespace
+
+DirStack::DirStack(std::size_t max_open, bool track_paths)
+    : max_open_(std::max<std::size_t>(max_open, 2)), track_paths_(track_paths) {}
+
+void DirStack::reset(UniqueFd root, std::string_view root_path) {
+    clear();
+    if (track_paths_) {
+        path_.assign(root_path);
+    }
+    Frame& frame = frames_.emplace_back();
+    frame.fd = std::move(root);
+    frame.path_length = path_.size();
+}
+
+void DirStack::clear() {
+    frames_.clear();
+    arena_.clear();
+    path_.clear();
+    first_open_ = 1;
+}
+
+void DirStack::add_child(std::string_view name, Kind kind) {
+    assert(name.size() <= 0xffff);
+    arena_.push_back(static_cast<char>(kind));
+    arena_.push_back(static_cast<char>(name.size() & 0xff));
+    arena_.push_back(static_cast<char>(name.size() >> 8));
+    arena_.append(name);
+    arena_.push_back('\0');
+}
+
+void DirStack::discard_children() {
+    Frame& top = frames_.back();
+    arena_.resize(top.children_begin);
+    top.cursor = top.children_begin;
+}
+
+bool DirStack::seek_enterable(Frame& frame, std::size_t end) const {
+    while (frame.cursor < end) {
+        if (child_kind(frame.cursor) == Kind::enter) {
+            return true;
+        }
+        frame.cursor = next_child(frame.cursor);
+    }
+    return false;
+}
+
+bool DirStack::advance() {
+    while (!frames_.empty()) {
+        Frame& top = frames_.back();
+        while (top.fd && seek_enterable(top, arena_.size())) {
+            const ChildRef ref = top.cursor;
+            top.cursor = next_child(ref);
+            UniqueFd child(::openat(top.fd.get(), c_name(ref), SUBDIR_FLAGS));
+            if (child) {
+                push(std::move(child), ref);
+                return true;
+            }
+        }
+        pop();
+    }
+    return false;
+}
+
+void DirStack::push(UniqueFd fd, std::size_t name_ref) {
+    if (track_paths_) {
+        path_.resize(frames_.back().path_length);
+        if (path_.empty() || path_.back() != '/') {
+            path_.push_back('/');
+        }
+        path_.append(child_name(name_ref));
+    }
+    Frame& frame = frames_.emplace_back();
+    frame.fd = std::move(fd);
+    frame.path_length = path_.size();
+    frame.name_ref = name_ref;
+    frame.children_begin = arena_.size();
+    frame.cursor = arena_.size();
+    // Open: the root, and every frame from first_open_ up.
+    if (1 + frames_.size() - first_open_ > max_open_) {
+        release_shallowest();
+    }
+}
+
+void DirStack::release_shallowest() {
+    Frame& frame = frames_[first_open_];
+    struct stat status {};
+    if (::fstat(frame.fd.get(), &status) == 0) {
+        frame.dev = status.st_dev;
+        frame.ino = status.st_ino;
+    }
+    frame.fd.reset();
+    ++first_open_;
+}
+
+void DirStack::pop() {
+    UniqueFd child = std::move(frames_.back().fd);
+    arena_.resize(frames_.back().children_begin);
+    frames_.pop_back();
+    first_open_ = std::min(first_open_, std::max<std::size_t>(frames_.size(), 1));
+    if (frames_.empty()) {
+        path_.clear();
+        return;
+    }
+    const std::size_t index = frames_.size() - 1;
+    Frame& top = frames_[index];
+    if (index != 0 && index < first_open_) {
+        if (reopen(index, child.get())) {
+            first_open_ = index;
+        } else {
+            // Moved or gone since: what is left of it cannot be reached safely.
+            arena_.resize(top.children_begin);
+            top.cursor = top.children_begin;
+        }
+    }
+    if (track_paths_) {
+        path_.resize(top.path_length);
+    }
+}
+
+bool DirStack::reopen(std::size_t index, int child_fd) {
+    Frame& frame = frames_[index];
+    if (child_fd >= 0) {
+        UniqueFd up(::openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (up && is_same_directory(up.get(), frame.dev, frame.ino)) {
+            frame.fd = std::move(up);
+            ++reopen_count_;
+            return true;
+        }
+    }
+    // Frames 1 .. index have all given up their descriptors: come down again from the root.
+    UniqueFd current;
+    int base = frames_[0].fd.get();
+    for (std::size_t i = 1; i <= index; ++i) {
+        UniqueFd next(::openat(base, c_name(frames_[i].name_ref), SUBDIR_FLAGS));
+        if (!next || !is_same_directory(next.get(), frames_[i].dev, frames_[i].ino)) {
+            return false;
+        }
+        current = std::move(next);
+        base = current.get();
+    }
+    frame.fd = std::move(current);
+    ++reopen_count_;
+    return true;
+}
+
+UniqueFd DirStack::take_shallowest_child(std::string& path) {
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        Frame& frame = frames_[i];
+        if (!frame.fd) {
+            continue;
+        }
+        const std::size_t end = i + 1 < frames_.size() ? frames_[i + 1].children_begin : arena_.size();
+        while (seek_enterable(frame, end)) {
+            const ChildRef ref = frame.cursor;
+            frame.cursor = next_child(ref);
+            UniqueFd child(::openat(frame.fd.get(), c_name(ref), SUBDIR_FLAGS));
+            if (!child) {
+                continue;
+            }
+            if (track_paths_) {
+                path.assign(path_, 0, frame.path_length);
+                if (path.empty() || path.back() != '/') {
+                    path.push_back('/');
+                }
+                path.append(child_name(ref));
+            }
+            return child;
+        }
+    }
+    return {};
+}
+
+} // namespace vazere

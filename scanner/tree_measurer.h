@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dir_reader.h"
+#include "dir_stack.h"
+#include "unique_fd.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace vazere {
+
+// Byte counts stop at the largest value instead of wrapping round.
+inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
+
+// Adds up the apparent sizes of the files below a directory. Keeps its buffers between calls, so a
+// walk measures hit after hit without allocating again.
+class TreeMeasurer {
+public:
+    explicit TreeMeasurer(std::size_t max_open = 16);
+
+    // Total below `root` (an open directory, whatever it was reached through; 0 when invalid). Symbolic links
+    // are neither counted nor followed, entries whose status cannot be read are left out, and a directory
+    // that cannot be listed to its end counts nothing and is not gone into.
+    std::uint64_t measure(UniqueFd root);
+
+    // Step by step, for a walk that shares its work: begin(), then step() until it returns false.
+    // The stack may be asked for subtrees to hand to others between steps.
+    void begin(UniqueFd root);
+    bool step();
+    std::uint64_t total() const { return total_; }
+    DirStack& stack() { return stack_; }
+
+private:
+    // Counts the files of the top directory and notes its subdirectories.
+    void list_top();
+
+    DirReader reader_;
+    DirStack stack_;
+    std::uint64_t total_ = 0;
+};
+
+} // namespace vazere
