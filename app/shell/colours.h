@@ -13,15 +13,15 @@ struct ColourPair {
 };
 
 // --- Colours of the program's own look ----------------------------------------------------------
-inline const QColor PRIMARY{0x1f, 0x53, 0x8d};          // selected scope, bubble, START SCAN, AI mode
-inline const QColor PRIMARY_HOVER{0x14, 0x37, 0x5e};    // START SCAN hover
+inline const QColor PRIMARY{0x1f, 0x53, 0x8d};       // selected scope, bubble, START SCAN, AI mode
+inline const QColor PRIMARY_HOVER{0x14, 0x37, 0x5e}; // START SCAN hover
 inline const QColor STOP{0xd3, 0x2f, 0x2f};
 inline const QColor STOP_HOVER{0xb7, 0x1c, 0x1c};
-inline const QColor NPM{0x2e, 0x7d, 0x32};              // NPM mode and its category
-inline const QColor SIZE{0xFF, 0x95, 0x00};             // sizes and the permission warning
-inline const QColor NEUTRAL_BORDER{0x75, 0x75, 0x75};   // borders and the fallback badge
+inline const QColor NPM{0x2e, 0x7d, 0x32};            // NPM mode and its category
+inline const QColor SIZE{0xFF, 0x95, 0x00};           // sizes and the permission warning
+inline const QColor NEUTRAL_BORDER{0x75, 0x75, 0x75}; // borders and the fallback badge
 inline const QColor VERSION_TEXT{0xa1, 0xa1, 0xa1};
-inline const QColor ON_FILL_TEXT{0xff, 0xff, 0xff};     // text on a coloured fill
+inline const QColor ON_FILL_TEXT{0xff, 0xff, 0xff}; // text on a coloured fill
 inline const QColor HEADER_DESCRIPTION{0xe0, 0xe0, 0xe0};
 inline const QColor CLEAN_SELECTED{0x2b, 0x71, 0xb1};
 inline const QColor CLEAN_SELECTED_HOVER{0x1a, 0x4d, 0x7d};
@@ -58,6 +58,14 @@ inline const ColourPair TEXT_BOX_BORDER{QColor(0x97, 0x9d, 0xa2), QColor(0x56, 0
 inline const ColourPair SWITCH_TRACK{QColor(0x93, 0x9b, 0xa2), QColor(0x4a, 0x4d, 0x50)};
 inline const ColourPair SWITCH_KNOB{QColor(0x5c, 0x5c, 0x5c), QColor(0xd5, 0xd9, 0xde)};
 inline const ColourPair SCROLLBAR{QColor(0xaa, 0xb0, 0xb5), QColor(0x69, 0x69, 0x69)};
+inline const ColourPair SCROLLBAR_HOVER{QColor(0x66, 0x66, 0x66), QColor(0x87, 0x87, 0x87)};
 inline const ColourPair FOCUS_RING{QColor(0x1f, 0x6a, 0xa5), QColor(0x8a, 0xb4, 0xf8)};
+inline const ColourPair BUTTON_BORDER{QColor(0x3e, 0x45, 0x4a), QColor(0x94, 0x9a, 0x9f)};
+inline const ColourPair BUTTON_DISABLED_TEXT{QColor(0xbd, 0xbd, 0xbd), QColor(0x99, 0x99, 0x99)};
+inline const ColourPair MENU_ARROW{QColor(0x36, 0x71, 0x9f), QColor(0x14, 0x48, 0x70)};
+inline const ColourPair DROPDOWN{QColor(0xe5, 0xe5, 0xe5), QColor(0x33, 0x33, 0x33)};
+inline const ColourPair DROPDOWN_HOVER{QColor(0xbf, 0xbf, 0xbf), QColor(0x47, 0x47, 0x47)};
+inline const ColourPair SWITCH_KNOB_HOVER{QColor(0x33, 0x33, 0x33), QColor(0xff, 0xff, 0xff)};
+inline const ColourPair SELECTION{QColor(0x3b, 0x8e, 0xd0), QColor(0x1f, 0x6a, 0xa5)};
 
 } // namespace vazere::colours

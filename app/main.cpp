@@ -1,0 +1,91 @@
+#include "shell/appearance.h"
+#include "shell/vazere_cleaner_app.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+bool set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The platform plugin Qt is asked for, without its options: "" when it chooses by itself.
+std::string requested_platform() {
+    const char* value = std::getenv("QT_QPA_PLATFORM");
+    std::string platform = value != nullptr ? value : "";
+    return platform.substr(0, platform.find(':'));
+}
+
+// Whether the X server named by DISPLAY accepts a connection, asked through the same library
+// Qt's X platform uses. True when that library cannot be loaded: Qt then reports on its own.
+bool x_display_reachable() {
+    void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (xcb == nullptr) {
+        return true;
+    }
+    using Connect = void* (*)(const char*, int*);
+    using HasError = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    const auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
+    const auto has_error = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+    bool reachable = true;
+    if (connect != nullptr && has_error != nullptr && disconnect != nullptr) {
+        void* connection = connect(nullptr, nullptr);
+        reachable = has_error(connection) == 0;
+        disconnect(connection);
+    }
+    ::dlclose(xcb);
+    return reachable;
+}
+
+// Qt aborts when it cannot open a window; say why in one line instead. Only the desktop
+// platforms need a display; others (offscreen, vnc...) are left to Qt.
+bool can_open_window() {
+    const std::string platform = requested_platform();
+    if (!platform.empty() && platform != "xcb" && platform != "wayland") {
+        return true;
+    }
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        std::fputs("vazere-cleaner: cannot open a window: no graphical display "
+                   "(DISPLAY and WAYLAND_DISPLAY are unset)\n",
+                   stderr);
+        return false;
+    }
+    const bool x_only = platform == "xcb" || (platform.empty() && !set("WAYLAND_DISPLAY"));
+    if (x_only && set("DISPLAY") && !x_display_reachable()) {
+        std::fprintf(stderr, "vazere-cleaner: cannot open a window: cannot connect to the X display \"%s\"\n",
+                     std::getenv("DISPLAY"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!can_open_window()) {
+        return EXIT_FAILURE;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vazere-cleaner"));
+    QApplication::setApplicationVersion(QStringLiteral(VAZERE_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vazere.VazereCleaner"));
+
+    vazere::Appearance::instance(); // dark from before the first widget
+    vazere::VazereCleanerApp window;
+    window.show();
+    const int status = QApplication::exec();
+
+    // A scan worker may still be walking; end here, before any destructor could race it.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}

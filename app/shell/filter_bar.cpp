@@ -1,0 +1,114 @@
+// The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
+
+#include "grid_cell.h"
+#include "style.h"
+#include "vazere_cleaner_app.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace vazere {
+
+namespace {
+
+QPushButton* make_bulk_button(const QString& text, const char* object_name, int width) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(object_name));
+    button->setFixedSize(width, 26);
+    button->setFont(pixel_font(11));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// 8 per character, counted in code points so that an emoji counts once, and at least 70.
+int bubble_width(const QString& label) {
+    const auto code_points = static_cast<int>(label.toUcs4().size());
+    return std::max(70, 8 * code_points);
+}
+
+bool is_placeholder(const QString& label) {
+    return label == SCANNING_LABEL || label == NO_RESULTS_LABEL || label == EVERYTHING_CLEAN_LABEL;
+}
+
+} // namespace
+
+void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("filter_bar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* title = new QLabel(QStringLiteral("Filters:"));
+    title->setFont(pixel_font(12, true));
+    title->setContentsMargins(5, 0, 10, 0);
+    row->addWidget(title);
+
+    bubbles_container = new QWidget;
+    bubbles_container->setObjectName(QStringLiteral("bubbles_container"));
+    auto* bubbles_row = new QHBoxLayout(bubbles_container);
+    bubbles_row->setContentsMargins(5, 0, 5, 0); // each bubble has 5 on both sides
+    bubbles_row->setSpacing(10);
+    bubbles_row->addStretch(1);
+    row->addWidget(bubbles_container, 1);
+
+    // The two buttons act on rows; the results list connects them.
+    check_none_button = make_bulk_button(QStringLiteral("☐ None"), "check_none_button", 68);
+    check_all_button = make_bulk_button(QStringLiteral("☑ All"), "check_all_button", 62);
+    row->addSpacing(2);
+    row->addWidget(check_none_button);
+    row->addSpacing(8);
+    row->addWidget(check_all_button);
+    row->addSpacing(2);
+
+    place(main_grid, bar, 1, 0, {10, 10, 10, 0});
+}
+
+void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categories) {
+    for (const auto& [label, bubble] : filter_buttons) {
+        // Out of the bar at once; destroyed later, in case a bubble's own click got here.
+        bubble->hide();
+        bubble->setParent(nullptr);
+        bubble->deleteLater();
+    }
+    filter_buttons.clear();
+
+    auto* bubbles_row = static_cast<QHBoxLayout*>(bubbles_container->layout());
+    for (const QString& label : categories) {
+        auto* bubble = new QPushButton(label);
+        bubble->setProperty("bubble", true);
+        bubble->setProperty("selected", false);
+        bubble->setFixedSize(bubble_width(label), 28);
+        bubble->setCursor(Qt::PointingHandCursor);
+        connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
+        bubbles_row->insertWidget(bubbles_row->count() - 1, bubble); // before the closing stretch
+        filter_buttons.emplace_back(label, bubble);
+    }
+    if (!categories.empty()) {
+        update_bubble_selection(categories.front());
+    }
+}
+
+void VazereCleanerApp::update_bubble_selection(const QString& selected) {
+    active_filter = selected;
+    for (const auto& [label, bubble] : filter_buttons) {
+        const bool is_selected = label == selected;
+        if (bubble->property("selected").toBool() != is_selected) {
+            bubble->setProperty("selected", is_selected);
+            restyle(bubble);
+        }
+    }
+}
+
+void VazereCleanerApp::apply_filter(const QString& selection) {
+    if (is_placeholder(selection)) {
+        return;
+    }
+    update_bubble_selection(selection);
+    // The results list shows the rows of `selection` here, once it is wired into the window.
+}
+
+} // namespace vazere

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QMargins>
+#include <Qt>
+
+class QGridLayout;
+class QWidget;
+
+namespace vazere {
+
+// Puts `content` into a cell of `grid` with `spacing` around it (left, top, right, bottom).
+// The spacing is part of the cell, not of the content: hiding the content hides the whole cell,
+// so a hidden widget takes no space and comes back into the same cell with the same spacing.
+// An empty `alignment` lets the content fill the cell. Hide the content after placing it.
+void place(QGridLayout* grid, QWidget* content, int row, int column, QMargins spacing,
+           Qt::Alignment alignment = {}, int row_span = 1, int column_span = 1);
+
+} // namespace vazere

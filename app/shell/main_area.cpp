@@ -1,0 +1,107 @@
+// The main area: its grid, the progress block, the results area and the footer.
+
+#include "grid_cell.h"
+#include "style.h"
+#include "vazere_cleaner_app.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace vazere {
+
+void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
+    main_area = new QWidget;
+    main_area->setObjectName(QStringLiteral("main_area"));
+    window_grid->addWidget(main_area, 0, 1);
+
+    auto* grid = new QGridLayout(main_area);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(4, 1);
+
+    build_tips(grid);
+    build_filter_bar(grid);
+    build_progress(grid);
+    build_section_header(grid);
+    build_results(grid);
+    build_footer(grid);
+    build_log(grid);
+}
+
+void VazereCleanerApp::build_progress(QGridLayout* main_grid) {
+    progress_container = new QWidget;
+    progress_container->setObjectName(QStringLiteral("progress_container"));
+    auto* grid = new QGridLayout(progress_container);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+
+    progress_label = new QLabel;
+    progress_label->setObjectName(QStringLiteral("progress_label"));
+    progress_label->setTextFormat(Qt::PlainText);
+    progress_label->setFont(pixel_font(10, false, true));
+    progress_label->setAlignment(Qt::AlignCenter);
+    progress_label->setMinimumWidth(1); // a long path is cut off rather than widening the window
+    place(grid, progress_label, 0, 0, {0, 0, 0, 2});
+
+    progress_bar = new QProgressBar;
+    progress_bar->setObjectName(QStringLiteral("progress_bar"));
+    progress_bar->setFixedHeight(10);
+    progress_bar->setTextVisible(false);
+    progress_bar->setRange(0, 1); // still; a range of (0, 0) sets it moving
+    progress_bar->setValue(0);
+    place(grid, progress_bar, 1, 0, {10, 0, 10, 5});
+
+    place(main_grid, progress_container, 2, 0, {10, 8, 10, 0});
+    progress_container->hide();
+}
+
+void VazereCleanerApp::build_results(QGridLayout* main_grid) {
+    results_frame = new QFrame;
+    results_frame->setObjectName(QStringLiteral("results_frame"));
+    auto* stack = new QVBoxLayout(results_frame);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    place(main_grid, results_frame, 4, 0, {10, 8, 10, 8});
+}
+
+void VazereCleanerApp::build_footer(QGridLayout* main_grid) {
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("footer"));
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* maker = new QLabel(QStringLiteral("VO Rededad Edavuro"));
+    maker->setFont(pixel_font(14, true));
+    maker->setContentsMargins(5, 0, 5, 0);
+    row->addWidget(maker);
+
+    path_display = new QLabel;
+    path_display->setObjectName(QStringLiteral("path_display"));
+    path_display->setTextFormat(Qt::PlainText);
+    path_display->setFont(pixel_font(10, false, true));
+    path_display->setContentsMargins(15, 0, 15, 0);
+    path_display->setMinimumWidth(1); // a long path is cut off rather than widening the window
+    row->addWidget(path_display);
+    show_target();
+
+    row->addStretch(1);
+
+    status_label = new QLabel(QStringLiteral("Ready to scan"));
+    status_label->setObjectName(QStringLiteral("status_label"));
+    status_label->setTextFormat(Qt::PlainText);
+    status_label->setFont(pixel_font(11));
+    status_label->setContentsMargins(10, 0, 10, 0);
+    status_label->setMinimumWidth(1);
+    row->addWidget(status_label);
+
+    place(main_grid, footer, 5, 0, {10, 0, 10, 5});
+}
+
+} // namespace vazere

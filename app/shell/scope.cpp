@@ -1,0 +1,54 @@
+// Scan scope: Home, Full System or a custom folder, highlighted in the sidebar and shown in the footer.
+
+#include "display_text.h"
+#include "home_directory.h"
+#include "style.h"
+#include "vazere_cleaner_app.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vazere {
+
+void VazereCleanerApp::set_location(const QString& loc_type) {
+    current_loc_type = loc_type;
+    if (loc_type == QLatin1String("Home")) {
+        current_scan_path = home_directory();
+    } else if (loc_type == QLatin1String("System")) {
+        current_scan_path = "/";
+    }
+    _highlight_loc_btn();
+    show_target();
+}
+
+void VazereCleanerApp::_highlight_loc_btn() {
+    const std::pair<const char*, QPushButton*> buttons[] = {
+        {"Home", home_btn}, {"System", system_btn}, {"Custom", custom_folder_btn}};
+    for (const auto& [name, button] : buttons) {
+        const bool selected = current_loc_type == QLatin1String(name);
+        if (button->property("selected").toBool() != selected) {
+            button->setProperty("selected", selected);
+            restyle(button);
+        }
+    }
+}
+
+void VazereCleanerApp::select_custom_folder() {
+    const QString chosen = choose_directory();
+    if (chosen.isEmpty()) {
+        return;
+    }
+    // The dialog's text turned back into the bytes the file system uses.
+    current_scan_path = QFile::encodeName(chosen).toStdString();
+    current_loc_type = QStringLiteral("Custom");
+    _highlight_loc_btn();
+    show_target();
+    log(QStringLiteral("Custom path: ") + display_text(current_scan_path));
+}
+
+void VazereCleanerApp::show_target() {
+    path_display->setText(QStringLiteral("Target: ") + display_text(current_scan_path));
+}
+
+} // namespace vazere

@@ -1,0 +1,201 @@
+// The sidebar: branding, scope and mode controls, the action block, appearance and the logs switch.
+
+#include "appearance.h"
+#include "drop_down_menu.h"
+#include "grid_cell.h"
+#include "style.h"
+#include "toggle_switch.h"
+#include "vazere_cleaner_app.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace vazere {
+
+namespace {
+
+QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* make_button(const QString& text, const char* object_name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QLatin1String(object_name));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+void VazereCleanerApp::build_sidebar(QGridLayout* window_grid) {
+    sidebar = new QFrame;
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(210);
+    window_grid->addWidget(sidebar, 0, 0);
+
+    auto* grid = new QGridLayout(sidebar);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(9, 1);
+
+    build_branding(grid);
+    build_scope(grid);
+    build_mode(grid);
+    build_action_block(grid);
+    build_appearance_control(grid);
+    build_logs_switch(grid);
+}
+
+void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
+    auto* branding = new QWidget;
+    auto* stack = new QVBoxLayout(branding);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    if (logo_image) {
+        logo_label = new QLabel;
+        logo_label->setObjectName(QStringLiteral("logo_label"));
+        logo_label->setPixmap(*logo_image);
+        logo_label->setFixedSize(42, 42);
+        stack->addWidget(logo_label, 0, Qt::AlignHCenter);
+        stack->addSpacing(8);
+    }
+    brand_title = make_label(QStringLiteral("Vazere Cleaner"), pixel_font(19, true), Qt::AlignHCenter);
+    brand_title->setObjectName(QStringLiteral("brand_title"));
+    stack->addWidget(brand_title);
+    stack->addSpacing(2);
+    brand_version =
+        make_label(u'v' + QStringLiteral(VAZERE_VERSION), pixel_font(11, false, true), Qt::AlignHCenter);
+    brand_version->setObjectName(QStringLiteral("brand_version"));
+    stack->addWidget(brand_version);
+    place(sidebar_grid, branding, 0, 0, {20, 15, 20, 15});
+}
+
+void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
+    place(sidebar_grid, make_label(QStringLiteral("Scan Scope:"), pixel_font(12, true)), 1, 0,
+          {20, 0, 20, 5});
+    const auto scope_button = [&](const QString& text, const char* object_name, int row) {
+        QPushButton* button = make_button(text, object_name);
+        button->setProperty("scope", true);
+        button->setProperty("selected", false);
+        button->setFixedHeight(28);
+        place(sidebar_grid, button, row, 0, {20, 3, 20, 3});
+        return button;
+    };
+    home_btn = scope_button(QStringLiteral("Home"), "home_btn", 2);
+    system_btn = scope_button(QStringLiteral("Full System"), "system_btn", 3);
+    custom_folder_btn = scope_button(QStringLiteral("Custom Folder"), "custom_folder_btn", 4);
+    connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
+    connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
+    connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder);
+    _highlight_loc_btn();
+}
+
+void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
+    place(sidebar_grid, make_label(QStringLiteral("Scan Mode:"), pixel_font(12, true)), 5, 0,
+          {20, 14, 20, 4});
+    scan_mode_var = QStringLiteral("ai");
+    auto* group = new QButtonGroup(this);
+    const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
+        auto* radio = new QRadioButton(text);
+        radio->setObjectName(QLatin1String(object_name));
+        radio->setFont(pixel_font(12));
+        radio->setCursor(Qt::PointingHandCursor);
+        radio->setChecked(scan_mode_var == value);
+        group->addButton(radio);
+        // A click on the mode already selected empties the header's count too, as any selection does.
+        connect(radio, &QRadioButton::clicked, this, [this, value] {
+            scan_mode_var = value;
+            _update_mode_ui();
+        });
+        return radio;
+    };
+    ai_radio = mode_button(QStringLiteral("AI Tools"), "ai_radio", QStringLiteral("ai"));
+    npm_radio = mode_button(QStringLiteral("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    place(sidebar_grid, ai_radio, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
+    place(sidebar_grid, npm_radio, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
+}
+
+void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("action_block"));
+    auto* grid = new QGridLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+
+    // START SCAN and STOP share one cell; one of them is shown at a time.
+    auto* scan_cell = new QWidget;
+    auto* scan_stack = new QVBoxLayout(scan_cell);
+    scan_stack->setContentsMargins(0, 0, 0, 15);
+    scan_stack->setSpacing(0);
+    run_scan_button = make_button(QStringLiteral("START SCAN"), "run_scan_button");
+    stop_scan_button = make_button(QStringLiteral("STOP"), "stop_scan_button");
+    for (QPushButton* button : {run_scan_button, stop_scan_button}) {
+        button->setFixedHeight(130);
+        button->setFont(pixel_font(15, true));
+        scan_stack->addWidget(button);
+    }
+    stop_scan_button->hide();
+    grid->addWidget(scan_cell, 0, 0);
+
+    clean_selected_button = make_button(QStringLiteral("Clean Selected"), "clean_selected_button");
+    clean_selected_button->setFixedHeight(38);
+    clean_selected_button->setFont(pixel_font(QApplication::font().pixelSize(), true));
+    clean_selected_button->setEnabled(false);
+    place(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
+
+    clean_all_button = make_button(QStringLiteral("Clean All (Visible)"), "clean_all_button");
+    clean_all_button->setFixedHeight(30);
+    clean_all_button->setEnabled(false);
+    place(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
+
+    place(sidebar_grid, block, 10, 0, {20, 20, 20, 20});
+}
+
+void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
+    place(sidebar_grid, make_label(QStringLiteral("Appearance:"), pixel_font(10)), 11, 0, {20, 0, 20, 2});
+    app_menu = new DropDownMenu;
+    app_menu->setObjectName(QStringLiteral("app_menu"));
+    app_menu->setFont(pixel_font(10));
+    app_menu->setFixedHeight(24);
+    app_menu->setCursor(Qt::PointingHandCursor);
+    // The standard delegate draws the list's items by the style sheet, unlike the menu-like default.
+    app_menu->setItemDelegate(new QStyledItemDelegate(app_menu));
+    for (const AppearanceMode mode : {AppearanceMode::Dark, AppearanceMode::Light, AppearanceMode::System}) {
+        app_menu->addItem(appearance_mode_name(mode));
+    }
+    app_menu->setCurrentText(appearance_mode_name(Appearance::instance().mode()));
+    connect(app_menu, &QComboBox::textActivated, this, [](const QString& name) {
+        if (const auto mode = appearance_mode_from_name(name)) {
+            Appearance::instance().set_mode(*mode);
+        }
+    });
+    place(sidebar_grid, app_menu, 12, 0, {20, 0, 20, 5});
+}
+
+void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
+    show_logs_var = false;
+    logs_switch = new ToggleSwitch(QStringLiteral("Show Activity Logs"));
+    logs_switch->setObjectName(QStringLiteral("logs_switch"));
+    logs_switch->setFont(pixel_font(10));
+    logs_switch->setChecked(show_logs_var);
+    connect(logs_switch, &ToggleSwitch::toggled, this, [this](bool on) {
+        show_logs_var = on;
+        toggle_logs();
+    });
+    place(sidebar_grid, logs_switch, 13, 0, {20, 10, 20, 10});
+}
+
+} // namespace vazere

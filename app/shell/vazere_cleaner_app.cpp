@@ -1,0 +1,95 @@
+#include "vazere_cleaner_app.h"
+
+#include "appearance.h"
+#include "home_directory.h"
+#include "style.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QTimer>
+
+namespace vazere {
+
+QString find_assets_dir() {
+    const QString beside_program = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
+    if (QFileInfo(beside_program).isDir()) {
+        return beside_program;
+    }
+    return QStringLiteral(VAZERE_DATA_DIR "/assets");
+}
+
+std::optional<QPixmap> load_logo(const QString& file) {
+    if (!QFileInfo(file).isFile()) {
+        return std::nullopt;
+    }
+    // The reader refuses images too large to decode safely, so a hostile file costs little.
+    QImageReader reader(file);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    // Drawn at the largest pixel ratio of the screens, so the logo stays sharp on a 2× screen.
+    const qreal ratio = std::max<qreal>(1.0, qGuiApp->devicePixelRatio());
+    const int side = qRound(42 * ratio);
+    QPixmap logo =
+        QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (logo.isNull()) {
+        return std::nullopt;
+    }
+    logo.setDevicePixelRatio(ratio);
+    return logo;
+}
+
+VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
+    : scanner(std::make_shared<const VazereScanner>()), interrupt_event(std::make_shared<InterruptEvent>()),
+      active_filter(QStringLiteral("All")), current_scan_path(home_directory()),
+      current_loc_type(QStringLiteral("Home")),
+      logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),
+      info_states{
+          {QStringLiteral("Delete Consequences"),
+           QStringLiteral(
+               "You will free up space, but might lose local chat histories and plugin configurations.")},
+          {QStringLiteral("Usage Tips"),
+           QStringLiteral("Scan weekly to keep your system optimized. Use 'Custom "
+                          "Folder' for specific project cleanups.")},
+          {QStringLiteral("Pro Optimization"),
+           QStringLiteral("For a full cleanup, close your IDE (Cursor, VSCode) "
+                          "before cleaning temporary files.")},
+      } {
+    setObjectName(QStringLiteral("VazereCleanerApp"));
+    setWindowTitle(QStringLiteral("Vazere Cleaner - AI Residue Removal"));
+    resize(1100, 720);
+
+    choose_directory = [] { return QFileDialog::getExistingDirectory(); };
+    run_later = [this](int milliseconds, std::function<void()> action) {
+        QTimer::singleShot(milliseconds, this, std::move(action));
+    };
+
+    Appearance& appearance = Appearance::instance();
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* window_grid = new QGridLayout(central);
+    window_grid->setContentsMargins(0, 0, 0, 0);
+    window_grid->setSpacing(0);
+    window_grid->setColumnStretch(1, 1);
+    window_grid->setRowStretch(0, 1);
+    build_sidebar(window_grid);
+    build_main_area(window_grid);
+
+    create_filter_bubbles({QStringLiteral("All")});
+    _update_mode_ui();
+
+    apply_appearance(appearance.dark());
+    connect(&appearance, &Appearance::changed, this, &VazereCleanerApp::apply_appearance);
+}
+
+void VazereCleanerApp::apply_appearance(bool dark) {
+    setStyleSheet(window_style_sheet(dark));
+}
+
+} // namespace vazere

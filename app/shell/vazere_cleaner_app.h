@@ -1,0 +1,148 @@
+#pragma once
+
+#include "residue_types.h"
+#include "vazere_scanner.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace vazere {
+
+class ToggleSwitch;
+
+// One card of the tips carousel.
+struct InfoState {
+    QString title;
+    QString text;
+};
+
+// Labels of the single bubble that names the state of an empty list; clicking one does nothing.
+inline const QString SCANNING_LABEL = QStringLiteral("Scanning...");
+inline const QString NO_RESULTS_LABEL = QStringLiteral("No results");
+inline const QString EVERYTHING_CLEAN_LABEL = QStringLiteral("Everything clean! ✨");
+
+// The directory "assets" beside the executable when it exists (a build tree), else the
+// installed data directory's.
+QString find_assets_dir();
+
+// The logo in `file` made into an image shown at 42 × 42 (sharp on screens of every pixel ratio),
+// or nothing when the file is missing or is no readable image.
+std::optional<QPixmap> load_logo(const QString& file);
+
+// The program's one window. Every widget that changes after start-up and every piece of state that
+// lives between events is a public member, so that tests and the scan control can reach them.
+class VazereCleanerApp : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `assets_dir` is where the logo "icon_ui.png" is looked for.
+    explicit VazereCleanerApp(const QString& assets_dir = find_assets_dir());
+
+    void _update_mode_ui();
+    void log(const QString& text);
+    void toggle_logs();
+    void navigate_slider(int direction);
+    void set_location(const QString& loc_type);
+    void _highlight_loc_btn();
+    void select_custom_folder();
+    void create_filter_bubbles(const std::vector<QString>& categories);
+    void update_bubble_selection(const QString& selected);
+    void apply_filter(const QString& selection);
+
+    // --- State --------------------------------------------------------------------------------
+    // Shared with a scan worker, which may outlive the window.
+    std::shared_ptr<const VazereScanner> scanner;
+    std::shared_ptr<InterruptEvent> interrupt_event;
+    std::vector<std::pair<QString, QPushButton*>> filter_buttons;
+    QString active_filter;
+    std::string current_scan_path; // bytes, as the file system names it
+    QString current_loc_type;
+    std::optional<QPixmap> logo_image;
+    std::vector<InfoState> info_states;
+    int current_info_index = 0;
+    QString scan_mode_var; // "ai" or "npm"
+    bool show_logs_var = false;
+
+    // Stands in for the folder dialog: the chosen folder, or an empty text when cancelled.
+    std::function<QString()> choose_directory;
+    // Runs `action` once on the event thread after `milliseconds`; tests replace it to step time.
+    std::function<void(int milliseconds, std::function<void()> action)> run_later;
+
+    // --- Widgets ------------------------------------------------------------------------------
+    QFrame* sidebar = nullptr;
+    QLabel* logo_label = nullptr; // only when the logo loaded
+    QLabel* brand_title = nullptr;
+    QLabel* brand_version = nullptr;
+    QPushButton* home_btn = nullptr;
+    QPushButton* system_btn = nullptr;
+    QPushButton* custom_folder_btn = nullptr;
+    QRadioButton* ai_radio = nullptr;
+    QRadioButton* npm_radio = nullptr;
+    QPushButton* run_scan_button = nullptr;
+    QPushButton* stop_scan_button = nullptr;
+    QPushButton* clean_selected_button = nullptr;
+    QPushButton* clean_all_button = nullptr;
+    QComboBox* app_menu = nullptr;
+    ToggleSwitch* logs_switch = nullptr;
+
+    QWidget* main_area = nullptr;
+    QFrame* info_bubble = nullptr;
+    QLabel* info_title = nullptr;
+    QLabel* info_text = nullptr;
+    QPushButton* info_previous = nullptr;
+    QPushButton* info_next = nullptr;
+    std::vector<QLabel*> dots_labels;
+    QWidget* bubbles_container = nullptr;
+    QPushButton* check_none_button = nullptr;
+    QPushButton* check_all_button = nullptr;
+    QWidget* progress_container = nullptr;
+    QLabel* progress_label = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QFrame* scan_header_frame = nullptr;
+    QLabel* scan_header_title = nullptr;
+    QLabel* scan_header_desc = nullptr;
+    QLabel* scan_header_count = nullptr;
+    QFrame* results_frame = nullptr; // its layout takes the results list
+    QLabel* path_display = nullptr;
+    QLabel* status_label = nullptr;
+    QPlainTextEdit* log_textbox = nullptr;
+
+private:
+    void build_sidebar(QGridLayout* window_grid);
+    void build_branding(QGridLayout* sidebar_grid);
+    void build_scope(QGridLayout* sidebar_grid);
+    void build_mode(QGridLayout* sidebar_grid);
+    void build_action_block(QGridLayout* sidebar_grid);
+    void build_appearance_control(QGridLayout* sidebar_grid);
+    void build_logs_switch(QGridLayout* sidebar_grid);
+    void build_main_area(QGridLayout* window_grid);
+    void build_tips(QGridLayout* main_grid);
+    void build_filter_bar(QGridLayout* main_grid);
+    void build_progress(QGridLayout* main_grid);
+    void build_section_header(QGridLayout* main_grid);
+    void build_results(QGridLayout* main_grid);
+    void build_footer(QGridLayout* main_grid);
+    void build_log(QGridLayout* main_grid);
+    void set_info_border_width(int width);
+    void show_target();
+    void apply_appearance(bool dark);
+};
+
+} // namespace vazere
