@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace vazere {
 
@@ -62,6 +63,23 @@ void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
         if (index.data(ResultsModel::ExpandedRole).toBool()) {
             setExpanded(index, true);
         }
+    }
+}
+
+void ResultsView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                              const QList<int>& roles) {
+    // Checks and expansion never change a line's height. For a range the tree would still ask
+    // every line for its height and place every line on screen one by one, which is quadratic
+    // with lines of differing heights ("All" on 10,000 rows: a quarter of a second). Repainting
+    // what is visible is all such a change needs.
+    const bool same_geometry = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int role) {
+        return role == ResultsModel::CheckedRole || role == Qt::CheckStateRole ||
+               role == ResultsModel::ExpandedRole;
+    });
+    if (same_geometry && top_left != bottom_right) {
+        viewport()->update();
+    } else {
+        QTreeView::dataChanged(top_left, bottom_right, roles);
     }
 }
 
