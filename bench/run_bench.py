@@ -24,6 +24,7 @@ SEED = "1"
 # (target name, measured command, limit as a ratio to du)
 RATIO_TARGETS = [("vazere <= 0.40 x du", "vazere", 0.40), ("vazere --threads 1 <= 0.65 x du", "vazere-1", 0.65)]
 RSS_LIMIT_MIB = 16.0
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 
 
 def parse_args():
@@ -121,29 +122,36 @@ def check_hits(vazere, tree, expect):
     return problems, len(found)
 
 
-def run_timed(argv):
-    """Wall seconds and peak resident memory (MiB) of one run, output discarded."""
-    actions = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_WRONLY, 0) for fd in (1, 2)]
+def run_timed(argv, report):
+    """Wall seconds and peak resident memory (MiB, or None) of one run, output discarded.
+
+    The memory comes from GNU time: a child spawned by this script would count the script's own
+    memory, which its fork shares until the exec, in its peak.
+    """
+    measured = [GNU_TIME, "-f", "%M", "-o", report, *argv] if GNU_TIME else argv
     start = time.perf_counter()
-    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
+    status = subprocess.run(measured, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
     wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) not in (0, 1):
+    if status not in (0, 1):  # du says 1 for an unreadable entry and still counts the rest
         sys.exit(f"{' '.join(argv)} failed with status {status}")
-    return wall, usage.ru_maxrss / 1024.0
+    if not GNU_TIME:
+        return wall, None
+    return wall, int(Path(report).read_text().split()[-1]) / 1024.0
 
 
 def bench_scale(commands, runs, tree):
     """Median wall time and highest peak memory per command; the commands take turns each round."""
-    for argv in commands.values():
-        run_timed(argv + [str(tree)])  # warm the cache and the binaries
-    walls = {name: [] for name in commands}
-    peaks = {name: 0.0 for name in commands}
-    for _ in range(runs):
-        for name, argv in commands.items():
-            wall, rss = run_timed(argv + [str(tree)])
-            walls[name].append(wall)
-            peaks[name] = max(peaks[name], rss)
+    with tempfile.NamedTemporaryFile() as report:
+        for argv in commands.values():
+            run_timed(argv + [str(tree)], report.name)  # warm the cache and the binaries
+        walls = {name: [] for name in commands}
+        peaks = {name: None for name in commands}
+        for _ in range(runs):
+            for name, argv in commands.items():
+                wall, rss = run_timed(argv + [str(tree)], report.name)
+                walls[name].append(wall)
+                if rss is not None:
+                    peaks[name] = max(peaks[name] or 0.0, rss)
     return {name: (statistics.median(walls[name]), peaks[name]) for name in commands}
 
 
@@ -175,6 +183,8 @@ def main():
         commands["gdu"] = ["gdu", "-n", "-p", "-a", "-s"]
     else:
         print("note: gdu is not installed; its row is left out")
+    if not GNU_TIME:
+        print("note: /usr/bin/time (Debian package time) is missing; peak memory is not measured")
 
     print(f"{os.cpu_count()} processors, median of {args.runs} runs, warm cache, trees in {args.work}")
     wrong, missed = [], []
@@ -189,17 +199,20 @@ def main():
               f"{'as the generator expects' if not problems else 'WRONG'}")
         print(f"  {'command':<36} {'median s':>9} {'x du':>7} {'peak MiB':>9}")
         for name, (wall, rss) in results.items():
-            print(f"  {labels[name]:<36} {wall:>9.3f} {wall / du_wall:>7.2f} {rss:>9.1f}")
+            rss_text = f"{rss:.1f}" if rss is not None else "n/a"
+            print(f"  {labels[name]:<36} {wall:>9.3f} {wall / du_wall:>7.2f} {rss_text:>9}")
         for target, name, limit in RATIO_TARGETS:
             ratio = results[name][0] / du_wall
             held = ratio <= limit
             print(f"  target {target:<33} {ratio:.2f}  {'met' if held else 'MISSED'}")
             if not held:
                 missed.append(f"scale {scale}: {target} ({ratio:.2f})")
-        rss = max(results["vazere"][1], results["vazere-1"][1])
-        print(f"  target {'vazere peak memory <= 16 MiB':<33} {rss:.1f}  {'met' if rss <= RSS_LIMIT_MIB else 'MISSED'}")
-        if rss > RSS_LIMIT_MIB:
-            missed.append(f"scale {scale}: vazere peak memory {rss:.1f} MiB")
+        if GNU_TIME:
+            rss = max(results["vazere"][1], results["vazere-1"][1])
+            held = rss <= RSS_LIMIT_MIB
+            print(f"  target {'vazere peak memory <= 16 MiB':<33} {rss:.1f}  {'met' if held else 'MISSED'}")
+            if not held:
+                missed.append(f"scale {scale}: vazere peak memory {rss:.1f} MiB")
 
     print()
     for title, items in (("wrong results", wrong), ("targets missed", missed)):

@@ -16,7 +16,8 @@ struct CodePointRange {
 };
 
 // Code points a terminal would not show as a visible character: controls (C0, DEL, C1), format
-// characters, separators other than the space, and private use. Sorted, for a binary search.
+// characters, separators other than the space, and private use (Unicode 14). Sorted, for a binary
+// search.
 constexpr std::array<CodePointRange, 27> NON_PRINTABLE{{
     {0x0, 0x1F},        {0x7F, 0xA0},        {0xAD, 0xAD},       {0x600, 0x605},     {0x61C, 0x61C},
     {0x6DD, 0x6DD},     {0x70F, 0x70F},      {0x890, 0x891},     {0x8E2, 0x8E2},     {0x1680, 0x1680},
