@@ -247,7 +247,7 @@ std::optional<std::string> TreeRemover::list_top() {
                 listed.status_error = errno;
             }
         } else {
-            listed.status.mode = DTTOIF(entry.type);
+            listed.status.mode = static_cast<mode_t>(DTTOIF(entry.type));
         }
     }
     if (reader_.error() != 0) {

@@ -7,12 +7,15 @@
 #include "residue_types.h"
 
 #include <QByteArray>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +94,35 @@ inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
     }
     return RemovalResult{reply.front() == '1', reply.substr(1)};
 }
+
+// A mount for the life of the object; lazily detached at the end so that the temporary tree can
+// be cleaned up.
+class Mount {
+public:
+    Mount(const std::string& source, const std::string& target, const char* type, unsigned long flags)
+        : target_(target) {
+        if (::mount(source.c_str(), target.c_str(), type, flags, nullptr) != 0) {
+            error_ = errno;
+        }
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    ~Mount() {
+        if (error_ == 0) {
+            ::umount2(target_.c_str(), MNT_DETACH);
+        }
+    }
+
+    bool mounted() const { return error_ == 0; }
+    QByteArray skip_reason() const {
+        return QByteArray("cannot mount here (") + std::strerror(error_) +
+               "); mounting needs root with CAP_SYS_ADMIN";
+    }
+
+private:
+    std::string target_;
+    int error_ = 0;
+};
 
 // Descriptors this process holds open.
 inline int open_descriptor_count() {
