@@ -45,7 +45,9 @@ public:
 
     // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
     // measured before it is delivered. Never enters a match. Ends quietly on failure or once
-    // `interrupt_event` is seen set. `on_hit` is called on the calling thread, one hit at a time.
+    // `interrupt_event` is seen set. `on_hit` is called on the calling thread, one hit at a time;
+    // with one thread in walk order, with more in the order the hits are measured in full. Blocks
+    // until every thread of the walk has ended.
     void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
                      const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
 

@@ -1,0 +1,99 @@
+#include "walk_rules.h"
+
+#include "path_resolver.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace vazere {
+
+ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path,
+                     const InterruptEvent& interrupt_event, const ScanHooks* hooks)
+    : scanner_(scanner), start_path_(start_path), interrupt_event_(interrupt_event), hooks_(hooks),
+      prune_(start_path == "/") {
+    for (const auto& category : scanner.categories()) {
+        for (const auto& pattern : category.patterns) {
+            if (!pattern.empty()) {
+                pattern_starts_[static_cast<unsigned char>(pattern.front())] = true;
+            }
+        }
+    }
+}
+
+UniqueFd open_start(const std::string& start_path) {
+    const ResolvedPath resolved = resolve_path(start_path);
+    if (resolved.error != 0) {
+        return {};
+    }
+    return UniqueFd(::openat(resolved.dir_fd(), resolved.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+UniqueFd open_match(int dir_fd, std::string_view name) {
+    // `name` comes from a directory listing and is followed by its terminating NUL.
+    return UniqueFd(::openat(dir_fd, name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool list_directory(DirStack& stack, DirReader& reader) {
+    const int fd = stack.fd();
+    reader.reset(fd);
+    DirEntry entry;
+    while (reader.next(entry)) {
+        switch (entry.type) {
+        case DT_DIR:
+            stack.add_child(entry.name, DirStack::Kind::enter);
+            break;
+        case DT_LNK:
+            stack.add_child(entry.name, DirStack::Kind::link);
+            break;
+        case DT_UNKNOWN: {
+            struct stat status {};
+            if (::fstatat(fd, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                break;
+            }
+            if (S_ISDIR(status.st_mode)) {
+                stack.add_child(entry.name, DirStack::Kind::enter);
+            } else if (S_ISLNK(status.st_mode)) {
+                stack.add_child(entry.name, DirStack::Kind::link);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return reader.error() == 0;
+}
+
+bool leads_to_directory(int dir_fd, const char* name) {
+    struct stat status {};
+    return ::fstatat(dir_fd, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+WalkBudget walk_budget(unsigned requested_threads) {
+    constexpr std::size_t MAX_WINDOW = 16;
+    constexpr std::size_t MIN_WINDOW = 2;
+    // Each thread keeps a walking and a measuring stack, a few descriptors in passing, and may
+    // have one subtree waiting for it in the queue.
+    constexpr std::size_t PER_THREAD_EXTRA = 5;
+
+    unsigned threads =
+        requested_threads != 0 ? requested_threads : std::max(1u, std::thread::hardware_concurrency());
+    rlimit limit{};
+    std::size_t available = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        available = static_cast<std::size_t>(limit.rlim_cur);
+    }
+    // The rest of the process keeps what it already has open and some room to spare.
+    const std::size_t budget = available - std::min<std::size_t>(64, available / 4);
+    const std::size_t most_threads = std::max<std::size_t>(1, budget / (2 * MIN_WINDOW + PER_THREAD_EXTRA));
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, most_threads));
+    const std::size_t per_thread = budget / threads;
+    const std::size_t window = per_thread > PER_THREAD_EXTRA ? (per_thread - PER_THREAD_EXTRA) / 2 : 0;
+    return {threads, std::clamp(window, MIN_WINDOW, MAX_WINDOW)};
+}
+
+} // namespace vazere

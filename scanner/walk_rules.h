@@ -1,0 +1,107 @@
+#pragma once
+
+#include "dir_reader.h"
+#include "dir_stack.h"
+#include "unique_fd.h"
+#include "vazere_scanner.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vazere {
+
+// The rules every directory of one scan is handled by; read-only while the walk runs, so the
+// walk's threads share one.
+class ScanRules {
+public:
+    ScanRules(const VazereScanner& scanner, const std::string& start_path,
+              const InterruptEvent& interrupt_event, const ScanHooks* hooks);
+
+    const std::string& start_path() const { return start_path_; }
+
+    // The stop test of a directory just listed: false when the walk has to end before it.
+    bool hand_over(std::string_view path) const {
+        if (hooks_ != nullptr && hooks_->on_directory) {
+            hooks_->on_directory(path);
+        }
+        return !interrupt_event_.is_set();
+    }
+
+    void before_measure(std::string_view path) const {
+        if (hooks_ != nullptr && hooks_->on_measure) {
+            hooks_->on_measure(path);
+        }
+    }
+
+    bool pruned(std::string_view parent, std::string_view name) const {
+        return prune_ && is_pruned(start_path_, parent, name, scanner_.skip_dirs());
+    }
+
+    const std::string* category_of(std::string_view name) const {
+        // Most names cannot begin any pattern; a table look-up settles them.
+        if (name.empty() || !pattern_starts_[static_cast<unsigned char>(name.front())]) {
+            return nullptr;
+        }
+        return scanner_.match_category(name);
+    }
+
+private:
+    const VazereScanner& scanner_;
+    const std::string& start_path_;
+    const InterruptEvent& interrupt_event_;
+    const ScanHooks* hooks_;
+    bool prune_;
+    std::array<bool, 256> pattern_starts_{};
+};
+
+// The start directory, reached however long its path is; links in it are followed.
+UniqueFd open_start(const std::string& start_path);
+
+// A match is measured through whatever its name leads to, as get_dir_size() of its path would.
+UniqueFd open_match(int dir_fd, std::string_view name);
+
+// Notes the subdirectories of the top directory, and the links that may lead to one; entries of
+// other kinds play no role in the walk. False when the listing failed, even partway.
+bool list_directory(DirStack& stack, DirReader& reader);
+
+bool leads_to_directory(int dir_fd, const char* name);
+
+// The pruning and matching of the top directory, after its stop test: leaves out pruned names,
+// calls `on_match(name, category)` for every matching subdirectory in listing order, and keeps
+// only the subdirectories to go into.
+template <typename OnMatch> void match_children(const ScanRules& rules, DirStack& stack, OnMatch&& on_match) {
+    const std::string_view parent = stack.path();
+    for (auto ref = stack.first_child(); ref != stack.children_end(); ref = stack.next_child(ref)) {
+        const std::string_view name = stack.child_name(ref);
+        const DirStack::Kind kind = stack.child_kind(ref);
+        if (rules.pruned(parent, name)) {
+            stack.set_child_kind(ref, DirStack::Kind::skip);
+            continue;
+        }
+        const std::string* category = rules.category_of(name);
+        if (category == nullptr) {
+            // A link is never gone into; only its name could have mattered.
+            if (kind == DirStack::Kind::link) {
+                stack.set_child_kind(ref, DirStack::Kind::skip);
+            }
+            continue;
+        }
+        stack.set_child_kind(ref, DirStack::Kind::skip);
+        if (kind == DirStack::Kind::link && !leads_to_directory(stack.fd(), name.data())) {
+            continue;
+        }
+        on_match(name, *category);
+    }
+}
+
+// How many threads a walk may use and how many descriptors each of its directory stacks may
+// keep open, so that all of them together stay well inside the process's descriptor limit.
+struct WalkBudget {
+    unsigned threads = 1;
+    std::size_t window = 16;
+};
+WalkBudget walk_budget(unsigned requested_threads);
+
+} // namespace vazere

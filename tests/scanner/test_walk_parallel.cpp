@@ -1,0 +1,219 @@
+#include "fixture_tree.h"
+#include "scan_helpers.h"
+#include "vazere_scanner.h"
+
+#include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace vazere;
+using namespace vazere::test;
+
+// The walk on several threads against the one-thread walk, on generated trees.
+class ParallelWalkTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void same_result_as_one_thread_data();
+    void same_result_as_one_thread();
+    void stop_at_a_directory_data();
+    void stop_at_a_directory();
+    void stop_while_measuring_data();
+    void stop_while_measuring();
+    void hits_reach_the_calling_thread();
+
+private:
+    struct Tree {
+        std::unique_ptr<TempDir> dir;
+        ResidueMap one_thread;
+        std::vector<std::string> handed_over; // by the one-thread walk, in order
+        std::vector<Hit> hits;
+    };
+    static void grow(const std::string& top, unsigned seed);
+    static void add_rows();
+    std::vector<Tree> trees_;
+};
+
+// A tree of about a thousand directories: ordinary names, names that match (also inside matches),
+// links to directories and to files, files of random sizes, and one match wide enough that its
+// measuring is split among threads.
+void ParallelWalkTest::grow(const std::string& top, unsigned seed) {
+    static const std::vector<std::string> ORDINARY{"src",  "lib",    "docs",        "pkg",  "x-y",
+                                                   "tmp",  ".cache", "app",         "test", ".github",
+                                                   "deep", "b",      "Node_Modules"};
+    static const std::vector<std::string> MATCHING{".claude", "node_modules",      ".cursor-x",
+                                                   ".gemini", "vezovi-dodazadore", ".openai.bak"};
+    std::mt19937 random(seed);
+    std::vector<std::pair<std::string, int>> pending{{top, 0}};
+    int directories = 0;
+    while (!pending.empty() && directories < 1200) {
+        // Taken from anywhere, so that the tree grows wide as well as deep.
+        const std::size_t at = random() % pending.size();
+        auto [dir, depth] = pending[at];
+        pending[at] = pending.back();
+        pending.pop_back();
+        ++directories;
+        const auto files = static_cast<unsigned>(random() % 4);
+        for (unsigned i = 0; i < files; ++i) {
+            make_file(dir + "/f" + std::to_string(i), random() % 5000);
+        }
+        if (depth >= 8) {
+            continue;
+        }
+        const auto subdirs = static_cast<unsigned>(depth < 2 ? 4 + random() % 6 : 1 + random() % 4);
+        for (unsigned i = 0; i < subdirs; ++i) {
+            const auto& names = random() % 6 == 0 ? MATCHING : ORDINARY;
+            const std::string name = names[random() % names.size()] + (random() % 2 ? std::to_string(i) : "");
+            const std::string path = dir + "/" + name;
+            if (exists(path)) {
+                continue;
+            }
+            if (random() % 15 == 0) {
+                make_symlink(random() % 2 ? top + "/f0" : top, path);
+                continue;
+            }
+            make_dirs(path);
+            pending.emplace_back(path, depth + 1);
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        make_file(top + "/wide/node_modules/p" + std::to_string(i) + "/lib/index.js",
+                  static_cast<std::uint64_t>(100 + i));
+    }
+}
+
+void ParallelWalkTest::initTestCase() {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        Tree tree;
+        tree.dir = std::make_unique<TempDir>();
+        grow(tree.dir->path(), seed);
+        ScanHooks hooks;
+        hooks.on_directory = [&](std::string_view path) { tree.handed_over.emplace_back(path); };
+        tree.one_thread = collect(tree.dir->path(), 1, &hooks);
+        tree.hits = hits_of(tree.one_thread);
+        qInfo("tree %u: %zu directories handed over, %zu hits", seed, tree.handed_over.size(),
+              tree.hits.size());
+        QVERIFY(tree.hits.size() > 20);
+        QVERIFY(tree.handed_over.size() > 300);
+        trees_.push_back(std::move(tree));
+    }
+}
+
+void ParallelWalkTest::add_rows() {
+    QTest::addColumn<int>("tree");
+    QTest::addColumn<unsigned>("threads");
+    for (int tree = 0; tree < 3; ++tree) {
+        for (unsigned threads : {2u, 3u, 8u}) {
+            QTest::addRow("tree %d, %u threads", tree + 1, threads) << tree << threads;
+        }
+    }
+}
+
+void ParallelWalkTest::same_result_as_one_thread_data() {
+    add_rows();
+}
+
+void ParallelWalkTest::same_result_as_one_thread() {
+    QFETCH(int, tree);
+    QFETCH(unsigned, threads);
+    const Tree& expected = trees_[static_cast<std::size_t>(tree)];
+    for (int run = 0; run < 3; ++run) {
+        const ResidueMap map = collect(expected.dir->path(), threads);
+        QCOMPARE(map.keys(), expected.one_thread.keys());
+        QVERIFY(map == expected.one_thread);
+    }
+}
+
+void ParallelWalkTest::stop_at_a_directory_data() {
+    add_rows();
+}
+
+void ParallelWalkTest::stop_at_a_directory() {
+    QFETCH(int, tree);
+    QFETCH(unsigned, threads);
+    const Tree& expected = trees_[static_cast<std::size_t>(tree)];
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{1}, expected.handed_over.size() / 3, expected.handed_over.size() - 1}) {
+        const std::string& stop_dir = expected.handed_over[at];
+        InterruptEvent stop;
+        std::atomic<int> handed_after_stop{0};
+        ScanHooks hooks;
+        hooks.on_directory = [&](std::string_view path) {
+            if (stop.is_set()) {
+                ++handed_after_stop;
+            } else if (path == stop_dir) {
+                stop.set();
+            }
+        };
+        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
+        // Every hit is a real one with its full size, and nothing at or below the stop is reported.
+        for (const auto& hit : partial) {
+            QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
+            QVERIFY2(!hit.path.starts_with(stop_dir + "/"), hit.path.c_str());
+        }
+        // After the stop no directory is begun: only threads already on their way to one hand it over.
+        QVERIFY(handed_after_stop.load() < static_cast<int>(threads));
+        if (at == 0) {
+            QVERIFY(partial.empty());
+        }
+    }
+}
+
+void ParallelWalkTest::stop_while_measuring_data() {
+    add_rows();
+}
+
+void ParallelWalkTest::stop_while_measuring() {
+    QFETCH(int, tree);
+    QFETCH(unsigned, threads);
+    const Tree& expected = trees_[static_cast<std::size_t>(tree)];
+    for (const std::size_t index : {std::size_t{0}, expected.hits.size() / 2}) {
+        const Hit& chosen = expected.hits[index];
+        const std::string parent = chosen.path.substr(0, chosen.path.rfind('/'));
+        InterruptEvent stop;
+        ScanHooks hooks;
+        hooks.on_measure = [&](std::string_view path) {
+            if (path == chosen.path) {
+                stop.set();
+            }
+        };
+        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
+        for (const auto& hit : partial) {
+            QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
+        }
+        // The directory in hand is finished: each of its matches is measured and reported.
+        for (const auto& hit : expected.hits) {
+            if (hit.path.substr(0, hit.path.rfind('/')) == parent) {
+                QVERIFY2(std::binary_search(partial.begin(), partial.end(), hit), hit.path.c_str());
+            }
+        }
+    }
+}
+
+void ParallelWalkTest::hits_reach_the_calling_thread() {
+    const Tree& tree = trees_.front();
+    const VazereScanner scanner;
+    const InterruptEvent stop;
+    ScanOptions options;
+    options.threads = 4;
+    const auto caller = std::this_thread::get_id();
+    std::vector<Hit> hits;
+    bool elsewhere = false;
+    scanner.scan_stream(
+        tree.dir->path(), stop,
+        [&](ResidueHit&& hit) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            QCOMPARE(hit.size_text, VazereScanner::format_size(hit.size_bytes));
+            hits.push_back({hit.category, hit.path, hit.size_bytes});
+        },
+        options);
+    QVERIFY(!elsewhere);
+    std::sort(hits.begin(), hits.end());
+    QCOMPARE(hits, tree.hits);
+}
+
+QTEST_GUILESS_MAIN(ParallelWalkTest)
+#include "test_walk_parallel.moc"
