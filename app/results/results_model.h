@@ -74,6 +74,7 @@ public:
     const ResidueRow* row_at(const QModelIndex& index) const;
     // The top-level index of `row`, invalid while it is hidden.
     QModelIndex index_of(const ResidueRow& row) const;
+    // What the line at `index` is; an invalid index counts as a row.
     LineKind kind(const QModelIndex& index) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;

@@ -252,6 +252,14 @@ void TestResultsView::appearance_colours() {
         QCOMPARE(screen.pixel(badge_edge), get_category_color("Claude"));
         QCOMPARE(screen.pixel(children_panel), colours::CHILDREN_FILL.pick(dark));
     }
+
+    // The expand button takes its hover fill while the mouse is over it, and only then.
+    const QPoint button_edge{g.expand_button.left() + 3, g.expand_button.center().y()};
+    QCOMPARE(screen.pixel(button_edge), colours::EXPAND_FILL.pick(false));
+    QTest::mouseMove(screen.view.viewport(), g.expand_button.center());
+    QCOMPARE(screen.pixel(button_edge), colours::EXPAND_HOVER.pick(false));
+    QTest::mouseMove(screen.view.viewport(), g.path.center());
+    QCOMPARE(screen.pixel(button_edge), colours::EXPAND_FILL.pick(false));
 }
 
 QTEST_MAIN(TestResultsView)
