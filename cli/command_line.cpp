@@ -12,7 +12,11 @@ namespace {
 constexpr unsigned MAX_THREADS = 1024;
 
 std::string quoted(std::string_view argument) {
-    return "'" + escape_field(argument) + "'";
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string&&.
+    std::string text(1, '\'');
+    text += escape_field(argument);
+    text += '\'';
+    return text;
 }
 
 ParseResult usage_error(const std::string& what) {

@@ -65,12 +65,15 @@ inline std::vector<char*> c_strings(std::vector<std::string>& texts) {
     return pointers;
 }
 
-inline ProcessResult run_program(std::string program, std::vector<std::string> arguments,
+inline ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                                  const ProcessSetup& setup = {}) {
-    arguments.insert(arguments.begin(), program);
+    std::vector<std::string> command{program};
+    for (const std::string& argument : arguments) {
+        command.push_back(argument);
+    }
     std::vector<std::string> variables = child_environment(setup);
     // Built before the fork: the child may only make async-signal-safe calls.
-    std::vector<char*> argv = c_strings(arguments);
+    std::vector<char*> argv = c_strings(command);
     std::vector<char*> envp = c_strings(variables);
 
     const passwd* nobody = setup.unprivileged ? ::getpwnam("nobody") : nullptr;
@@ -143,8 +146,8 @@ inline ProcessResult run_program(std::string program, std::vector<std::string> a
     return result;
 }
 
-inline ProcessResult run_vazere(std::vector<std::string> arguments, const ProcessSetup& setup = {}) {
-    return run_program(VAZERE_BINARY, std::move(arguments), setup);
+inline ProcessResult run_vazere(const std::vector<std::string>& arguments, const ProcessSetup& setup = {}) {
+    return run_program(VAZERE_BINARY, arguments, setup);
 }
 
 } // namespace vazere::test
