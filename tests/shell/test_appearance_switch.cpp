@@ -1,0 +1,180 @@
+// The appearance menu: every colour pair flips at once, single colours stay.
+
+#include "shell/style.h"
+#include "shell/toggle_switch.h"
+#include "window_test_support.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <functional>
+
+using namespace vazere;
+using namespace vazere::test;
+using colours::ColourPair;
+
+namespace {
+
+// One colour of the window: where it is read, and what it must be in each appearance.
+struct Probe {
+    const char* what;
+    std::function<QColor(VazereCleanerApp&)> read;
+    ColourPair expected;
+};
+
+ColourPair single(const QColor& colour) {
+    return {colour, colour};
+}
+
+QPushButton* bubble(VazereCleanerApp& window, int index) {
+    return window.filter_buttons.at(static_cast<std::size_t>(index)).second;
+}
+
+const std::vector<Probe>& probes() {
+    static const std::vector<Probe> all{
+        // Pairs
+        {"window background",
+         [](VazereCleanerApp& w) {
+             return shown_colour(w.main_area, {3, 3});
+         },
+         colours::WINDOW},
+        {"sidebar",
+         [](VazereCleanerApp& w) {
+             return shown_colour(w.sidebar, {3, 300});
+         },
+         colours::PANEL},
+        {"tips bubble",
+         [](VazereCleanerApp& w) {
+             return shown_colour(w.info_bubble,
+                                 {w.info_bubble->width() * 3 / 4, w.info_bubble->height() - 6});
+         },
+         colours::PANEL},
+        {"results area", [](VazereCleanerApp& w) { return fill_colour(w.results_frame); }, colours::PANEL},
+        {"log box",
+         [](VazereCleanerApp& w) {
+             return shown_colour(w.log_textbox, {w.log_textbox->width() - 20, 70});
+         },
+         colours::TEXT_BOX},
+        {"plain text", [](VazereCleanerApp& w) { return text_colour(w.brand_title); }, colours::TEXT},
+        {"unselected bubble text", [](VazereCleanerApp& w) { return text_colour(bubble(w, 1)); },
+         colours::BUBBLE_TEXT},
+        {"bulk check text", [](VazereCleanerApp& w) { return text_colour(w.check_all_button); },
+         colours::BULK_TEXT},
+        {"Clean All text", [](VazereCleanerApp& w) { return text_colour(w.clean_all_button); },
+         colours::BUTTON_DISABLED_TEXT},
+        {"appearance menu", [](VazereCleanerApp& w) { return fill_colour(w.app_menu); }, colours::BUTTON},
+        {"switch track",
+         [](VazereCleanerApp& w) { return w.logs_switch->property("progress_colour").value<QColor>(); },
+         colours::BUTTON},
+        // Single colours
+        {"version", [](VazereCleanerApp& w) { return text_colour(w.brand_version); },
+         single(colours::VERSION_TEXT)},
+        {"header fill", [](VazereCleanerApp& w) { return fill_colour(w.scan_header_frame); },
+         single(colours::PRIMARY)},
+        {"header title", [](VazereCleanerApp& w) { return text_colour(w.scan_header_title); },
+         single(colours::ON_FILL_TEXT)},
+        {"header description", [](VazereCleanerApp& w) { return text_colour(w.scan_header_desc); },
+         single(colours::HEADER_DESCRIPTION)},
+        {"header count", [](VazereCleanerApp& w) { return text_colour(w.scan_header_count); },
+         single(colours::ON_FILL_TEXT)},
+        {"selected bubble", [](VazereCleanerApp& w) { return fill_colour(bubble(w, 0)); },
+         single(colours::PRIMARY)},
+        {"selected scope button", [](VazereCleanerApp& w) { return fill_colour(w.home_btn); },
+         single(colours::PRIMARY)},
+        {"START SCAN", [](VazereCleanerApp& w) { return fill_colour(w.run_scan_button); },
+         single(colours::PRIMARY)},
+        {"Clean Selected", [](VazereCleanerApp& w) { return fill_colour(w.clean_selected_button); },
+         single(colours::CLEAN_SELECTED)},
+    };
+    return all;
+}
+
+// Checks every probe against the appearance `dark`; returns the first mismatch, or nothing.
+QString mismatch(VazereCleanerApp& window, bool dark) {
+    for (const Probe& probe : probes()) {
+        const QColor actual = probe.read(window);
+        const QColor expected = probe.expected.pick(dark);
+        if (actual.rgb() != expected.rgb()) {
+            return QStringLiteral("%1 is %2, expected %3 (%4)")
+                .arg(QLatin1String(probe.what), actual.name(), expected.name(),
+                     dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestAppearanceSwitch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dark_at_start();
+    void menu_flips_every_pair_at_once();
+    void choosing_the_same_appearance_changes_nothing();
+    void every_style_sheet_token_is_a_colour();
+};
+
+namespace {
+
+// A window whose every colour-bearing widget is on screen: the log shown, two bubbles.
+void show_everything(VazereCleanerApp& window) {
+    window.logs_switch->click();
+    window.create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    window.scan_header_count->setText(QStringLiteral("3 items"));
+}
+
+} // namespace
+
+void TestAppearanceSwitch::dark_at_start() {
+    ShownWindow window;
+    show_everything(*window);
+    QCOMPARE(window->app_menu->currentText(), QStringLiteral("Dark"));
+    const QString problem = mismatch(*window, true);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestAppearanceSwitch::menu_flips_every_pair_at_once() {
+    ShownWindow window;
+    show_everything(*window);
+    QSignalSpy changes(&Appearance::instance(), &Appearance::changed);
+
+    window->app_menu->setFocus();
+    QTest::keyClick(window->app_menu, Qt::Key_Down); // the user chooses "Light"
+    QCOMPARE(window->app_menu->currentText(), QStringLiteral("Light"));
+    QCOMPARE(Appearance::instance().mode(), AppearanceMode::Light);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.at(0).at(0).toBool(), false);
+    QString problem = mismatch(*window, false);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QTest::keyClick(window->app_menu, Qt::Key_Up); // and "Dark" again
+    QCOMPARE(Appearance::instance().mode(), AppearanceMode::Dark);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.at(1).at(0).toBool(), true);
+    problem = mismatch(*window, true);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestAppearanceSwitch::choosing_the_same_appearance_changes_nothing() {
+    ShownWindow window;
+    QSignalSpy changes(&Appearance::instance(), &Appearance::changed);
+    Q_EMIT window->app_menu->textActivated(QStringLiteral("Dark"));
+    QCOMPARE(changes.size(), 0);
+    QVERIFY(Appearance::instance().dark());
+}
+
+void TestAppearanceSwitch::every_style_sheet_token_is_a_colour() {
+    static const QRegularExpression leftover(QStringLiteral("\\{[A-Z_]+\\}"));
+    for (const bool dark : {false, true}) {
+        const QString sheet = window_style_sheet(dark);
+        QVERIFY2(!sheet.contains(leftover), qPrintable(leftover.match(sheet).captured()));
+    }
+    QVERIFY(window_style_sheet(true) != window_style_sheet(false));
+}
+
+QTEST_MAIN(TestAppearanceSwitch)
+#include "test_appearance_switch.moc"

@@ -1,0 +1,173 @@
+// The filter bar as the window builds it: bubbles, their widths and looks, and the placeholders.
+
+#include "window_test_support.h"
+
+#include <QPushButton>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+QStringList labels(VazereCleanerApp& window) {
+    QStringList shown;
+    for (const auto& [label, bubble] : window.filter_buttons) {
+        shown << label;
+    }
+    return shown;
+}
+
+QStringList selected(VazereCleanerApp& window) {
+    QStringList chosen;
+    for (const auto& [label, bubble] : window.filter_buttons) {
+        if (bubble->property("selected").toBool()) {
+            chosen << label;
+        }
+    }
+    return chosen;
+}
+
+QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
+    for (const auto& [bubble_label, button] : window.filter_buttons) {
+        if (bubble_label == label) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestFilterBubbles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void all_selected_at_start();
+    void widths_data();
+    void widths();
+    void rebuilding_replaces_every_bubble_in_order();
+    void an_empty_list_keeps_the_active_filter();
+    void selection_sets_the_looks();
+    void placeholders_do_nothing_when_clicked_data();
+    void placeholders_do_nothing_when_clicked();
+    void a_category_bubble_selects_itself();
+};
+
+void TestFilterBubbles::all_selected_at_start() {
+    ShownWindow window;
+    QCOMPARE(labels(*window), QStringList{QStringLiteral("All")});
+    QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});
+    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QPushButton* all = bubble(*window, QStringLiteral("All"));
+    QCOMPARE(all->size(), QSize(70, 28));
+    QCOMPARE(all->parentWidget(), window->bubbles_container);
+    QCOMPARE(fill_colour(all), colours::PRIMARY);
+}
+
+void TestFilterBubbles::widths_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("width");
+
+    const std::pair<const char16_t*, int> table[] = {
+        {u"All", 70},         {u"Gemini", 70},       {u"Claude", 70},
+        {u"IDE Agents", 80},  {u"No results", 80},   {u"Other Tools", 88},
+        {u"Scanning...", 88}, {u"Node Modules", 96}, {u"Everything clean! ✨", 152},
+    };
+    for (const auto& [label, width] : table) {
+        const QString text = QString::fromUtf16(label);
+        QTest::addRow("%s", qPrintable(text)) << text << width;
+    }
+}
+
+void TestFilterBubbles::widths() {
+    QFETCH(QString, label);
+    QFETCH(int, width);
+    ShownWindow window;
+    window->create_filter_bubbles({label});
+    QCOMPARE(bubble(*window, label)->size(), QSize(width, 28));
+}
+
+void TestFilterBubbles::rebuilding_replaces_every_bubble_in_order() {
+    ShownWindow window;
+    QPointer<QPushButton> old_all = bubble(*window, QStringLiteral("All"));
+    const QStringList categories{QStringLiteral("All"), QStringLiteral("Gemini"),
+                                 QStringLiteral("IDE Agents")};
+    window->create_filter_bubbles({categories.begin(), categories.end()});
+    QCOMPARE(labels(*window), categories);
+    QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});
+    QVERIFY(old_all.isNull() || old_all->parentWidget() == nullptr); // gone from the bar
+    QTRY_VERIFY(old_all.isNull());
+
+    // Left to right in the given order, 10 apart (5 on each side of every bubble).
+    int right_edge = 0;
+    for (const QString& label : categories) {
+        QPushButton* button = bubble(*window, label);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->x(), right_edge + (right_edge == 0 ? 5 : 10));
+        right_edge = button->x() + button->width();
+    }
+
+    window->create_filter_bubbles({QStringLiteral("Scanning...")});
+    QCOMPARE(labels(*window), QStringList{QStringLiteral("Scanning...")});
+    QCOMPARE(window->active_filter, QStringLiteral("Scanning..."));
+    QCOMPARE(window->bubbles_container->findChildren<QPushButton*>().size(), 1);
+}
+
+void TestFilterBubbles::an_empty_list_keeps_the_active_filter() {
+    ShownWindow window;
+    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
+    window->update_bubble_selection(QStringLiteral("Claude"));
+    window->create_filter_bubbles({});
+    QVERIFY(window->filter_buttons.empty());
+    QCOMPARE(window->active_filter, QStringLiteral("Claude"));
+}
+
+void TestFilterBubbles::selection_sets_the_looks() {
+    ShownWindow window;
+    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    window->update_bubble_selection(QStringLiteral("Gemini"));
+    QCOMPARE(selected(*window), QStringList{QStringLiteral("Gemini")});
+    QCOMPARE(fill_colour(bubble(*window, QStringLiteral("Gemini"))), colours::PRIMARY);
+    QCOMPARE(text_colour(bubble(*window, QStringLiteral("Gemini"))), colours::ON_FILL_TEXT);
+    // Not selected: no fill of its own, a neutral border, text of the appearance.
+    QPushButton* all = bubble(*window, QStringLiteral("All"));
+    QCOMPARE(fill_colour(all).alpha(), 0);
+    QCOMPARE(shown_colour(all, QPoint(all->width() / 2, 0)), colours::NEUTRAL_BORDER);
+    QCOMPARE(text_colour(all), colours::BUBBLE_TEXT.pick(true));
+
+    window->update_bubble_selection(QStringLiteral("Other Tools")); // no bubble of that name
+    QCOMPARE(window->active_filter, QStringLiteral("Other Tools"));
+    QVERIFY(selected(*window).isEmpty());
+}
+
+void TestFilterBubbles::placeholders_do_nothing_when_clicked_data() {
+    QTest::addColumn<QString>("placeholder");
+    QTest::addRow("scanning") << SCANNING_LABEL;
+    QTest::addRow("no results") << NO_RESULTS_LABEL;
+    QTest::addRow("everything clean") << EVERYTHING_CLEAN_LABEL;
+}
+
+void TestFilterBubbles::placeholders_do_nothing_when_clicked() {
+    QFETCH(QString, placeholder);
+    ShownWindow window;
+    window->create_filter_bubbles({placeholder});
+    window->update_bubble_selection(QStringLiteral("All")); // as if the selection had moved on
+    QTest::mouseClick(bubble(*window, placeholder), Qt::LeftButton);
+    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QVERIFY(selected(*window).isEmpty());
+    window->apply_filter(placeholder);
+    QCOMPARE(window->active_filter, QStringLiteral("All"));
+}
+
+void TestFilterBubbles::a_category_bubble_selects_itself() {
+    ShownWindow window;
+    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
+    QTest::mouseClick(bubble(*window, QStringLiteral("Claude")), Qt::LeftButton);
+    QCOMPARE(window->active_filter, QStringLiteral("Claude"));
+    QCOMPARE(selected(*window), QStringList{QStringLiteral("Claude")});
+    QTest::mouseClick(bubble(*window, QStringLiteral("All")), Qt::LeftButton);
+    QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});
+}
+
+QTEST_MAIN(TestFilterBubbles)
+#include "test_filter_bubbles.moc"

@@ -1,0 +1,103 @@
+// The scan mode radio buttons and the section header that follows them.
+
+#include "window_test_support.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+const QString AI_DESCRIPTION = QStringLiteral(
+    "Identify and remove cache, logs, and configs left by AI assistants (Gemini, Claude, Cursor...).");
+const QString NPM_DESCRIPTION =
+    QStringLiteral("Free up space by removing heavy node_modules directories from web projects.");
+
+} // namespace
+
+class TestScanMode : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ai_look_at_start();
+    void header_follows_the_mode_data();
+    void header_follows_the_mode();
+    void selecting_the_selected_mode_empties_the_count();
+    void a_mode_change_leaves_the_filter_bar_alone();
+    void category_lists_match_the_catalogue();
+};
+
+void TestScanMode::ai_look_at_start() {
+    ShownWindow window;
+    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
+    QVERIFY(window->ai_radio->isChecked());
+    QCOMPARE(fill_colour(window->scan_header_frame), colours::PRIMARY);
+    QCOMPARE(window->scan_header_title->text(), QStringLiteral("AI Tools Cleanup"));
+    QCOMPARE(window->scan_header_desc->text(), AI_DESCRIPTION);
+    QCOMPARE(window->scan_header_count->text(), QString());
+}
+
+void TestScanMode::header_follows_the_mode_data() {
+    QTest::addColumn<QString>("clicks"); // radio buttons clicked in turn: a for AI, n for NPM
+    QTest::addColumn<QString>("mode");
+
+    QTest::addRow("to NPM") << QStringLiteral("n") << QStringLiteral("npm");
+    QTest::addRow("to NPM and back") << QStringLiteral("na") << QStringLiteral("ai");
+    QTest::addRow("NPM twice") << QStringLiteral("nn") << QStringLiteral("npm");
+    QTest::addRow("back and forth") << QStringLiteral("nan") << QStringLiteral("npm");
+}
+
+void TestScanMode::header_follows_the_mode() {
+    QFETCH(QString, clicks);
+    QFETCH(QString, mode);
+    ShownWindow window;
+    for (const QChar click : clicks) {
+        window->scan_header_count->setText(QStringLiteral("7 items")); // as a finished scan leaves it
+        QTest::mouseClick(click == u'n' ? window->npm_radio : window->ai_radio, Qt::LeftButton);
+        QCOMPARE(window->scan_header_count->text(), QString());
+    }
+    const bool npm = mode == QLatin1String("npm");
+    QCOMPARE(window->scan_mode_var, mode);
+    QCOMPARE(window->npm_radio->isChecked(), npm);
+    QCOMPARE(window->ai_radio->isChecked(), !npm);
+    QCOMPARE(fill_colour(window->scan_header_frame), npm ? colours::NPM : colours::PRIMARY);
+    QCOMPARE(window->scan_header_title->text(),
+             npm ? QStringLiteral("NPM Modules Cleanup") : QStringLiteral("AI Tools Cleanup"));
+    QCOMPARE(window->scan_header_desc->text(), npm ? NPM_DESCRIPTION : AI_DESCRIPTION);
+}
+
+void TestScanMode::selecting_the_selected_mode_empties_the_count() {
+    ShownWindow window;
+    window->scan_header_count->setText(QStringLiteral("3 items"));
+    QTest::mouseClick(window->ai_radio, Qt::LeftButton);
+    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
+    QCOMPARE(window->scan_header_count->text(), QString());
+}
+
+void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
+    ShownWindow window;
+    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    window->update_bubble_selection(QStringLiteral("Gemini"));
+    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
+    QCOMPARE(window->filter_buttons.size(), std::size_t{2});
+    QCOMPARE(window->active_filter, QStringLiteral("Gemini"));
+}
+
+void TestScanMode::category_lists_match_the_catalogue() {
+    ShownWindow window;
+    QCOMPARE(AI_CATS, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
+    QCOMPARE(NPM_CATS, (std::vector<std::string>{"Node Modules"}));
+    std::vector<std::string> catalogue;
+    for (const Category& category : window->scanner->categories()) {
+        catalogue.push_back(category.name);
+    }
+    std::vector<std::string> both = AI_CATS;
+    both.insert(both.end(), NPM_CATS.begin(), NPM_CATS.end());
+    QCOMPARE(catalogue, both);
+}
+
+QTEST_MAIN(TestScanMode)
+#include "test_scan_mode.moc"
