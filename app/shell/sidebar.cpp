@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -99,6 +100,8 @@ void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
     connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
     connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
     connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder);
+    auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(choose_folder, &QShortcut::activated, this, &VazereCleanerApp::select_custom_folder);
     _highlight_loc_btn();
 }
 

@@ -38,9 +38,10 @@ private:
     int wrap_width_;
 };
 
-QPushButton* make_arrow(const QString& text, const char* object_name) {
+QPushButton* make_arrow(const QString& text, const char* object_name, const QString& accessible_name) {
     auto* arrow = new QPushButton(text);
     arrow->setObjectName(QLatin1String(object_name));
+    arrow->setAccessibleName(accessible_name); // the arrow alone says nothing to a screen reader
     arrow->setFixedSize(28, 28);
     arrow->setCursor(Qt::PointingHandCursor);
     return arrow;
@@ -58,7 +59,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     grid->setColumnStretch(1, 1);
 
     const InfoState& card = info_states.front();
-    info_previous = make_arrow(QStringLiteral("❮"), "info_previous");
+    info_previous = make_arrow(QStringLiteral("❮"), "info_previous", QStringLiteral("Previous tip"));
     connect(info_previous, &QPushButton::clicked, this, [this] { navigate_slider(-1); });
     place(grid, info_previous, 0, 0, {8, 0, 0, 0}, Qt::AlignCenter, 2, 1);
 
@@ -73,7 +74,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     info_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(grid, info_text, 1, 1, {8, 2, 0, 4}, Qt::AlignLeft);
 
-    info_next = make_arrow(QStringLiteral("❯"), "info_next");
+    info_next = make_arrow(QStringLiteral("❯"), "info_next", QStringLiteral("Next tip"));
     connect(info_next, &QPushButton::clicked, this, [this] { navigate_slider(1); });
     place(grid, info_next, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
 

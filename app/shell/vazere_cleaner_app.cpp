@@ -69,6 +69,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
         QTimer::singleShot(milliseconds, this, std::move(action));
     };
 
+    // First use sets the program's style and font, which every widget below takes on.
     Appearance& appearance = Appearance::instance();
 
     auto* central = new QWidget(this);

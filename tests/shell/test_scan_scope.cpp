@@ -87,6 +87,9 @@ void TestScanScope::custom_folder_through_the_dialog() {
     QCOMPARE(window->path_display->text(), QStringLiteral("Target: /srv/projects"));
     QCOMPARE(selected_scopes(*window), QStringList{QStringLiteral("Custom")});
     QCOMPARE(last_log_line(*window), QStringLiteral("Custom path: /srv/projects"));
+
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier); // the keyboard's way to the dialog
+    QCOMPARE(dialogs, 2);
 }
 
 void TestScanScope::cancelled_dialog_changes_nothing() {
