@@ -1,10 +1,10 @@
 #include "dir_reader.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace vazere {
 
@@ -19,6 +19,8 @@ struct LinuxDirent64 {
     char d_name[1];
 };
 
+constexpr std::int64_t END_POSITION = std::numeric_limits<std::int64_t>::max();
+
 } // namespace
 
 DirReader::DirReader(std::size_t buffer_bytes)
@@ -30,6 +32,7 @@ void DirReader::reset(int dir_fd) {
     offset_ = 0;
     error_ = 0;
     at_end_ = false;
+    ended_ = false;
 }
 
 bool DirReader::refill() {
@@ -51,11 +54,17 @@ bool DirReader::refill() {
 
 bool DirReader::next(DirEntry& entry) {
     while (!at_end_) {
-        if (offset_ >= filled_ && !refill()) {
+        if (offset_ >= filled_ && (ended_ || !refill())) {
+            at_end_ = true;
             return false;
         }
         const auto* record = reinterpret_cast<const LinuxDirent64*>(buffer_.get() + offset_);
         offset_ += record->d_reclen;
+        if (offset_ >= filled_) {
+            // ext4 and btrfs give the last entry of a listing this position; the read that could
+            // only confirm the end is saved, which is one call in four for a small directory.
+            ended_ = record->d_off == END_POSITION;
+        }
         const char* name = record->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
             continue;

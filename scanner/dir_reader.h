@@ -40,6 +40,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool at_end_ = true;
+    bool ended_ = false; // the entries in the buffer are the listing's last
 };
 
 } // namespace vazere

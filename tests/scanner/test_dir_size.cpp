@@ -21,6 +21,7 @@ private Q_SLOTS:
     void links();
     void paths_that_give_nothing();
     void entries_of_other_kinds();
+    void directory_listed_in_many_reads();
     void totals_saturate();
     void unreadable_parts_skipped();
 
@@ -95,6 +96,21 @@ void DirSizeTest::entries_of_other_kinds() {
     QVERIFY(::mkfifo((root / "dir/pipe").c_str(), 0644) == 0);
     // A pipe is never opened, so nothing waits for a writer; its status reports 0 bytes.
     QCOMPARE(VazereScanner::get_dir_size(root / "dir"), std::uint64_t{7});
+}
+
+void DirSizeTest::directory_listed_in_many_reads() {
+    const TempDir root;
+    make_dirs(root / "big");
+    // Long names, so that the listing takes many reads of the buffer.
+    const int fd = ::open((root / "big").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    std::uint64_t expected = 0;
+    for (int i = 0; i < 4000; ++i) {
+        make_file_at(fd, std::to_string(i) + std::string(240, 'n'), static_cast<std::uint64_t>(i));
+        expected += static_cast<std::uint64_t>(i);
+    }
+    ::close(fd);
+    QCOMPARE(VazereScanner::get_dir_size(root / "big"), expected);
 }
 
 void DirSizeTest::totals_saturate() {

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void start_that_cannot_be_walked();
     void lists_sorted_by_bytes();
     void names_with_odd_bytes();
+    void directory_listed_in_many_reads();
     void hits_carry_measured_size_and_text();
     void directories_handed_over_top_down();
     void stop_already_set();
@@ -219,6 +220,24 @@ void WalkRulesTest::names_with_odd_bytes() {
         expected.push_back({"Node Modules", root / parent + "/node_modules\t\xff\n'", size + 1000});
         ++size;
     }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(scan_hits(root.path()), expected);
+}
+
+void WalkRulesTest::directory_listed_in_many_reads() {
+    const TempDir root;
+    // Long names, so that the listing takes many reads of the buffer.
+    std::vector<Hit> expected;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name =
+            (i % 100 == 0 ? ".claude" : "dir") + std::to_string(i) + std::string(240, 'n');
+        make_dirs(root / name);
+        if (i % 100 == 0) {
+            expected.push_back({"Claude", root / name, 0});
+        }
+    }
+    make_dirs(root / "last/node_modules");
+    expected.push_back({"Node Modules", root / "last/node_modules", 0});
     std::sort(expected.begin(), expected.end());
     QCOMPARE(scan_hits(root.path()), expected);
 }
