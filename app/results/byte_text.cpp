@@ -92,7 +92,7 @@ std::u32string code_points(std::string_view bytes) {
     return points;
 }
 
-QString display_path(std::string_view bytes) {
+QString display_text(std::string_view bytes) {
     static constexpr char HEX[] = "0123456789abcdef";
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));

@@ -16,7 +16,7 @@ std::u32string code_points(std::string_view bytes);
 // `bytes` made readable as plain text: invalid UTF-8 shows as U+FFFD, line feed and tab as "\n"
 // and "\t", every other control character (C0, DEL, C1) as "\xNN". A name so shown can never
 // start a new line of its own.
-QString display_path(std::string_view bytes);
+QString display_text(std::string_view bytes);
 
 // Sort key of a listed name: its code points, each lower-cased.
 std::u32string lower_case_key(std::string_view bytes);

@@ -391,7 +391,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         switch (role) {
         case Qt::DisplayRole:
         case PathTextRole:
-            return display_path(row->path);
+            return display_text(row->path);
         case CategoryRole:
             return to_qstring(row->cat);
         case SizeTextRole:
@@ -412,13 +412,13 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return (child.is_dir ? FOLDER_ICON : FILE_ICON) + QStringLiteral("  ") +
-               display_path(child_name(*row, child));
+               display_text(child_name(*row, child));
     case PathTextRole:
-        return display_path(child.path);
+        return display_text(child.path);
     case EntryIconRole:
         return child.is_dir ? FOLDER_ICON : FILE_ICON;
     case EntryNameRole:
-        return display_path(child_name(*row, child));
+        return display_text(child_name(*row, child));
     case EntrySizeTextRole:
         return to_qstring(child.size_text);
     case CheckedRole:

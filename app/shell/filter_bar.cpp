@@ -1,6 +1,7 @@
 // The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
 
 #include "grid_cell.h"
+#include "results_model.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"
 
@@ -108,7 +109,7 @@ void VazereCleanerApp::apply_filter(const QString& selection) {
         return;
     }
     update_bubble_selection(selection);
-    // The results list shows the rows of `selection` here, once it is wired into the window.
+    results_model->apply_filter(selection.toStdString());
 }
 
 } // namespace vazere

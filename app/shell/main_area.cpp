@@ -68,6 +68,7 @@ void VazereCleanerApp::build_results(QGridLayout* main_grid) {
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     place(main_grid, results_frame, 4, 0, {10, 8, 10, 8});
+    build_results_list();
 }
 
 void VazereCleanerApp::build_footer(QGridLayout* main_grid) {

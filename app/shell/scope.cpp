@@ -1,6 +1,6 @@
 // Scan scope: Home, Full System or a custom folder, highlighted in the sidebar and shown in the footer.
 
-#include "display_text.h"
+#include "results/byte_text.h"
 #include "home_directory.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"

@@ -84,6 +84,8 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
 
     create_filter_bubbles({QStringLiteral("All")});
     _update_mode_ui();
+    connect_scan_controls();
+    connect_results_controls();
 
     apply_appearance(appearance.dark());
     connect(&appearance, &Appearance::changed, this, &VazereCleanerApp::apply_appearance);

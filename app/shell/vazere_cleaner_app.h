@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ class QRadioButton;
 
 namespace vazere {
 
+class ResultsModel;
+class ResultsView;
+struct ResidueRow;
 class ToggleSwitch;
 
 // One card of the tips carousel.
@@ -66,6 +70,24 @@ public:
     void update_bubble_selection(const QString& selected);
     void apply_filter(const QString& selection);
 
+    // Scan lifecycle (app/scan).
+    void stop_scan();
+    void start_scan(const std::string& path);
+    void _animate_scan();
+    // The worker's body: runs on the worker thread and touches nothing of the window; returns
+    // the mode's result map.
+    static ResidueMap _run_scan(const VazereScanner& scanner, const std::string& path, const QString& mode,
+                                const InterruptEvent& interrupt_event, const ScanOptions& options);
+    void _finish_scan(ResidueMap results, const QString& mode);
+
+    // Results list (app/results).
+    // Shows a scan's rows, replacing every row before, in one model reset.
+    void _render_rows(std::vector<ResidueRow> rows);
+    void set_all_visible(bool state);
+    void clean_selected();
+    void clean_all();
+    void _post_clean();
+
     // --- State --------------------------------------------------------------------------------
     // Shared with a scan worker, which may outlive the window.
     std::shared_ptr<const VazereScanner> scanner;
@@ -79,6 +101,13 @@ public:
     int current_info_index = 0;
     QString scan_mode_var; // "ai" or "npm"
     bool show_logs_var = false;
+    // True from a scan's start until its worker has the result; shared with that worker.
+    std::shared_ptr<std::atomic<bool>> scanning_active = std::make_shared<std::atomic<bool>>(false);
+    std::vector<QString> scan_icons;
+    int scan_icon_idx = 0;
+    // Test seams for the scan worker: hooks into the walk, and its thread count (0: one per core).
+    ScanHooks scan_hooks;
+    unsigned scan_threads = 0;
 
     // Stands in for the folder dialog: the chosen folder, or an empty text when cancelled.
     std::function<QString()> choose_directory;
@@ -119,7 +148,9 @@ public:
     QLabel* scan_header_title = nullptr;
     QLabel* scan_header_desc = nullptr;
     QLabel* scan_header_count = nullptr;
-    QFrame* results_frame = nullptr; // its layout takes the results list
+    QFrame* results_frame = nullptr;       // holds results_view
+    ResultsModel* results_model = nullptr; // owns the rows, `residue_rows`
+    ResultsView* results_view = nullptr;
     QLabel* path_display = nullptr;
     QLabel* status_label = nullptr;
     QPlainTextEdit* log_textbox = nullptr;
@@ -140,6 +171,9 @@ private:
     void build_results(QGridLayout* main_grid);
     void build_footer(QGridLayout* main_grid);
     void build_log(QGridLayout* main_grid);
+    void build_results_list();
+    void connect_scan_controls();
+    void connect_results_controls();
     void set_info_border_width(int width);
     void show_target();
     void apply_appearance(bool dark);

@@ -37,18 +37,21 @@ void TestByteText::display_data() {
     QTest::addRow("real replacement char")
         << QByteArray("bad\xEF\xBF\xBDname") << QStringLiteral(u"bad\uFFFDname");
     QTest::addRow("backslash stays") << QByteArray("a\\nb") << QStringLiteral("a\\nb");
+    QTest::addRow("empty") << QByteArray() << QString();
+    QTest::addRow("NUL inside") << QByteArray("a\0b", 3) << QStringLiteral("a\\x00b");
+    QTest::addRow("markup stays text") << QByteArray("<b>x</b>&amp;") << QStringLiteral("<b>x</b>&amp;");
 }
 
 void TestByteText::display() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
-    QCOMPARE(display_path(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
+    QCOMPARE(display_text(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
              shown);
 }
 
 void TestByteText::display_keeps_distinct_bytes_apart_in_the_key() {
     // Both show as "bad\uFFFD"; the order key still tells them apart.
-    QCOMPARE(display_path("bad\xFF"), display_path("bad\xEF\xBF\xBD"));
+    QCOMPARE(display_text("bad\xFF"), display_text("bad\xEF\xBF\xBD"));
     QVERIFY(lower_case_key("bad\xFF") != lower_case_key("bad\xEF\xBF\xBD"));
     QCOMPARE(lower_case_key("\xFF"), std::u32string(1, char32_t{0xDCFF}));
 }
