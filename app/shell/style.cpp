@@ -141,6 +141,7 @@ QLabel#scan_header_title, QLabel#scan_header_count { color: {ON_FILL_TEXT}; }
 QLabel#scan_header_desc { color: {HEADER_DESCRIPTION}; }
 
 QFrame#results_frame { background: {PANEL}; border: none; border-radius: 6px; }
+QTreeView#results_view { background: {PANEL}; border: none; }
 
 QPlainTextEdit#log_textbox {
     background: {TEXT_BOX}; color: {TEXT}; border: none; border-radius: 6px; padding: 2px;
