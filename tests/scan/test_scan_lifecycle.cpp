@@ -1,0 +1,316 @@
+// A scan from START SCAN to the rows on screen: every state, text and enabled state on the way,
+// STOP, a second scan, and changes of mode and scope while a scan runs.
+
+#include "results_model.h"
+#include "scan_test_support.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QRadioButton>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+// .claude (100 bytes) and project/.cursor (1024 bytes) for the AI mode, project/node_modules
+// (2048 bytes) for the NPM mode, and a file that matches nothing.
+struct ScanTree {
+    TempDir dir;
+    ScanTree() {
+        make_file(dir / ".claude/settings.json", 100);
+        make_file(dir / "project/.cursor/state", 1024);
+        make_file(dir / "project/node_modules/pkg/index.js", 2048);
+        make_file(dir / "notes.txt", 10);
+    }
+    std::string root() const { return dir.path(); }
+    QString shown_root() const { return QString::fromStdString(dir.path()); }
+};
+
+std::vector<std::string> row_paths(VazereCleanerApp& window) {
+    std::vector<std::string> paths;
+    for (const auto& row : window.results_model->residue_rows()) {
+        paths.push_back(row->path);
+    }
+    return paths;
+}
+
+} // namespace
+
+class TestScanLifecycle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void a_scan_that_finds_items();
+    void a_scan_in_npm_mode();
+    void a_scan_that_finds_nothing();
+    void empty_matches_total_zero_bytes();
+    void the_spinner_turns_until_the_worker_is_done();
+    void stop_ends_the_walk_at_the_next_directory();
+    void stop_before_the_first_directory_finds_nothing();
+    void a_second_scan_clears_the_rows_at_once();
+    void a_mode_change_during_a_scan();
+    void a_scope_change_during_a_scan();
+    void closing_the_window_during_a_scan();
+    void start_scan_button_and_keys();
+};
+
+void TestScanLifecycle::a_scan_that_finds_items() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root() + "/project");
+
+    window->start_scan(tree.root());
+    // While the walk runs.
+    QVERIFY(!window->run_scan_button->isVisible());
+    QVERIFY(window->stop_scan_button->isVisible());
+    QVERIFY(window->stop_scan_button->isEnabled());
+    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("- SCANNING..."));
+    QVERIFY(!window->clean_selected_button->isEnabled());
+    QVERIFY(!window->clean_all_button->isEnabled());
+    QVERIFY(window->progress_container->isVisible());
+    QCOMPARE(window->progress_bar->maximum(), 0); // moving
+    QCOMPARE(window->progress_label->text(),
+             QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Scanning..."));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Scanning...")});
+    QCOMPARE(window->active_filter, QStringLiteral("Scanning..."));
+    QCOMPARE(last_log_line(*window),
+             QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
+    QCOMPARE(window->scan_header_count->text(), QString()); // untouched at the start
+
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan complete. 2 items found (1.1 KB)."));
+    QVERIFY(!window->stop_scan_button->isVisible());
+    QVERIFY(!window->progress_container->isVisible());
+    QCOMPARE(window->progress_bar->maximum(), 1); // still
+    QVERIFY(window->clean_selected_button->isEnabled());
+    QVERIFY(window->clean_all_button->isEnabled());
+    QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
+                                                           QStringLiteral("IDE Agents")}));
+    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items"));
+    // Grouped by category in the mode's order, every row shown and unchecked.
+    QCOMPARE(row_paths(*window),
+             (std::vector<std::string>{tree.root() + "/.claude", tree.root() + "/project/.cursor"}));
+    QCOMPARE(window->results_model->shown_count(), 2);
+    for (const auto& row : window->results_model->residue_rows()) {
+        QVERIFY(!row->var);
+    }
+}
+
+void TestScanLifecycle::a_scan_in_npm_mode() {
+    ScanTree tree;
+    ShownWindow window;
+    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
+    window->start_scan(tree.root());
+    QCOMPARE(last_log_line(*window),
+             QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: npm"));
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 2.0 KB"));
+    QCOMPARE(bubble_labels(*window),
+             (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Node Modules")}));
+    QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/project/node_modules"});
+    QCOMPARE(window->scan_header_count->text(), QStringLiteral("1 items"));
+}
+
+void TestScanLifecycle::a_scan_that_finds_nothing() {
+    TempDir empty;
+    ShownWindow window;
+    window->scan_header_count->setText(QStringLiteral("5 items")); // as an earlier scan left it
+    window->start_scan(empty.path());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan complete. Nothing found."));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
+    QCOMPARE(window->active_filter, QStringLiteral("No results"));
+    QVERIFY(!window->clean_selected_button->isEnabled());
+    QVERIFY(!window->clean_all_button->isEnabled());
+    QCOMPARE(window->scan_header_count->text(), QStringLiteral("5 items"));
+    QCOMPARE(window->results_model->rowCount(), 0);
+    QVERIFY(!window->progress_container->isVisible());
+
+    // A target that does not exist ends the same way.
+    window->start_scan(empty / "gone");
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+}
+
+void TestScanLifecycle::empty_matches_total_zero_bytes() {
+    TempDir dir;
+    make_dirs(dir / ".gemini");
+    ShownWindow window;
+    window->start_scan(dir.path());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 0B"));
+}
+
+void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
+    ScanTree tree;
+    ShownWindow window;
+    std::vector<std::function<void()>> ticks;
+    window->run_later = [&](int milliseconds, std::function<void()> action) {
+        QCOMPARE(milliseconds, 400);
+        ticks.push_back(std::move(action));
+    };
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    QCOMPARE(ticks.size(), std::size_t{1});
+    const QStringList frames{QStringLiteral("\\"), QStringLiteral("|"), QStringLiteral("/"),
+                             QStringLiteral("-"), QStringLiteral("\\")};
+    for (const QString& frame : frames) {
+        auto tick = std::move(ticks.back());
+        tick();
+        QCOMPARE(window->stop_scan_button->text(), frame + QStringLiteral(" SCANNING..."));
+    }
+    QCOMPARE(window->scan_icon_idx, 6);
+
+    window->stop_scan(); // the spinner goes on turning on a disabled STOP
+    auto tick = std::move(ticks.back());
+    tick();
+    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("| SCANNING..."));
+    QVERIFY(!window->stop_scan_button->isEnabled());
+
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    // The next tick sees the worker done and ends the chain; the hidden STOP keeps its last frame.
+    const std::size_t armed = ticks.size();
+    tick = std::move(ticks.back());
+    tick();
+    QCOMPARE(ticks.size(), armed);
+    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("| SCANNING..."));
+}
+
+void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root() + "/project");
+    window->start_scan(tree.root());
+    QTRY_VERIFY(gate->reached());
+
+    QTest::mouseClick(window->stop_scan_button, Qt::LeftButton);
+    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(!window->stop_scan_button->isEnabled());
+    QVERIFY(window->stop_scan_button->isVisible());
+    QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Scanning..."));
+
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    // The start directory was in hand and is finished; nothing below "project" is visited.
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
+    QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/.claude"});
+    QVERIFY(window->interrupt_event->is_set()); // until the next start clears it
+
+    // The next scan starts with a usable STOP and a cleared signal.
+    window->scan_hooks = {};
+    window->start_scan(tree.root());
+    QVERIFY(window->stop_scan_button->isEnabled());
+    QVERIFY(!window->interrupt_event->is_set());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+}
+
+void TestScanLifecycle::stop_before_the_first_directory_finds_nothing() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    QTRY_VERIFY(gate->reached());
+    window->stop_scan();
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
+}
+
+void TestScanLifecycle::a_second_scan_clears_the_rows_at_once() {
+    ScanTree tree;
+    ShownWindow window;
+    window->start_scan(tree.root());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->results_model->rowCount(), 2);
+
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    QCOMPARE(window->results_model->rowCount(), 0);
+    QVERIFY(window->results_model->residue_rows().empty());
+    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items")); // the previous count stays
+    QVERIFY(!window->clean_selected_button->isEnabled());
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->results_model->rowCount(), 2);
+}
+
+void TestScanLifecycle::a_mode_change_during_a_scan() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
+    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(window->scan_header_count->text(), QString());
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    // Everything follows the mode of the start; the count goes under the new header.
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
+                                                           QStringLiteral("IDE Agents")}));
+    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items"));
+}
+
+void TestScanLifecycle::a_scope_change_during_a_scan() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    QTest::mouseClick(window->system_btn, Qt::LeftButton);
+    QCOMPARE(window->current_scan_path, std::string("/"));
+    QCOMPARE(window->path_display->text(), QStringLiteral("Target: /"));
+    QCOMPARE(window->progress_label->text(),
+             QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+}
+
+void TestScanLifecycle::closing_the_window_during_a_scan() {
+    ScanTree tree;
+    auto window = std::make_unique<ShownWindow>();
+    const auto gate = hold_walk_at(**window, tree.root());
+    const auto active = (*window)->scanning_active;
+    (*window)->start_scan(tree.root());
+    QTRY_VERIFY(gate->reached());
+    window.reset(); // the worker holds nothing the window frees
+    gate->open();
+    QTRY_VERIFY(!active->load());
+    QTest::qWait(20); // the worker's call back arrives and is dropped
+}
+
+void TestScanLifecycle::start_scan_button_and_keys() {
+    ScanTree tree;
+    ShownWindow window;
+    window->current_scan_path = tree.root();
+    const auto gate = hold_walk_at(*window, tree.root());
+    QTest::mouseClick(window->run_scan_button, Qt::LeftButton);
+    QVERIFY(scan_running(*window));
+    QCOMPARE(last_log_line(*window),
+             QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(window->interrupt_event->is_set());
+    QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+
+    window->scan_hooks = {};
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QVERIFY(scan_running(*window));
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+}
+
+QTEST_MAIN(TestScanLifecycle)
+#include "test_scan_lifecycle.moc"
