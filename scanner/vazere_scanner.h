@@ -24,7 +24,8 @@ struct ScanHooks {
 };
 
 struct ScanOptions {
-    // Threads that walk and measure; 0 means one per hardware thread.
+    // Threads that walk and measure, the caller's included; 0 means one per hardware thread.
+    // Fewer are used when the descriptor limit is too low for them all.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
 };
