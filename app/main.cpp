@@ -2,6 +2,7 @@
 #include "shell/vazere_cleaner_app.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,10 @@
 #include <unistd.h>
 
 namespace {
+
+// Off unless asked for with QT_LOGGING_RULES="vazere.startup.info=true": says where the logo was looked
+// for and whether it loaded, so that an installed or packaged program can be checked without a display.
+Q_LOGGING_CATEGORY(startup_log, "vazere.startup", QtWarningMsg)
 
 bool set(const char* name) {
     const char* value = std::getenv(name);
@@ -80,7 +85,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vazere.VazereCleaner"));
 
     vazere::Appearance::instance(); // dark from before the first widget
-    vazere::VazereCleanerApp window;
+    const QString assets_dir = vazere::find_assets_dir();
+    vazere::VazereCleanerApp window(assets_dir);
+    qCInfo(startup_log).noquote() << "assets" << assets_dir
+                                  << (window.logo_image ? "logo loaded" : "no logo");
     window.show();
     const int status = QApplication::exec();
 

@@ -5,6 +5,7 @@
 #include "style.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,9 +16,17 @@
 namespace vazere {
 
 QString find_assets_dir() {
-    const QString beside_program = QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
+    const QString program_dir = QCoreApplication::applicationDirPath();
+    const QString beside_program = program_dir + QStringLiteral("/assets");
     if (QFileInfo(beside_program).isDir()) {
         return beside_program;
+    }
+    // An installed tree moved or packaged under another prefix than the one it was built for
+    // keeps its data directory at the same place relative to the program.
+    const QString in_tree =
+        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/assets"));
+    if (QFileInfo(in_tree).isDir()) {
+        return in_tree;
     }
     return QStringLiteral(VAZERE_DATA_DIR "/assets");
 }

@@ -42,8 +42,9 @@ inline const QString SCANNING_LABEL = QStringLiteral("Scanning...");
 inline const QString NO_RESULTS_LABEL = QStringLiteral("No results");
 inline const QString EVERYTHING_CLEAN_LABEL = QStringLiteral("Everything clean! ✨");
 
-// The directory "assets" beside the executable when it exists (a build tree), else the
-// installed data directory's.
+// The directory "assets" beside the executable when it exists (a build tree), else the data
+// directory's at its install place relative to the executable (an installed tree, wherever its
+// prefix), else the data directory's under the prefix the program was built for.
 QString find_assets_dir();
 
 // The logo in `file` made into an image shown at 42 × 42 (sharp on screens of every pixel ratio),
