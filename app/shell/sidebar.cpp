@@ -122,6 +122,13 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
             scan_mode_var = value;
             _update_mode_ui();
         });
+        // A screen reader selects through the button's toggle action, which sends no click.
+        connect(radio, &QRadioButton::toggled, this, [this, value](bool checked) {
+            if (checked && scan_mode_var != value) {
+                scan_mode_var = value;
+                _update_mode_ui();
+            }
+        });
         return radio;
     };
     ai_radio = mode_button(QStringLiteral("AI Tools"), "ai_radio", QStringLiteral("ai"));
