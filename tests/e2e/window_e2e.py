@@ -228,7 +228,10 @@ def scratch_root():
     removed on every run; otherwise the usual temporary directory."""
     shm = "/dev/shm"
     if os.path.isdir(shm) and os.access(shm, os.W_OK | os.X_OK):
-        return shm
+        room = os.statvfs(shm)
+        folders = LARGE_TREE_MAX_PROJECTS * (LARGE_TREE_FOLDERS + 4)
+        if room.f_bavail * room.f_frsize >= 256 << 20 and (room.f_files == 0 or room.f_favail >= 2 * folders):
+            return shm
     return tempfile.gettempdir()
 
 
