@@ -28,6 +28,7 @@ private Q_SLOTS:
     void selecting_the_selected_mode_empties_the_count();
     void a_mode_change_leaves_the_filter_bar_alone();
     void category_lists_match_the_catalogue();
+    void toggling_a_radio_without_a_click_sets_the_mode();
 };
 
 void TestScanMode::ai_look_at_start() {
@@ -97,6 +98,17 @@ void TestScanMode::category_lists_match_the_catalogue() {
     std::vector<std::string> both = AI_CATS;
     both.insert(both.end(), NPM_CATS.begin(), NPM_CATS.end());
     QCOMPARE(catalogue, both);
+}
+
+// A screen reader selects a radio button with its toggle action, which sends no click.
+void TestScanMode::toggling_a_radio_without_a_click_sets_the_mode() {
+    ShownWindow window;
+    window->npm_radio->toggle();
+    QCOMPARE(window->scan_mode_var, QStringLiteral("npm"));
+    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
+    window->ai_radio->toggle();
+    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
+    QCOMPARE(window->scan_header_title->text(), QStringLiteral("AI Tools Cleanup"));
 }
 
 QTEST_MAIN(TestScanMode)
