@@ -385,13 +385,27 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return static_cast<int>(line);
     }
     if (line == LineKind::warning) {
-        return role == Qt::DisplayRole ? QVariant(PERMISSION_DENIED_TEXT) : QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+            return PERMISSION_DENIED_TEXT;
+        case Qt::AccessibleTextRole:
+            return QStringLiteral("Permission denied: %1 cannot be listed").arg(display_text(row->path));
+        default:
+            return {};
+        }
     }
     if (line == LineKind::row) {
         switch (role) {
         case Qt::DisplayRole:
         case PathTextRole:
             return display_text(row->path);
+        case Qt::AccessibleTextRole:
+            return QStringLiteral("%1, %2, %3")
+                .arg(to_qstring(row->cat), to_qstring(row->size_text), display_text(row->path));
+        case Qt::AccessibleDescriptionRole:
+            return QStringLiteral("Check box for %1. %2 %1")
+                .arg(display_text(row->path),
+                     row->expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
         case CategoryRole:
             return to_qstring(row->cat);
         case SizeTextRole:
@@ -421,6 +435,16 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return display_text(child_name(*row, child));
     case EntrySizeTextRole:
         return to_qstring(child.size_text);
+    case Qt::AccessibleTextRole: {
+        QString text = (child.is_dir ? QStringLiteral("Folder ") : QStringLiteral("File ")) +
+                       display_text(child_name(*row, child));
+        if (!child.size_text.empty()) {
+            text += QStringLiteral(", ") + to_qstring(child.size_text);
+        }
+        return text;
+    }
+    case Qt::AccessibleDescriptionRole:
+        return QStringLiteral("Check box for ") + display_text(child.path);
     case CheckedRole:
         return child.child_var;
     case Qt::CheckStateRole:

@@ -22,6 +22,9 @@ inline const QString FILE_ICON = QStringLiteral("\U0001F4C4");
 // The results list as a tree: the top level holds the shown rows in display order, and each row
 // holds its listed entries, or the single warning line when its listing was refused.
 // Owns every record (`residue_rows`, in creation order) whether shown or hidden.
+// For screen readers, Qt::AccessibleTextRole words a line (a row's category, size and path; an
+// entry's kind, name and size) and Qt::AccessibleDescriptionRole says what its check box checks
+// and, for a row, what its expand button would do.
 class ResultsModel : public QAbstractItemModel {
     Q_OBJECT
 

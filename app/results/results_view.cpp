@@ -1,12 +1,15 @@
 #include "results_view.h"
 
 #include "app/shell/colours.h"
+#include "results_accessible.h"
 #include "results_delegate.h"
 #include "results_model.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 
 namespace vazere {
@@ -27,6 +30,7 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), delegate_(new Res
     setMouseTracking(true);
     header()->setStretchLastSection(true);
     set_dark(true);
+    QAccessible::installFactory(results_accessible_factory); // once; later calls change nothing
 }
 
 void ResultsView::setModel(QAbstractItemModel* model) {
@@ -37,7 +41,9 @@ void ResultsView::setModel(QAbstractItemModel* model) {
     QTreeView::setModel(model_);
     if (model_ != nullptr) {
         connect(model_, &ResultsModel::expansion_changed, this, &ResultsView::sync_expansion);
+        connect(model_, &ResultsModel::rowsRemoved, this, &ResultsView::announce_lines_changed);
     }
+    announce_lines_changed();
 }
 
 void ResultsView::set_dark(bool dark) {
@@ -50,10 +56,66 @@ void ResultsView::set_dark(bool dark) {
 
 void ResultsView::sync_expansion(const QModelIndex& row_index, bool expanded) {
     setExpanded(row_index, expanded);
+    announce_lines_changed();
+    if (accessible_ != nullptr && accessible_notices_wanted()) {
+        if (QAccessibleInterface* line = accessible_->line(row_index)) {
+            QAccessible::State changed;
+            changed.expanded = true;
+            QAccessibleStateChangeEvent state_event(line, changed);
+            send_accessible_notice(state_event);
+            QAccessibleEvent description_event(line, QAccessible::DescriptionChanged);
+            send_accessible_notice(description_event);
+        }
+    }
+}
+
+void ResultsView::reset() {
+    QTreeView::reset();
+    announce_lines_changed();
+}
+
+void ResultsView::announce_lines_changed() {
+    if (accessible_ == nullptr) {
+        return;
+    }
+    accessible_->lines_changed();
+    if (accessible_notices_wanted()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        send_accessible_notice(event);
+    }
+}
+
+void ResultsView::announce_check_changed(const QModelIndex& top_left, const QModelIndex& bottom_right) {
+    if (accessible_ == nullptr || !accessible_notices_wanted()) {
+        return;
+    }
+    // A bulk change is told for the current line only: one notice per line of ten thousand rows
+    // would flood the screen reader, and the current line is the one being read.
+    QModelIndex changed_line = top_left;
+    if (top_left != bottom_right) {
+        const QModelIndex current = currentIndex();
+        const bool inside = current.isValid() && current.parent() == top_left.parent() &&
+                            current.row() >= top_left.row() && current.row() <= bottom_right.row();
+        changed_line = inside ? current : QModelIndex();
+    }
+    if (QAccessibleInterface* line = accessible_->line(changed_line)) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(line, changed);
+        send_accessible_notice(event);
+    }
+}
+
+void ResultsView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+    if (accessible_ != nullptr) {
+        accessible_->lines_changed(); // its lines are about to go; told again once they have
+    }
 }
 
 void ResultsView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QTreeView::rowsInserted(parent, start, end);
+    announce_lines_changed();
     if (parent.isValid() || model_ == nullptr) {
         return;
     }
@@ -81,6 +143,30 @@ void ResultsView::dataChanged(const QModelIndex& top_left, const QModelIndex& bo
     } else {
         QTreeView::dataChanged(top_left, bottom_right, roles);
     }
+    if (roles.contains(Qt::CheckStateRole)) {
+        announce_check_changed(top_left, bottom_right);
+    }
+}
+
+void ResultsView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    // The delegate rings the current line; with no line to ring, the list itself shows the focus.
+    if (hasFocus() && !currentIndex().isValid()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colours::FOCUS_RING.pick(delegate_->dark()), 2));
+        painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}
+
+void ResultsView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    viewport()->update(); // the ring of an empty list comes and goes with the focus
+}
+
+void ResultsView::focusOutEvent(QFocusEvent* event) {
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ResultsView::press_at(const QPoint& point) {

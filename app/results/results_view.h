@@ -5,6 +5,7 @@
 
 namespace vazere {
 
+class ResultsAccessible;
 class ResultsDelegate;
 class ResultsModel;
 
@@ -25,7 +26,12 @@ public:
     // The appearance in force: light (false) or dark (true).
     void set_dark(bool dark);
 
+    void reset() override;
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -33,6 +39,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -41,6 +48,12 @@ private:
     void expand_or_collapse(const QModelIndex& row_index, bool expand);
     void sync_expansion(const QModelIndex& row_index, bool expanded);
     void update_hover(const QPoint& point);
+    // Tells the accessible interface, when one was made, that the lines on screen changed.
+    void announce_lines_changed();
+    void announce_check_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
+
+    friend class ResultsAccessible;
+    ResultsAccessible* accessible_ = nullptr; // set and cleared by the interface itself
 
     ResultsModel* model_ = nullptr;
     ResultsDelegate* delegate_;

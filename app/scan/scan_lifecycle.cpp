@@ -5,7 +5,7 @@
 #include "results_model.h"
 #include "shell/vazere_cleaner_app.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -52,7 +52,9 @@ void VazereCleanerApp::connect_scan_controls() {
 
 void VazereCleanerApp::stop_scan() {
     interrupt_event->set();
-    stop_scan_button->setEnabled(false);
+    const bool had_focus = stop_scan_button->hasFocus();
+    stop_scan_button->setEnabled(false); // passes its focus on to the next control
+    focus_after_stop_ = had_focus ? QApplication::focusWidget() : nullptr;
     log(QStringLiteral("Stopping scan..."));
 }
 
@@ -60,9 +62,19 @@ void VazereCleanerApp::start_scan(const std::string& path) {
     interrupt_event->clear();
     _render_rows({});
 
+    // STOP takes the place and, from a keyboard user, the focus of START SCAN. Never both shown
+    // at once: their cell would grow, and the window with it.
+    const bool pass_focus = run_scan_button->hasFocus();
+    if (pass_focus) {
+        run_scan_button->clearFocus(); // hidden without handing the focus to the next control
+    }
     run_scan_button->hide();
     stop_scan_button->show();
     stop_scan_button->setEnabled(true);
+    if (pass_focus) {
+        stop_scan_button->setFocus(Qt::OtherFocusReason);
+    }
+    focus_after_stop_ = nullptr;
     clean_selected_button->setEnabled(false);
     clean_all_button->setEnabled(false);
 
@@ -124,8 +136,19 @@ ResidueMap VazereCleanerApp::_run_scan(const VazereScanner& scanner, const std::
 void VazereCleanerApp::_finish_scan(ResidueMap results, const QString& mode) {
     progress_bar->setRange(0, 1);
     progress_container->hide();
+    // The focus goes back to START SCAN when it was on STOP, or where STOP passed it when pressed
+    // and the user has not moved it since.
+    const bool pass_focus =
+        stop_scan_button->hasFocus() || (focus_after_stop_ != nullptr && focus_after_stop_->hasFocus());
+    focus_after_stop_ = nullptr;
+    if (stop_scan_button->hasFocus()) {
+        stop_scan_button->clearFocus();
+    }
     stop_scan_button->hide();
     run_scan_button->show();
+    if (pass_focus) {
+        run_scan_button->setFocus(Qt::OtherFocusReason);
+    }
 
     const ResidueList* all = results.find("All");
     const std::size_t total = all != nullptr ? all->size() : 0;

@@ -1,5 +1,6 @@
 // The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
 
+#include "accessibility.h"
 #include "grid_cell.h"
 #include "results_model.h"
 #include "style.h"
@@ -15,9 +16,13 @@ namespace vazere {
 
 namespace {
 
-QPushButton* make_bulk_button(const QString& text, const char* object_name, int width) {
+QPushButton* make_bulk_button(const QString& text, const char* object_name, int width, const QString& name,
+                              const QString& description) {
     auto* button = new QPushButton(text);
     button->setObjectName(QLatin1String(object_name));
+    button->setAccessibleName(name); // "☐"/"☑" and a word say little when read out
+    button->setAccessibleDescription(description);
+    button->setProperty("focus_radius", 8);
     button->setFixedSize(width, 26);
     button->setFont(pixel_font(11));
     button->setCursor(Qt::PointingHandCursor);
@@ -57,8 +62,11 @@ void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     row->addWidget(bubbles_container, 1);
 
     // The two buttons act on rows; the results list connects them.
-    check_none_button = make_bulk_button(QStringLiteral("☐ None"), "check_none_button", 68);
-    check_all_button = make_bulk_button(QStringLiteral("☑ All"), "check_all_button", 62);
+    check_none_button =
+        make_bulk_button(QStringLiteral("☐ None"), "check_none_button", 68,
+                         QStringLiteral("Uncheck all shown rows"), QStringLiteral("Ctrl+Shift+A"));
+    check_all_button = make_bulk_button(QStringLiteral("☑ All"), "check_all_button", 62,
+                                        QStringLiteral("Check all shown rows"), QStringLiteral("Ctrl+A"));
     row->addSpacing(2);
     row->addWidget(check_none_button);
     row->addSpacing(8);
@@ -79,9 +87,23 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
 
     auto* bubbles_row = static_cast<QHBoxLayout*>(bubbles_container->layout());
     for (const QString& label : categories) {
-        auto* bubble = new QPushButton(label);
+        // The properties come before the text, whose change notice may already make the
+        // accessible interface that they choose.
+        auto* bubble = new QPushButton;
         bubble->setProperty("bubble", true);
         bubble->setProperty("selected", false);
+        bubble->setProperty("focus_radius", 14);
+        if (is_placeholder(label)) {
+            // Names the list's state and does nothing: read as text, and skipped by Tab.
+            bubble->setProperty("placeholder", true);
+            bubble->setFocusPolicy(Qt::NoFocus);
+        } else {
+            bubble->setAccessibleName(QStringLiteral("Filter: ") + label);
+            bubble->setAccessibleDescription(label == QLatin1String("All")
+                                                 ? QStringLiteral("Shows the rows of every category")
+                                                 : QStringLiteral("Shows only the %1 rows").arg(label));
+        }
+        bubble->setText(label);
         bubble->setFixedSize(bubble_width(label), 28);
         bubble->setCursor(Qt::PointingHandCursor);
         connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
@@ -91,16 +113,13 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
     if (!categories.empty()) {
         update_bubble_selection(categories.front());
     }
+    update_tab_order();
 }
 
 void VazereCleanerApp::update_bubble_selection(const QString& selected) {
     active_filter = selected;
     for (const auto& [label, bubble] : filter_buttons) {
-        const bool is_selected = label == selected;
-        if (bubble->property("selected").toBool() != is_selected) {
-            bubble->setProperty("selected", is_selected);
-            restyle(bubble);
-        }
+        set_chosen(bubble, label == selected);
     }
 }
 

@@ -96,6 +96,8 @@ void VazereCleanerApp::build_footer(QGridLayout* main_grid) {
 
     status_label = new QLabel(QStringLiteral("Ready to scan"));
     status_label->setObjectName(QStringLiteral("status_label"));
+    // Its name is its text, so that each new text is announced as the name changing.
+    status_label->setAccessibleDescription(QStringLiteral("Status"));
     status_label->setTextFormat(Qt::PlainText);
     status_label->setFont(pixel_font(11));
     status_label->setContentsMargins(10, 0, 10, 0);

@@ -1,8 +1,8 @@
 // Scan scope: Home, Full System or a custom folder, highlighted in the sidebar and shown in the footer.
 
-#include "results/byte_text.h"
+#include "accessibility.h"
 #include "home_directory.h"
-#include "style.h"
+#include "results/byte_text.h"
 #include "vazere_cleaner_app.h"
 
 #include <QFile>
@@ -26,11 +26,7 @@ void VazereCleanerApp::_highlight_loc_btn() {
     const std::pair<const char*, QPushButton*> buttons[] = {
         {"Home", home_btn}, {"System", system_btn}, {"Custom", custom_folder_btn}};
     for (const auto& [name, button] : buttons) {
-        const bool selected = current_loc_type == QLatin1String(name);
-        if (button->property("selected").toBool() != selected) {
-            button->setProperty("selected", selected);
-            restyle(button);
-        }
+        set_chosen(button, current_loc_type == QLatin1String(name));
     }
 }
 

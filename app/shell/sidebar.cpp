@@ -30,9 +30,19 @@ QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignme
     return label;
 }
 
-QPushButton* make_button(const QString& text, const char* object_name) {
-    auto* button = new QPushButton(text);
+// A push button; `name` and `description` are what a screen reader says of it.
+QPushButton* make_button(const QString& text, const char* object_name, const QString& name,
+                         const QString& description, bool choice = false) {
+    auto* button = new QPushButton;
+    if (choice) {
+        // Before the text, whose change notice may already make the accessible interface that
+        // this property chooses.
+        button->setProperty("selected", false);
+    }
+    button->setText(text);
     button->setObjectName(QLatin1String(object_name));
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(description);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -86,17 +96,20 @@ void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
 void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
     place(sidebar_grid, make_label(QStringLiteral("Scan Scope:"), pixel_font(12, true)), 1, 0,
           {20, 0, 20, 5});
-    const auto scope_button = [&](const QString& text, const char* object_name, int row) {
-        QPushButton* button = make_button(text, object_name);
+    const auto scope_button = [&](const QString& text, const char* object_name, const QString& description,
+                                  int row) {
+        QPushButton* button =
+            make_button(text, object_name, QStringLiteral("Scan scope: ") + text, description, true);
         button->setProperty("scope", true);
-        button->setProperty("selected", false);
         button->setFixedHeight(28);
         place(sidebar_grid, button, row, 0, {20, 3, 20, 3});
         return button;
     };
-    home_btn = scope_button(QStringLiteral("Home"), "home_btn", 2);
-    system_btn = scope_button(QStringLiteral("Full System"), "system_btn", 3);
-    custom_folder_btn = scope_button(QStringLiteral("Custom Folder"), "custom_folder_btn", 4);
+    home_btn = scope_button(QStringLiteral("Home"), "home_btn", QStringLiteral("Scans your home folder"), 2);
+    system_btn = scope_button(QStringLiteral("Full System"), "system_btn",
+                              QStringLiteral("Scans the whole file system from /"), 3);
+    custom_folder_btn = scope_button(QStringLiteral("Custom Folder"), "custom_folder_btn",
+                                     QStringLiteral("Chooses a folder to scan (Ctrl+O)"), 4);
     connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
     connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
     connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder);
@@ -113,6 +126,8 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
     const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QLatin1String(object_name));
+        radio->setAccessibleName(QStringLiteral("Scan mode: ") + text);
+        radio->setProperty("focus_radius", 11); // the ring rounds the indicator at its left end
         radio->setFont(pixel_font(12));
         radio->setCursor(Qt::PointingHandCursor);
         radio->setChecked(scan_mode_var == value);
@@ -150,9 +165,14 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     auto* scan_stack = new QVBoxLayout(scan_cell);
     scan_stack->setContentsMargins(0, 0, 0, 15);
     scan_stack->setSpacing(0);
-    run_scan_button = make_button(QStringLiteral("START SCAN"), "run_scan_button");
-    stop_scan_button = make_button(QStringLiteral("STOP"), "stop_scan_button");
+    run_scan_button =
+        make_button(QStringLiteral("START SCAN"), "run_scan_button", QStringLiteral("Start scan"),
+                    QStringLiteral("Scans the chosen scope in the chosen mode (F5)"));
+    // Its text turns into a spinner while it shows; its name stays.
+    stop_scan_button = make_button(QStringLiteral("STOP"), "stop_scan_button", QStringLiteral("Stop scan"),
+                                   QStringLiteral("Stops the running scan (Esc)"));
     for (QPushButton* button : {run_scan_button, stop_scan_button}) {
+        button->setProperty("focus_radius", 18);
         button->setFixedHeight(130);
         button->setFont(pixel_font(15, true));
         scan_stack->addWidget(button);
@@ -160,13 +180,17 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     stop_scan_button->hide();
     grid->addWidget(scan_cell, 0, 0);
 
-    clean_selected_button = make_button(QStringLiteral("Clean Selected"), "clean_selected_button");
+    clean_selected_button = make_button(
+        QStringLiteral("Clean Selected"), "clean_selected_button", QStringLiteral("Clean Selected"),
+        QStringLiteral("Removes the checked folders and entries from disk at once"));
     clean_selected_button->setFixedHeight(38);
     clean_selected_button->setFont(pixel_font(QApplication::font().pixelSize(), true));
     clean_selected_button->setEnabled(false);
     place(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
 
-    clean_all_button = make_button(QStringLiteral("Clean All (Visible)"), "clean_all_button");
+    clean_all_button = make_button(
+        QStringLiteral("Clean All (Visible)"), "clean_all_button", QStringLiteral("Clean All (Visible)"),
+        QStringLiteral("Removes every folder the selected filter shows, checked or not, from disk at once"));
     clean_all_button->setFixedHeight(30);
     clean_all_button->setEnabled(false);
     place(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
@@ -175,9 +199,18 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
 }
 
 void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
-    place(sidebar_grid, make_label(QStringLiteral("Appearance:"), pixel_font(10)), 11, 0, {20, 0, 20, 2});
+    // The label and the menu share one cell (the label's 2 below it inside): a screen reader reads
+    // the menu as the choice it shows and takes its label from a sibling label whose buddy it is.
+    auto* control = new QWidget;
+    auto* stack = new QVBoxLayout(control);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    QLabel* label = make_label(QStringLiteral("Appearance:"), pixel_font(10));
+    stack->addWidget(label);
+    stack->addSpacing(2);
     app_menu = new DropDownMenu;
     app_menu->setObjectName(QStringLiteral("app_menu"));
+    label->setBuddy(app_menu);
     app_menu->setFont(pixel_font(10));
     app_menu->setFixedHeight(24);
     app_menu->setCursor(Qt::PointingHandCursor);
@@ -192,13 +225,15 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
             Appearance::instance().set_mode(*mode);
         }
     });
-    place(sidebar_grid, app_menu, 12, 0, {20, 0, 20, 5});
+    stack->addWidget(app_menu);
+    place(sidebar_grid, control, 11, 0, {20, 0, 20, 5});
 }
 
 void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
     show_logs_var = false;
     logs_switch = new ToggleSwitch(QStringLiteral("Show Activity Logs"));
     logs_switch->setObjectName(QStringLiteral("logs_switch"));
+    logs_switch->setAccessibleDescription(QStringLiteral("Shows the activity log below the results"));
     logs_switch->setFont(pixel_font(10));
     logs_switch->setChecked(show_logs_var);
     connect(logs_switch, &ToggleSwitch::toggled, this, [this](bool on) {

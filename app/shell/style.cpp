@@ -64,6 +64,7 @@ const NamedColour NAMED_COLOURS[] = {
 // Widgets are found by object name, and by the dynamic properties "scope", "bubble" (kinds of
 // button), "selected", "look" (the section header's mode) and "border_width" (the tips bubble).
 constexpr QStringView STYLE_SHEET_TEMPLATE = uR"(
+QPushButton, QRadioButton, QComboBox { outline: none; } /* the focus ring is drawn around them instead */
 QFrame#sidebar { background: {PANEL}; border: none; }
 QLabel#brand_version { color: {VERSION_TEXT}; }
 

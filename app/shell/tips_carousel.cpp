@@ -47,6 +47,14 @@ QPushButton* make_arrow(const QString& text, const char* object_name, const QStr
     return arrow;
 }
 
+// What a screen reader says of a dot, instead of "black circle".
+QString dot_name(std::size_t index, std::size_t count, bool current) {
+    return QStringLiteral("Tip %1 of %2%3")
+        .arg(index + 1)
+        .arg(count)
+        .arg(current ? QStringLiteral(", shown") : QString());
+}
+
 } // namespace
 
 void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
@@ -84,6 +92,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     dots_row->setSpacing(0);
     for (std::size_t index = 0; index < info_states.size(); ++index) {
         auto* dot = new QLabel(index == 0 ? CURRENT_DOT : OTHER_DOT);
+        dot->setAccessibleName(dot_name(index, info_states.size(), index == 0));
         dot->setFont(pixel_font(9));
         dot->setContentsMargins(2, 0, 2, 0);
         dots_row->addWidget(dot);
@@ -108,6 +117,7 @@ void VazereCleanerApp::navigate_slider(int direction) {
     for (std::size_t index = 0; index < dots_labels.size(); ++index) {
         const bool current = static_cast<int>(index) == current_info_index;
         dots_labels[index]->setText(current ? CURRENT_DOT : OTHER_DOT);
+        dots_labels[index]->setAccessibleName(dot_name(index, dots_labels.size(), current));
     }
 }
 

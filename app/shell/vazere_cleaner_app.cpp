@@ -1,5 +1,6 @@
 #include "vazere_cleaner_app.h"
 
+#include "accessibility.h"
 #include "appearance.h"
 #include "home_directory.h"
 #include "style.h"
@@ -69,6 +70,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
            QStringLiteral("For a full cleanup, close your IDE (Cursor, VSCode) "
                           "before cleaning temporary files.")},
       } {
+    install_accessible_interfaces(); // before the first widget
     setObjectName(QStringLiteral("VazereCleanerApp"));
     setWindowTitle(QStringLiteral("Vazere Cleaner - AI Residue Removal"));
     resize(1100, 720);
@@ -95,6 +97,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     _update_mode_ui();
     connect_scan_controls();
     connect_results_controls();
+    connect_keyboard();
 
     apply_appearance(appearance.dark());
     connect(&appearance, &Appearance::changed, this, &VazereCleanerApp::apply_appearance);

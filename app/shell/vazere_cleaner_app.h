@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -18,6 +19,7 @@ class QButtonGroup;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -26,6 +28,7 @@ class QRadioButton;
 
 namespace vazere {
 
+class FocusRing;
 class ResultsModel;
 class ResultsView;
 struct ResidueRow;
@@ -88,6 +91,10 @@ public:
     void clean_selected();
     void clean_all();
     void _post_clean();
+
+    // Keyboard (app/shell/keyboard.cpp): puts the controls in the order Tab visits them, the
+    // sidebar's top to bottom and then the main area's, filter bubbles included.
+    void update_tab_order();
 
     // --- State --------------------------------------------------------------------------------
     // Shared with a scan worker, which may outlive the window.
@@ -155,6 +162,10 @@ public:
     QLabel* path_display = nullptr;
     QLabel* status_label = nullptr;
     QPlainTextEdit* log_textbox = nullptr;
+    FocusRing* focus_ring = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build_sidebar(QGridLayout* window_grid);
@@ -175,9 +186,13 @@ private:
     void build_results_list();
     void connect_scan_controls();
     void connect_results_controls();
+    void connect_keyboard();
     void set_info_border_width(int width);
     void show_target();
     void apply_appearance(bool dark);
+
+    // Where the focus went when STOP, pressed from the keyboard, gave it up; null otherwise.
+    QPointer<QWidget> focus_after_stop_;
 };
 
 } // namespace vazere

@@ -1,0 +1,315 @@
+// The results list as a screen reader meets it: its lines in screen order with their words,
+// states and actions, and the notices it sends as lines change.
+
+#include "../results/results_support.h"
+#include "a11y_test_support.h"
+#include "fixture_tree.h"
+#include "results_model.h"
+#include "results_view.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+// A "Claude" row whose directory holds a folder and two files, and an empty "Gemini" row.
+struct Screen {
+    TempDir tmp;
+    ResultsModel model;
+    ResultsView view;
+
+    Screen() {
+        make_dirs(tmp / ".claude/projects");
+        make_file(tmp / ".claude/settings.json", 300);
+        make_file(tmp / ".claude/todo.txt", 0);
+        make_dirs(tmp / ".gemini");
+        model.set_rows(
+            {row_of("Claude", tmp / ".claude", "12.50 MB"), row_of("Gemini", tmp / ".gemini", "0B")});
+        view.setModel(&model);
+        view.resize(900, 400);
+        view.show();
+    }
+
+    QAccessibleInterface* list() { return accessible(&view); }
+    QAccessibleInterface* line(int child) { return list()->child(child); }
+    QString claude() const { return q(tmp / ".claude"); }
+    QString gemini() const { return q(tmp / ".gemini"); }
+    QStringList names() {
+        QStringList found;
+        for (int i = 1; i < list()->childCount(); ++i) {
+            found << line(i)->text(QAccessible::Name);
+        }
+        return found;
+    }
+};
+
+// The words of an entry line: its kind, its name and, when it has one, its size.
+QString entry_name(const QString& kind, const QString& name, const QModelIndex& index) {
+    const QString size = index.data(ResultsModel::EntrySizeTextRole).toString();
+    return kind + u' ' + name + (size.isEmpty() ? QString() : QStringLiteral(", ") + size);
+}
+
+} // namespace
+
+class TestAccessibleResults : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rows_in_screen_order();
+    void a_line_keeps_its_interface();
+    void toggle_checks_a_row_and_an_entry();
+    void expand_and_collapse_through_actions();
+    void focus_through_an_action_and_the_keys();
+    void check_changes_are_told();
+    void lines_follow_filters_removals_and_resets();
+    void lines_off_screen_and_under_a_point();
+};
+
+void TestAccessibleResults::rows_in_screen_order() {
+    Screen screen;
+    QAccessibleInterface* list = screen.list();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::Tree);
+    // The hidden header first, as the tree view counts it, then one line per row.
+    QCOMPARE(list->childCount(), 3);
+    QCOMPARE(list->child(0)->object(), static_cast<QObject*>(screen.view.header()));
+    QCOMPARE(list->indexOfChild(list->child(0)), 0);
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+                                          QStringLiteral("Gemini, 0B, ") + screen.gemini()}));
+
+    QAccessibleInterface* row = screen.line(1);
+    QCOMPARE(row->role(), QAccessible::TreeItem);
+    QCOMPARE(row->parent(), list);
+    QCOMPARE(list->indexOfChild(row), 1);
+    QCOMPARE(row->text(QAccessible::Description),
+             QStringLiteral("Check box for %1. Expand %1").arg(screen.claude()));
+    const QAccessible::State state = row->state();
+    QVERIFY(state.checkable);
+    QVERIFY(!state.checked);
+    QVERIFY(state.expandable);
+    QVERIFY(!state.expanded);
+    QVERIFY(state.focusable);
+    QVERIFY(!state.focused);
+    QVERIFY(!state.offscreen);
+    QCOMPARE(action_names(row),
+             (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Expand"),
+                          QAccessibleActionInterface::setFocusAction()}));
+    QAccessibleActionInterface* actions = row->actionInterface();
+    QCOMPARE(actions->localizedActionDescription(QStringLiteral("Expand")),
+             QStringLiteral("Expand ") + screen.claude());
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
+             QStringList{QStringLiteral("Space")});
+    // The line covers the row on screen.
+    const QRect on_screen = screen.view.visualRect(screen.model.index(0, 0));
+    QCOMPARE(row->rect(), QRect(screen.view.viewport()->mapToGlobal(on_screen.topLeft()), on_screen.size()));
+    QCOMPARE(list->child(3), nullptr);
+    QCOMPARE(list->child(-1), nullptr);
+}
+
+void TestAccessibleResults::a_line_keeps_its_interface() {
+    Screen screen;
+    QAccessibleInterface* first = screen.line(2);
+    QCOMPARE(screen.line(2), first);
+    const QAccessible::Id id = QAccessible::uniqueId(first);
+    // Expanding the row above moves the line down, still the same interface.
+    QVERIFY(screen.model.toggle_expand(screen.model.index(0, 0)));
+    QCOMPARE(screen.line(5), first);
+    QCOMPARE(QAccessible::uniqueId(screen.line(5)), id);
+    QCOMPARE(screen.list()->indexOfChild(first), 5);
+}
+
+void TestAccessibleResults::toggle_checks_a_row_and_an_entry() {
+    Screen screen;
+    const QModelIndex claude = screen.model.index(0, 0);
+    QVERIFY(do_action(screen.line(1), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(claude.data(ResultsModel::CheckedRole).toBool());
+    QVERIFY(screen.line(1)->state().checked);
+    QVERIFY(!screen.line(2)->state().checked);
+
+    QVERIFY(do_action(screen.line(1), QStringLiteral("Expand")));
+    QAccessibleInterface* settings = screen.line(3);
+    QVERIFY(settings->state().checked); // entries start with the row's check
+    QVERIFY(do_action(settings, QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!screen.model.index(1, 0, claude).data(ResultsModel::CheckedRole).toBool());
+    QVERIFY(!settings->state().checked);
+    QVERIFY(screen.line(1)->state().checked); // the row keeps its own check
+}
+
+void TestAccessibleResults::expand_and_collapse_through_actions() {
+    Screen screen;
+    const QModelIndex claude = screen.model.index(0, 0);
+    QVERIFY(do_action(screen.line(1), QStringLiteral("Expand")));
+    QVERIFY(claude.data(ResultsModel::ExpandedRole).toBool());
+    QVERIFY(screen.view.isExpanded(claude));
+    QAccessibleInterface* row = screen.line(1);
+    QVERIFY(row->state().expanded);
+    QCOMPARE(row->text(QAccessible::Description),
+             QStringLiteral("Check box for %1. Collapse %1").arg(screen.claude()));
+    QVERIFY(action_names(row).contains(QStringLiteral("Collapse")));
+    QVERIFY(!action_names(row).contains(QStringLiteral("Expand")));
+
+    // The entries follow their row, folders first, each saying what its check box checks.
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+                                          entry_name(QStringLiteral("Folder"), QStringLiteral("projects"),
+                                                     screen.model.index(0, 0, claude)),
+                                          entry_name(QStringLiteral("File"), QStringLiteral("settings.json"),
+                                                     screen.model.index(1, 0, claude)),
+                                          entry_name(QStringLiteral("File"), QStringLiteral("todo.txt"),
+                                                     screen.model.index(2, 0, claude)),
+                                          QStringLiteral("Gemini, 0B, ") + screen.gemini()}));
+    QVERIFY(screen.names().at(2).contains(QStringLiteral("300")));
+    QAccessibleInterface* projects = screen.line(2);
+    QCOMPARE(projects->text(QAccessible::Description),
+             QStringLiteral("Check box for ") + screen.claude() + QStringLiteral("/projects"));
+    QVERIFY(projects->state().checkable);
+    QVERIFY(!projects->state().expandable);
+    QCOMPARE(action_names(projects), (QStringList{QAccessibleActionInterface::toggleAction(),
+                                                  QAccessibleActionInterface::setFocusAction()}));
+
+    QVERIFY(do_action(row, QStringLiteral("Collapse")));
+    QVERIFY(!claude.data(ResultsModel::ExpandedRole).toBool());
+    QVERIFY(!screen.view.isExpanded(claude));
+    QCOMPARE(screen.list()->childCount(), 3);
+    // An entry's line is not a child while its row is collapsed, and comes back when expanded.
+    QCOMPARE(screen.list()->indexOfChild(projects), -1);
+    QVERIFY(do_action(row, QStringLiteral("Expand")));
+    QCOMPARE(screen.list()->indexOfChild(projects), 2);
+    // A row whose directory holds nothing expands to no lines.
+    QVERIFY(do_action(screen.line(5), QStringLiteral("Expand")));
+    QCOMPARE(screen.list()->childCount(), 6);
+}
+
+void TestAccessibleResults::focus_through_an_action_and_the_keys() {
+    Screen screen;
+    screen.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen.view));
+
+    QVERIFY(do_action(screen.line(2), QAccessibleActionInterface::setFocusAction()));
+    QVERIFY(screen.view.hasFocus());
+    QCOMPARE(screen.view.currentIndex(), screen.model.index(1, 0));
+    QVERIFY(screen.line(2)->state().focused);
+    QVERIFY(!screen.line(1)->state().focused);
+    QCOMPARE(screen.list()->focusChild(), screen.line(2));
+
+    QTest::keyClick(&screen.view, Qt::Key_Up);
+    QVERIFY(screen.line(1)->state().focused);
+    QVERIFY(!screen.line(2)->state().focused);
+    // Into the expanded row's entries with the keys.
+    QTest::keyClick(&screen.view, Qt::Key_Right);
+    QTest::keyClick(&screen.view, Qt::Key_Down);
+    QCOMPARE(screen.list()->focusChild(), screen.line(2));
+    QCOMPARE(screen.line(2)->text(QAccessible::Name),
+             entry_name(QStringLiteral("Folder"), QStringLiteral("projects"),
+                        screen.model.index(0, 0, screen.model.index(0, 0))));
+    // Without the focus on the list, no line has it.
+    screen.view.clearFocus();
+    QVERIFY(!screen.line(2)->state().focused);
+    QCOMPARE(screen.list()->focusChild(), nullptr);
+}
+
+void TestAccessibleResults::check_changes_are_told() {
+    Screen screen;
+    screen.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen.view));
+    QVERIFY(screen.model.toggle_expand(screen.model.index(0, 0)));
+    screen.list()->child(1); // the list's interface is made, as a screen reader's questions make it
+    NoticeRecorder notices;
+    const QString claude_name = QStringLiteral("Claude, 12.50 MB, ") + screen.claude();
+    const QString gemini_name = QStringLiteral("Gemini, 0B, ") + screen.gemini();
+
+    // Space on the current line.
+    screen.view.setCurrentIndex(screen.model.index(0, 0));
+    QTest::keyClick(&screen.view, Qt::Key_Space);
+    auto changes = notices.of(QAccessible::StateChanged, claude_name);
+    QCOMPARE(changes.size(), std::size_t(1));
+    QVERIFY(changes.front().changed.checked);
+    QVERIFY(changes.front().state.checked);
+
+    // One line toggled elsewhere, through the model.
+    notices.clear();
+    screen.model.toggle_checked(screen.model.index(1, 0));
+    changes = notices.of(QAccessible::StateChanged, gemini_name);
+    QCOMPARE(changes.size(), std::size_t(1));
+    QVERIFY(changes.front().state.checked);
+
+    // A bulk change is told for the current line, not line by line.
+    notices.clear();
+    screen.view.setCurrentIndex(screen.model.index(2, 0, screen.model.index(0, 0))); // todo.txt
+    screen.model.set_all_visible(false, "All");
+    changes = notices.of(QAccessible::StateChanged);
+    QCOMPARE(changes.size(), std::size_t(1));
+    QCOMPARE(changes.front().name, entry_name(QStringLiteral("File"), QStringLiteral("todo.txt"),
+                                              screen.model.index(2, 0, screen.model.index(0, 0))));
+    QVERIFY(!changes.front().state.checked);
+
+    // Expansion is told as a state and a new description, and the lines as changed.
+    notices.clear();
+    QTest::keyClick(&screen.view, Qt::Key_Left); // from the entry to its row
+    QTest::keyClick(&screen.view, Qt::Key_Left); // collapses the row
+    changes = notices.of(QAccessible::StateChanged, claude_name);
+    QCOMPARE(changes.size(), std::size_t(1));
+    QVERIFY(changes.front().changed.expanded);
+    QVERIFY(!changes.front().state.expanded);
+    QCOMPARE(notices.of(QAccessible::DescriptionChanged, claude_name).size(), std::size_t(1));
+    QVERIFY(!notices.of(QAccessible::ObjectReorder).empty());
+}
+
+void TestAccessibleResults::lines_follow_filters_removals_and_resets() {
+    Screen screen;
+    QAccessibleInterface* gemini = screen.line(2);
+    const QAccessible::Id gemini_id = QAccessible::uniqueId(gemini);
+
+    screen.model.apply_filter("Claude");
+    QVERIFY(!gemini->isValid()); // hidden: its line is gone
+    QCOMPARE(gemini->text(QAccessible::Name), QString());
+    QVERIFY(gemini->state().invalid);
+    QCOMPARE(screen.list()->indexOfChild(gemini), -1);
+    QCOMPARE(screen.list()->childCount(), 2);
+    // The lines worked out again, the gone line's interface is deleted.
+    QCOMPARE(QAccessible::accessibleInterface(gemini_id), nullptr);
+
+    screen.model.apply_filter("All");
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+                                          QStringLiteral("Gemini, 0B, ") + screen.gemini()}));
+    QVERIFY(screen.line(2)->isValid());
+
+    // Removal of the first record moves the second up.
+    QAccessibleInterface* shown_again = screen.line(2);
+    screen.model.remove_records({0});
+    QCOMPARE(screen.list()->childCount(), 2);
+    QCOMPARE(screen.line(1), shown_again);
+    QCOMPARE(shown_again->text(QAccessible::Name), QStringLiteral("Gemini, 0B, ") + screen.gemini());
+
+    // A new scan's rows replace every line.
+    screen.model.set_rows({row_of("Other Tools", "/x/.aider", "1.00 KB")});
+    QVERIFY(!shown_again->isValid());
+    QCOMPARE(screen.names(), QStringList{QStringLiteral("Other Tools, 1.00 KB, /x/.aider")});
+    screen.model.clear();
+    QCOMPARE(screen.list()->childCount(), 1);
+}
+
+void TestAccessibleResults::lines_off_screen_and_under_a_point() {
+    Screen screen;
+    std::vector<ResidueRow> rows;
+    for (int i = 0; i < 40; ++i) {
+        rows.push_back(row_of("Claude", "/many/" + std::to_string(i) + "/.claude"));
+    }
+    screen.model.set_rows(std::move(rows));
+    QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
+    QCOMPARE(screen.list()->childCount(), 41);
+    QVERIFY(!screen.line(1)->state().offscreen);
+    QVERIFY(screen.line(40)->state().offscreen);
+
+    QAccessibleInterface* third = screen.line(3);
+    const QPoint centre = third->rect().center();
+    QCOMPARE(screen.list()->childAt(centre.x(), centre.y()), third);
+    screen.view.scrollToBottom();
+    QVERIFY(!screen.line(40)->state().offscreen);
+    QVERIFY(screen.line(1)->state().offscreen);
+}
+
+QTEST_MAIN(TestAccessibleResults)
+#include "test_accessible_results.moc"

@@ -1,0 +1,546 @@
+// The window without a mouse: the tab order, Space and Enter on the focused control, the list's
+// keys, the shortcuts, where the focus goes around a scan, and no key that cleans but on the clean
+// buttons themselves.
+
+#include "../scan/scan_test_support.h"
+#include "a11y_test_support.h"
+#include "results_model.h"
+#include "results_view.h"
+#include "shell/toggle_switch.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QRadioButton>
+#include <algorithm>
+
+using namespace vazere;
+using namespace vazere::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// .claude, .gemini and project/.cursor, each with a file, and a file that matches nothing.
+struct Tree {
+    TempDir dir;
+    Tree() {
+        make_file(dir / ".claude/settings.json", 100);
+        make_file(dir / ".gemini/state", 200);
+        make_file(dir / "project/.cursor/state", 300);
+        make_file(dir / "notes.txt", 10);
+    }
+    std::vector<std::string> residues() const {
+        return {dir / ".claude", dir / ".gemini", dir / "project/.cursor"};
+    }
+};
+
+// A shown, active window that has scanned `tree` and shows its rows, all checked.
+struct ScannedWindow {
+    ShownWindow window;
+    bool ready = false;
+
+    explicit ScannedWindow(const Tree& tree) {
+        window->current_scan_path = tree.dir.path();
+        window->choose_directory = [] { return QString(); }; // a dialog would wait for a person
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            return;
+        }
+        window->start_scan(tree.dir.path());
+        if (!QTest::qWaitFor([this] { return !scan_running(*window); })) {
+            return;
+        }
+        // A layout shows the new bubbles a moment after they were put in.
+        const auto bubbles_shown = [this] {
+            return std::all_of(window->filter_buttons.begin(), window->filter_buttons.end(),
+                               [](const auto& entry) { return entry.second->isVisible(); });
+        };
+        if (!QTest::qWaitFor(bubbles_shown)) {
+            return;
+        }
+        window->set_all_visible(true);
+        ready = window->results_model->shown_count() == 3;
+    }
+};
+
+bool all_checked(VazereCleanerApp& window) {
+    for (const auto& row : window.results_model->residue_rows()) {
+        if (!row->var) {
+            return false;
+        }
+    }
+    return !window.results_model->residue_rows().empty();
+}
+
+bool none_checked(VazereCleanerApp& window) {
+    for (const auto& row : window.results_model->residue_rows()) {
+        if (row->var) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+// The controls Tab visits from `start`, until it comes back to it.
+std::vector<QWidget*> tab_cycle(QWidget* start, Qt::Key key = Qt::Key_Tab) {
+    std::vector<QWidget*> visited;
+    start->setFocus(Qt::OtherFocusReason);
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(focused(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        if (focused() == start) {
+            break;
+        }
+        visited.push_back(focused());
+    }
+    return visited;
+}
+
+QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
+    for (const auto& [bubble_label, button] : window.filter_buttons) {
+        if (bubble_label == label) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tab_order();
+    void tab_order_while_rows_show();
+    void arrows_move_between_the_modes();
+    void space_and_enter_on_controls_data();
+    void space_and_enter_on_controls();
+    void enter_opens_the_appearance_menu();
+    void a_held_enter_cleans_once();
+    void the_list_from_the_keyboard();
+    void select_all_keys_with_the_list_focused();
+    void ctrl_o_opens_the_folder_dialog();
+    void f5_and_esc();
+    void focus_around_a_scan();
+    void the_log_is_read_and_copied();
+    void no_key_cleans_but_on_a_clean_button_data();
+    void no_key_cleans_but_on_a_clean_button();
+};
+
+void TestKeyboard::tab_order() {
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->show_logs_var = true;
+    window->toggle_logs();
+    // The sidebar top to bottom (the disabled clean buttons and the hidden STOP left out, the
+    // unchecked mode reached by the arrows), then the main area top to bottom.
+    const std::vector<QWidget*> expected{
+        window->system_btn,        window->custom_folder_btn, window->ai_radio,
+        window->run_scan_button,   window->app_menu,          window->logs_switch,
+        window->info_previous,     window->info_next,         bubble(*window, u"All"_s),
+        window->check_none_button, window->check_all_button,  window->results_view,
+        window->log_textbox};
+    QCOMPARE(tab_cycle(window->home_btn), expected);
+    // Shift+Tab goes the same way back.
+    std::vector<QWidget*> backwards(expected.rbegin(), expected.rend());
+    QCOMPARE(tab_cycle(window->home_btn, Qt::Key_Backtab), backwards);
+}
+
+void TestKeyboard::tab_order_while_rows_show() {
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    // Bubbles made by the scan, after the window was built, take their place before "☐ None".
+    const std::vector<QWidget*> expected{window.system_btn,
+                                         window.custom_folder_btn,
+                                         window.ai_radio,
+                                         window.run_scan_button,
+                                         window.clean_selected_button,
+                                         window.clean_all_button,
+                                         window.app_menu,
+                                         window.logs_switch,
+                                         window.info_previous,
+                                         window.info_next,
+                                         bubble(window, u"All"_s),
+                                         bubble(window, u"Gemini"_s),
+                                         bubble(window, u"Claude"_s),
+                                         bubble(window, u"IDE Agents"_s),
+                                         window.check_none_button,
+                                         window.check_all_button,
+                                         window.results_view};
+    QCOMPARE(tab_cycle(window.home_btn), expected);
+}
+
+void TestKeyboard::arrows_move_between_the_modes() {
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->ai_radio->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->ai_radio, Qt::Key_Down);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->npm_radio));
+    QVERIFY(window->npm_radio->isChecked());
+    QCOMPARE(window->scan_mode_var, u"npm"_s);
+    QCOMPARE(window->scan_header_title->text(), u"NPM Modules Cleanup"_s);
+    // Tab now stops at the checked mode only.
+    window->custom_folder_btn->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->custom_folder_btn, Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->npm_radio));
+    QTest::keyClick(window->npm_radio, Qt::Key_Up);
+    QCOMPARE(window->scan_mode_var, u"ai"_s);
+}
+
+void TestKeyboard::space_and_enter_on_controls_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}};
+    for (const char* control : {"system_btn", "info_next", "logs_switch", "check_all_button",
+                                "check_none_button", "Claude bubble"}) {
+        for (const auto& [key_name, key] : keys) {
+            QTest::addRow("%s, %s", control, key_name) << QString::fromLatin1(control) << int(key);
+        }
+    }
+}
+
+void TestKeyboard::space_and_enter_on_controls() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    window.run_later = [](int, std::function<void()>) {};
+    window.set_all_visible(false);
+
+    QWidget* target =
+        control == u"Claude bubble"_s ? bubble(window, u"Claude"_s) : window.findChild<QWidget*>(control);
+    QVERIFY(target != nullptr);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focused(), target);
+    QTest::keyClick(target, static_cast<Qt::Key>(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    if (control == u"system_btn"_s) {
+        QCOMPARE(window.current_loc_type, u"System"_s);
+    } else if (control == u"info_next"_s) {
+        QCOMPARE(window.current_info_index, 1);
+    } else if (control == u"logs_switch"_s) {
+        QVERIFY(window.show_logs_var);
+        QVERIFY(window.log_textbox->isVisible());
+    } else if (control == u"check_all_button"_s) {
+        QVERIFY(all_checked(window));
+    } else if (control == u"check_none_button"_s) {
+        window.set_all_visible(true);
+        QTest::keyClick(target, static_cast<Qt::Key>(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(none_checked(window));
+    } else {
+        QCOMPARE(window.active_filter, u"Claude"_s);
+        QCOMPARE(window.results_model->shown_count(), 1);
+    }
+    QCOMPARE(focused(), target); // the control keeps the focus
+}
+
+void TestKeyboard::enter_opens_the_appearance_menu() {
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->app_menu->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->app_menu, Qt::Key_Return);
+    QTRY_VERIFY(window->app_menu->view()->isVisible());
+    QTest::keyClick(window->app_menu->view(), Qt::Key_Down);
+    QTest::keyClick(window->app_menu->view(), Qt::Key_Return);
+    QTRY_VERIFY(!window->app_menu->view()->isVisible());
+    QCOMPARE(window->app_menu->currentText(), u"Light"_s);
+    QCOMPARE(Appearance::instance().mode(), AppearanceMode::Light);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->app_menu));
+}
+
+void TestKeyboard::a_held_enter_cleans_once() {
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    window.clean_all_button->setFocus(Qt::TabFocusReason);
+    // The repeats of a held key come first here; none of them cleans.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
+        QApplication::sendEvent(window.clean_all_button, &held);
+    }
+    for (const std::string& residue : tree.residues()) {
+        QVERIFY(exists(residue));
+    }
+    QTest::keyClick(window.clean_all_button, Qt::Key_Return);
+    for (const std::string& residue : tree.residues()) {
+        QVERIFY(!exists(residue));
+    }
+    QCOMPARE(window.status_label->text(), EVERYTHING_CLEAN_LABEL);
+    QVERIFY(exists(tree.dir / "notes.txt"));
+}
+
+void TestKeyboard::the_list_from_the_keyboard() {
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    window.set_all_visible(false);
+    // Tab into the list: its first row becomes the current line.
+    window.check_all_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.check_all_button, Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(window.results_view));
+    const QModelIndex first = window.results_model->index(0, 0);
+    QCOMPARE(window.results_view->currentIndex(), first);
+    QTest::keyClick(window.results_view, Qt::Key_Space);
+    QVERIFY(first.data(ResultsModel::CheckedRole).toBool());
+    QTest::keyClick(window.results_view, Qt::Key_Right);
+    QVERIFY(window.results_view->isExpanded(first));
+    QTest::keyClick(window.results_view, Qt::Key_Right);
+    const QModelIndex entry = window.results_model->index(0, 0, first);
+    QCOMPARE(window.results_view->currentIndex(), entry);
+    QTest::keyClick(window.results_view, Qt::Key_Space);
+    QVERIFY(!entry.data(ResultsModel::CheckedRole).toBool());
+    QTest::keyClick(window.results_view, Qt::Key_Left);
+    QTest::keyClick(window.results_view, Qt::Key_Left);
+    QVERIFY(!window.results_view->isExpanded(first));
+    QTest::keyClick(window.results_view, Qt::Key_Down);
+    QCOMPARE(window.results_view->currentIndex(), window.results_model->index(1, 0));
+}
+
+void TestKeyboard::select_all_keys_with_the_list_focused() {
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    window.set_all_visible(false);
+    window.results_view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(all_checked(window));
+    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(none_checked(window));
+
+    // Only the rows the filter shows, as the buttons do.
+    window.apply_filter(u"Claude"_s);
+    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier);
+    for (const auto& row : window.results_model->residue_rows()) {
+        QCOMPARE(row->var, row->cat == "Claude");
+    }
+    // From a button too.
+    window.apply_filter(u"All"_s);
+    window.info_next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.info_next, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(all_checked(window));
+}
+
+void TestKeyboard::ctrl_o_opens_the_folder_dialog() {
+    TempDir chosen;
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    int asked = 0;
+    window->choose_directory = [&] {
+        ++asked;
+        return QString::fromStdString(chosen.path());
+    };
+    window->results_view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->results_view, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(asked, 1);
+    QCOMPARE(window->current_scan_path, chosen.path());
+    QCOMPARE(window->current_loc_type, u"Custom"_s);
+    QVERIFY(accessible(window->custom_folder_btn)->state().checked);
+}
+
+void TestKeyboard::f5_and_esc() {
+    TempDir home;
+    make_file(home / ".claude/settings.json", 100);
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->current_scan_path = home.path();
+
+    // Esc with no scan running does nothing.
+    QTest::keyClick(window->home_btn, Qt::Key_Escape);
+    QVERIFY(!window->interrupt_event->is_set());
+    QTest::keyClick(window->home_btn, Qt::Key_F5);
+    QVERIFY(scan_running(*window));
+    QTRY_COMPARE(window->status_label->text(), u"Found 1 items \u2014 100.0 B"_s);
+    QTRY_VERIFY(!scan_running(*window));
+
+    // Esc stops a scan held at its start; F5 while it runs starts no second one.
+    const auto gate = hold_walk_at(*window, home.path());
+    QTest::keyClick(window->results_view, Qt::Key_F5);
+    QVERIFY(scan_running(*window));
+    const qsizetype scans_logged = window->log_textbox->toPlainText().count(u"Scan: "_s);
+    QTest::keyClick(window->results_view, Qt::Key_F5);
+    QCOMPARE(window->log_textbox->toPlainText().count(u"Scan: "_s), scans_logged);
+    QTest::keyClick(window->results_view, Qt::Key_Escape);
+    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(!window->stop_scan_button->isEnabled());
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(window->status_label->text(), u"No residues found."_s);
+}
+
+void TestKeyboard::focus_around_a_scan() {
+    TempDir home;
+    make_file(home / ".claude/settings.json", 100);
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->current_scan_path = home.path();
+    const QSize size = window->size();
+    auto gate = hold_walk_at(*window, home.path());
+
+    // Space on START SCAN: STOP takes its place and the focus.
+    window->run_scan_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->run_scan_button, Qt::Key_Space);
+    QVERIFY(scan_running(*window));
+    QCOMPARE(focused(), static_cast<QWidget*>(window->stop_scan_button));
+    QCOMPARE(window->size(), size); // the two buttons never show together
+    // The scan ends while STOP has the focus: START SCAN takes it back.
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(focused(), static_cast<QWidget*>(window->run_scan_button));
+    QCOMPARE(window->size(), size);
+
+    // Enter on STOP: the disabled STOP passes the focus on, and START SCAN gets it back at the end.
+    gate = hold_walk_at(*window, home.path());
+    QTest::keyClick(window->run_scan_button, Qt::Key_Return);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->stop_scan_button));
+    QTest::keyClick(window->stop_scan_button, Qt::Key_Return);
+    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(focused() != nullptr);
+    QVERIFY(focused() != window->stop_scan_button);
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(focused(), static_cast<QWidget*>(window->run_scan_button));
+
+    // Moved elsewhere meanwhile, the focus stays there.
+    gate = hold_walk_at(*window, home.path());
+    QTest::keyClick(window->run_scan_button, Qt::Key_Return);
+    QTest::keyClick(window->stop_scan_button, Qt::Key_Return);
+    window->info_next->setFocus(Qt::TabFocusReason);
+    gate->open();
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+
+    // A scan started by F5 from elsewhere leaves the focus alone.
+    window->scan_hooks = {};
+    QTest::keyClick(window->info_next, Qt::Key_F5);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+}
+
+void TestKeyboard::the_log_is_read_and_copied() {
+    ShownWindow window;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->logs_switch->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->logs_switch, Qt::Key_Space);
+    window->log(u"Scan: /home/u | mode: ai"_s);
+    const QString before = window->log_textbox->toPlainText();
+
+    window->check_all_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window->check_all_button, Qt::Key_Tab); // the empty list
+    QTest::keyClick(window->results_view, Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(window->log_textbox));
+    // Typing changes nothing; the keys move and select.
+    QTest::keyClicks(window->log_textbox, u"xyz"_s);
+    QTest::keyClick(window->log_textbox, Qt::Key_Backspace);
+    QTest::keyClick(window->log_textbox, Qt::Key_Delete);
+    QCOMPARE(window->log_textbox->toPlainText(), before);
+    QTest::keyClick(window->log_textbox, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window->log_textbox, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(window->log_textbox->textCursor().selectedText(), u"Scan: /home/u | mode: ai"_s);
+    QTest::keyClick(window->log_textbox, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"Scan: /home/u | mode: ai"_s);
+    // Tab leaves the log.
+    QTest::keyClick(window->log_textbox, Qt::Key_Tab);
+    QVERIFY(focused() != window->log_textbox);
+}
+
+void TestKeyboard::no_key_cleans_but_on_a_clean_button_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::addRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::addRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::addRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    QTest::addRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier);
+    QTest::addRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::addRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier);
+    QTest::addRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier);
+    QTest::addRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::addRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+}
+
+void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    window.run_later = [](int, std::function<void()>) {};
+    window.show_logs_var = true;
+    window.toggle_logs();
+
+    // The key on every control but the clean buttons, each time with every row checked.
+    std::vector<QPointer<QWidget>> controls;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+            widget != window.clean_selected_button && widget != window.clean_all_button) {
+            controls.emplace_back(widget);
+        }
+    }
+    QVERIFY(controls.size() >= 15);
+    for (const QPointer<QWidget>& control : controls) {
+        if (control.isNull() || !control->isVisible() || !control->isEnabled()) {
+            continue; // a bubble gone with a scan the key started
+        }
+        QTRY_VERIFY(!scan_running(window));
+        // "Full System" may have been chosen by the key: a scan stays in the tree.
+        window.current_scan_path = tree.dir.path();
+        window.set_all_visible(true);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close(); // the appearance menu's list
+        }
+    }
+    QTRY_VERIFY(!scan_running(window));
+    for (const std::string& residue : tree.residues()) {
+        QVERIFY2(exists(residue), residue.c_str());
+    }
+    QVERIFY(!window.log_textbox->toPlainText().contains(u"deleted"_s));
+
+    // The same key on "Clean Selected" cleans: its own activation, by Space, Return or Enter.
+    const bool activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (activates && (Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The key may have chosen the NPM mode, whose scan finds nothing here: scan again for AI.
+        window.ai_radio->click();
+        window.start_scan(tree.dir.path());
+        QTRY_VERIFY(!scan_running(window));
+        window.set_all_visible(true);
+        QVERIFY(window.clean_selected_button->isEnabled());
+        for (const auto& row : window.results_model->residue_rows()) {
+            QVERIFY(row->path.starts_with(tree.dir.path() + "/")); // nothing outside the tree
+        }
+        window.clean_selected_button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.clean_selected_button, static_cast<Qt::Key>(key),
+                        Qt::KeyboardModifiers(modifiers));
+        for (const std::string& residue : tree.residues()) {
+            QVERIFY2(!exists(residue), residue.c_str());
+        }
+    }
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
