@@ -76,6 +76,9 @@ void set_chosen(QAbstractButton* button, bool chosen) {
     }
     button->setProperty("selected", chosen);
     restyle(button);
+    if (is_placeholder(button)) {
+        return; // read as text, it has no check to tell
+    }
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(button, changed);

@@ -162,7 +162,9 @@ void TestAccessibleControls::bubbles_are_filters() {
 void TestAccessibleControls::placeholder_bubbles_are_text() {
     for (const QString& label : {SCANNING_LABEL, NO_RESULTS_LABEL, EVERYTHING_CLEAN_LABEL}) {
         ShownWindow window;
+        NoticeRecorder notices;
         window->create_filter_bubbles({label});
+        QVERIFY(notices.of(QAccessible::StateChanged, label).empty()); // chosen, but it has no check
         QPushButton* placeholder = bubble(*window, label);
         QAccessibleInterface* iface = accessible(placeholder);
         QCOMPARE(iface->role(), QAccessible::StaticText);
