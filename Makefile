@@ -34,6 +34,9 @@ bench:
 	@cmake --preset release --log-level=WARNING
 	@cmake --build --preset release
 	@python3 bench/run_bench.py --build build/release
+	@QT_QPA_PLATFORM=offscreen build/release/bench/results_bench
+	@QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench \
+		"$$(python3 -c 'import tempfile; print(tempfile.gettempdir())')/vazere-bench/scale-1-seed-1/home"
 
 package:
 	@scripts/install-deps
