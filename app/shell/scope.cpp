@@ -16,7 +16,7 @@ void VazereCleanerApp::set_location(const QString& loc_type) {
     if (loc_type == QLatin1String("Home")) {
         current_scan_path = home_directory();
     } else if (loc_type == QLatin1String("System")) {
-        current_scan_path = "/";
+        current_scan_path.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
     }
     _highlight_loc_btn();
     show_target();

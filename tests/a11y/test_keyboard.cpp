@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <algorithm>
+#include <string>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -204,7 +205,8 @@ void TestKeyboard::space_and_enter_on_controls_data() {
     for (const char* control : {"system_btn", "info_next", "logs_switch", "check_all_button",
                                 "check_none_button", "Claude bubble"}) {
         for (const auto& [key_name, key] : keys) {
-            QTest::addRow("%s, %s", control, key_name) << QString::fromLatin1(control) << int(key);
+            const std::string row = std::string(control) + ", " + key_name;
+            QTest::newRow(row.c_str()) << QString::fromLatin1(control) << int(key);
         }
     }
 }
