@@ -13,19 +13,6 @@ using namespace vazere;
 using namespace vazere::test;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
-    for (const auto& [bubble_label, button] : window.filter_buttons) {
-        if (bubble_label == label) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 class TestAccessibleControls : public QObject {
     Q_OBJECT
 

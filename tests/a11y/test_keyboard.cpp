@@ -101,15 +101,6 @@ std::vector<QWidget*> tab_cycle(QWidget* start, Qt::Key key = Qt::Key_Tab) {
     return visited;
 }
 
-QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
-    for (const auto& [bubble_label, button] : window.filter_buttons) {
-        if (bubble_label == label) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestKeyboard : public QObject {

@@ -27,15 +27,6 @@ QStringList selected(VazereCleanerApp& window) {
     return chosen;
 }
 
-QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
-    for (const auto& [bubble_label, button] : window.filter_buttons) {
-        if (bubble_label == label) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestFilterBubbles : public QObject {

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
 #include <memory>
@@ -69,6 +70,16 @@ template <typename Widget = QWidget> Widget* find_by_text(QWidget* window, const
         if (auto* button = qobject_cast<QAbstractButton*>(child);
             button != nullptr && button->text() == text) {
             return qobject_cast<Widget*>(child);
+        }
+    }
+    return nullptr;
+}
+
+// The filter bubble labelled `label`, or nullptr.
+inline QPushButton* bubble(VazereCleanerApp& window, const QString& label) {
+    for (const auto& [bubble_label, button] : window.filter_buttons) {
+        if (bubble_label == label) {
+            return button;
         }
     }
     return nullptr;
