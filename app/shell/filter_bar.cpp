@@ -44,9 +44,7 @@ bool is_placeholder(const QString& label) {
 void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("filter_bar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = tight_layout<QHBoxLayout>(bar);
 
     auto* title = new QLabel(QStringLiteral("Filters:"));
     title->setFont(pixel_font(12, true));

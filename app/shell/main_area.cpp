@@ -36,9 +36,7 @@ void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
 void VazereCleanerApp::build_progress(QGridLayout* main_grid) {
     progress_container = new QWidget;
     progress_container->setObjectName(QStringLiteral("progress_container"));
-    auto* grid = new QGridLayout(progress_container);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = tight_layout<QGridLayout>(progress_container);
     grid->setColumnStretch(0, 1);
 
     progress_label = new QLabel;
@@ -64,9 +62,7 @@ void VazereCleanerApp::build_progress(QGridLayout* main_grid) {
 void VazereCleanerApp::build_results(QGridLayout* main_grid) {
     results_frame = new QFrame;
     results_frame->setObjectName(QStringLiteral("results_frame"));
-    auto* stack = new QVBoxLayout(results_frame);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    tight_layout<QVBoxLayout>(results_frame); // build_results_list() puts the view in it
     place(main_grid, results_frame, 4, 0, {10, 8, 10, 8});
     build_results_list();
 }
@@ -74,9 +70,7 @@ void VazereCleanerApp::build_results(QGridLayout* main_grid) {
 void VazereCleanerApp::build_footer(QGridLayout* main_grid) {
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("footer"));
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = tight_layout<QHBoxLayout>(footer);
 
     auto* maker = new QLabel(QStringLiteral("VO Rededad Edavuro"));
     maker->setFont(pixel_font(14, true));

@@ -14,15 +14,11 @@ namespace vazere {
 void VazereCleanerApp::build_section_header(QGridLayout* main_grid) {
     scan_header_frame = new QFrame;
     scan_header_frame->setObjectName(QStringLiteral("scan_header_frame"));
-    auto* grid = new QGridLayout(scan_header_frame);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = tight_layout<QGridLayout>(scan_header_frame);
     grid->setColumnStretch(0, 1);
 
     auto* text_block = new QWidget;
-    auto* stack = new QVBoxLayout(text_block);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = tight_layout<QVBoxLayout>(text_block);
     scan_header_title = new QLabel;
     scan_header_title->setObjectName(QStringLiteral("scan_header_title"));
     scan_header_title->setFont(pixel_font(14, true));

@@ -55,9 +55,7 @@ void VazereCleanerApp::build_sidebar(QGridLayout* window_grid) {
     sidebar->setFixedWidth(210);
     window_grid->addWidget(sidebar, 0, 0);
 
-    auto* grid = new QGridLayout(sidebar);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = tight_layout<QGridLayout>(sidebar);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(9, 1);
 
@@ -71,9 +69,7 @@ void VazereCleanerApp::build_sidebar(QGridLayout* window_grid) {
 
 void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
     auto* branding = new QWidget;
-    auto* stack = new QVBoxLayout(branding);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = tight_layout<QVBoxLayout>(branding);
     if (logo_image) {
         logo_label = new QLabel;
         logo_label->setObjectName(QStringLiteral("logo_label"));
@@ -155,9 +151,7 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
 void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("action_block"));
-    auto* grid = new QGridLayout(block);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = tight_layout<QGridLayout>(block);
     grid->setColumnStretch(0, 1);
 
     // START SCAN and STOP share one cell; one of them is shown at a time.
@@ -202,9 +196,7 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
     // The label and the menu share one cell (the label's 2 below it inside): a screen reader reads
     // the menu as the choice it shows and takes its label from a sibling label whose buddy it is.
     auto* control = new QWidget;
-    auto* stack = new QVBoxLayout(control);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = tight_layout<QVBoxLayout>(control);
     QLabel* label = make_label(QStringLiteral("Appearance:"), pixel_font(10));
     stack->addWidget(label);
     stack->addSpacing(2);

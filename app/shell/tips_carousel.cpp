@@ -61,9 +61,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     info_bubble = new QFrame;
     info_bubble->setObjectName(QStringLiteral("info_bubble"));
     set_info_border_width(1);
-    auto* grid = new QGridLayout(info_bubble);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
+    auto* grid = tight_layout<QGridLayout>(info_bubble);
     grid->setColumnStretch(1, 1);
 
     const InfoState& card = info_states.front();
@@ -87,9 +85,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     place(grid, info_next, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
 
     auto* dots = new QWidget;
-    auto* dots_row = new QHBoxLayout(dots);
-    dots_row->setContentsMargins(0, 0, 0, 0);
-    dots_row->setSpacing(0);
+    auto* dots_row = tight_layout<QHBoxLayout>(dots);
     for (std::size_t index = 0; index < info_states.size(); ++index) {
         auto* dot = new QLabel(index == 0 ? CURRENT_DOT : OTHER_DOT);
         dot->setAccessibleName(dot_name(index, info_states.size(), index == 0));

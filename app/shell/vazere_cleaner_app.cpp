@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "grid_cell.h"
 #include "home_directory.h"
 #include "style.h"
 
@@ -85,9 +86,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    auto* window_grid = new QGridLayout(central);
-    window_grid->setContentsMargins(0, 0, 0, 0);
-    window_grid->setSpacing(0);
+    auto* window_grid = tight_layout<QGridLayout>(central);
     window_grid->setColumnStretch(1, 1);
     window_grid->setRowStretch(0, 1);
     build_sidebar(window_grid);
