@@ -16,22 +16,8 @@ using namespace vazere::test;
 namespace {
 
 // A "Claude" row whose directory holds a folder and two files, and an empty "Gemini" row.
-struct Screen {
-    TempDir tmp;
-    ResultsModel model;
-    ResultsView view;
-
-    Screen() {
-        make_dirs(tmp / ".claude/projects");
-        make_file(tmp / ".claude/settings.json", 300);
-        make_file(tmp / ".claude/todo.txt", 0);
-        make_dirs(tmp / ".gemini");
-        model.set_rows(
-            {row_of("Claude", tmp / ".claude", "12.50 MB"), row_of("Gemini", tmp / ".gemini", "0B")});
-        view.setModel(&model);
-        view.resize(900, 400);
-        view.show();
-    }
+struct Screen : ListOnScreen {
+    Screen() : ListOnScreen("12.50 MB", "0B") {}
 
     QAccessibleInterface* list() { return accessible(&view); }
     QAccessibleInterface* line(int child) { return list()->child(child); }

@@ -2,7 +2,9 @@
 
 // Shared helpers of the results tests: rows made from paths, and reading the model back.
 
+#include "fixture_tree.h"
 #include "results_model.h"
+#include "results_view.h"
 
 #include <QStringList>
 #include <string>
@@ -48,5 +50,25 @@ inline std::vector<bool> child_flags(const ResidueRow& row) {
 inline QString q(const std::string& bytes) {
     return QString::fromStdString(bytes);
 }
+
+// A shown list of two rows: "Claude", whose directory holds a folder and two files, and an
+// empty "Gemini", with the given size texts.
+struct ListOnScreen {
+    TempDir tmp;
+    ResultsModel model;
+    ResultsView view;
+
+    ListOnScreen(const std::string& claude_size, const std::string& gemini_size) {
+        make_dirs(tmp / ".claude/projects");
+        make_file(tmp / ".claude/settings.json", 300);
+        make_file(tmp / ".claude/todo.txt", 0);
+        make_dirs(tmp / ".gemini");
+        model.set_rows(
+            {row_of("Claude", tmp / ".claude", claude_size), row_of("Gemini", tmp / ".gemini", gemini_size)});
+        view.setModel(&model);
+        view.resize(900, 400);
+        view.show();
+    }
+};
 
 } // namespace vazere::test

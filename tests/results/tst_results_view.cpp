@@ -19,21 +19,8 @@ Q_DECLARE_METATYPE(vazere::ResultsDelegate::RowArea)
 namespace {
 
 // Two rows: a "Claude" row whose directory holds a folder and two files, and a "Gemini" row.
-struct Screen {
-    TempDir tmp;
-    ResultsModel model;
-    ResultsView view;
-
-    Screen() {
-        make_dirs(tmp / ".claude/projects");
-        make_file(tmp / ".claude/settings.json", 300);
-        make_file(tmp / ".claude/todo.txt", 0);
-        make_dirs(tmp / ".gemini");
-        model.set_rows({row_of("Claude", tmp / ".claude"), row_of("Gemini", tmp / ".gemini")});
-        view.setModel(&model);
-        view.resize(900, 400);
-        view.show();
-    }
+struct Screen : ListOnScreen {
+    Screen() : ListOnScreen("4.00 KB", "4.00 KB") {}
 
     ResultsDelegate::RowGeometry row_geometry(const QModelIndex& index) const {
         return view.results_delegate()->row_geometry(view.visualRect(index), index);
