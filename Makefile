@@ -38,11 +38,13 @@ bench:
 	@QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench \
 		"$$(python3 -c 'import tempfile; print(tempfile.gettempdir())')/vazere-bench/scale-1-seed-1/home"
 
-package:
-	@scripts/install-deps
-	@cmake --preset release --log-level=WARNING
-	@cmake --build --preset release
-	@cd build/release && cpack -G DEB
+# The Debian package, from a tree that builds only what the package ships.
+# `make package MAINTAINER="Name <address>"` sets its Maintainer field.
+package: deps
+	@cmake --preset package $(CMAKE_FLAGS) --log-level=WARNING \
+		$(if $(MAINTAINER),'-DVAZERE_PACKAGE_MAINTAINER=$(MAINTAINER)',)
+	@cmake --build --preset package
+	@cd build/package && cpack -G DEB
 
 clean:
 	@rm -rf build

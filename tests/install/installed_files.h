@@ -27,6 +27,10 @@ inline QList<InstalledFile> installed_files() {
         {QStringLiteral(VAZERE_INSTALL_DATADIR "/metainfo/org.vazere.VazereCleaner.metainfo.xml"), 0, false},
         {QStringLiteral(VAZERE_INSTALL_DATADIR "/icons/hicolor/scalable/apps/org.vazere.VazereCleaner.svg"),
          0, false},
+        {QStringLiteral(VAZERE_INSTALL_MANDIR "/man1/vazere.1.gz"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_MANDIR "/man1/vazere-cleaner.1.gz"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/copyright"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/changelog.gz"), 0, false},
     };
     for (const int side : {16, 32, 48, 64, 128, 256}) {
         files.append(

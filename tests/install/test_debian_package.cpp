@@ -1,10 +1,12 @@
 // `cpack -G DEB` on this build tree: the package's control fields, its declared dependencies (those
-// dpkg-shlibdeps finds and those loaded at run time) and exactly the files of an install below /usr.
+// dpkg-shlibdeps finds and those loaded at run time), exactly the files of an install below /usr, its
+// licence and changelog, and Debian's own checker.
 
 #include "fixture_tree.h"
 #include "installed_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -20,6 +22,11 @@ private Q_SLOTS:
     void control_fields();
     void dependencies();
     void contents();
+    void licence_and_changelog();
+    void lintian_clean();
+
+    void maintainer_forms_data();
+    void maintainer_forms();
 
 private:
     QString field(const QString& name) const;
@@ -54,7 +61,7 @@ void TestDebianPackage::control_fields_data() {
     const Outcome architecture = run_tool(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
     QTest::addRow("Package") << QStringLiteral("Package") << QStringLiteral("vazere-cleaner");
     QTest::addRow("Version") << QStringLiteral("Version") << QStringLiteral(VAZERE_VERSION);
-    QTest::addRow("Maintainer") << QStringLiteral("Maintainer") << QStringLiteral("VO Rededad Edavuro");
+    QTest::addRow("Maintainer") << QStringLiteral("Maintainer") << QStringLiteral(VAZERE_PACKAGE_MAINTAINER);
     QTest::addRow("Section") << QStringLiteral("Section") << QStringLiteral("utils");
     QTest::addRow("Architecture") << QStringLiteral("Architecture") << architecture.output.trimmed();
 }
@@ -123,6 +130,105 @@ void TestDebianPackage::contents() {
     }
     QCOMPARE(files, expected_files);
     QCOMPARE(programs, expected_programs);
+}
+
+void TestDebianPackage::licence_and_changelog() {
+    TempDir unpacked;
+    const QString root = QString::fromStdString(unpacked.path());
+    const Outcome extracted = run_tool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package_, root});
+    QVERIFY2(extracted.code == 0, qPrintable(extracted.output));
+    const QString doc = root + QStringLiteral("/usr/" VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/");
+
+    // The copyright file's licence paragraph is LICENSE's permission text, indented one space, with
+    // " ." for each empty line.
+    QFile licence(QStringLiteral(VAZERE_SOURCE_DIR "/LICENSE"));
+    QVERIFY(licence.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString licence_text = QString::fromUtf8(licence.readAll());
+    const QRegularExpressionMatch holder =
+        QRegularExpression(QStringLiteral(R"(^MIT License\n\nCopyright \(c\) ([^\n]+)\n)"))
+            .match(licence_text);
+    QVERIFY2(holder.hasMatch(), qPrintable(licence_text));
+
+    QFile copyright(doc + QStringLiteral("copyright"));
+    QVERIFY(copyright.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString dep5 = QString::fromUtf8(copyright.readAll());
+    QVERIFY2(dep5.startsWith(QLatin1String(
+                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
+             qPrintable(dep5));
+    QVERIFY2(
+        dep5.contains(QStringLiteral("\nFiles: *\nCopyright: %1\nLicense: Expat\n").arg(holder.captured(1))),
+        qPrintable(dep5));
+    const QLatin1String licence_paragraph("\n\nLicense: Expat\n");
+    const qsizetype paragraph = dep5.indexOf(licence_paragraph);
+    QVERIFY(paragraph > 0);
+    QStringList text;
+    for (const QString& line :
+         dep5.mid(paragraph + licence_paragraph.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QVERIFY2(line.startsWith(QLatin1Char(' ')), qPrintable(line));
+        text.append(line == QLatin1String(" .") ? QString() : line.mid(1));
+    }
+    QCOMPARE(text.join(QLatin1Char('\n')),
+             licence_text.mid(licence_text.indexOf(QLatin1String("Permission is hereby granted"))).trimmed());
+
+    // The changelog, compressed without a name or time stamp in the header.
+    const QString changelog = doc + QStringLiteral("changelog.gz");
+    const Outcome type = run_tool(QStringLiteral("file"), {QStringLiteral("-b"), changelog});
+    QVERIFY2(type.output.startsWith(QLatin1String("gzip compressed data, max compression, from Unix")),
+             qPrintable(type.output));
+    QVERIFY2(!type.output.contains(QLatin1String("was \"")) &&
+                 !type.output.contains(QLatin1String("last modified")),
+             qPrintable(type.output));
+    const Outcome unpacked_changelog = run_tool(QStringLiteral("gzip"), {QStringLiteral("-dc"), changelog});
+    QFile source(QStringLiteral(VAZERE_SOURCE_DIR "/packaging/changelog"));
+    QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    QCOMPARE(unpacked_changelog.output, QString::fromUtf8(source.readAll()));
+}
+
+void TestDebianPackage::lintian_clean() {
+    // Debian 12's checker with its default profile; the informational tags (hardening of a debug
+    // build) are not shown and do not count.
+    const Outcome lintian = run_tool(
+        QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package_});
+    if (!lintian.started) {
+        QSKIP("lintian is missing; scripts/install-deps installs it");
+    }
+    QStringList tags;
+    for (const QString& line : lintian.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (QRegularExpression(QStringLiteral("^[A-Z]: ")).match(line).hasMatch()) {
+            tags.append(line);
+        }
+    }
+    QVERIFY2(tags.isEmpty(), qPrintable(tags.join(QLatin1Char('\n'))));
+    QVERIFY2(lintian.code == 0, qPrintable(lintian.output));
+}
+
+void TestDebianPackage::maintainer_forms_data() {
+    QTest::addColumn<QString>("maintainer");
+    QTest::addColumn<bool>("accepted");
+    QTest::addRow("default") << QStringLiteral(VAZERE_PACKAGE_MAINTAINER) << true;
+    QTest::addRow("name and address") << QStringLiteral("Jane Doe <jane@example.org>") << true;
+    QTest::addRow("name only") << QStringLiteral("VO Rededad Edavuro") << false;
+    QTest::addRow("address only") << QStringLiteral("<jane@example.org>") << false;
+    QTest::addRow("address without brackets") << QStringLiteral("Jane Doe jane@example.org") << false;
+    QTest::addRow("no @ in the address") << QStringLiteral("Jane Doe <jane at example.org>") << false;
+    QTest::addRow("comma in the name") << QStringLiteral("Doe, Jane <jane@example.org>") << false;
+    QTest::addRow("two people") << QStringLiteral("Jane <jane@example.org>, Joe <joe@example.org>") << false;
+    QTest::addRow("text after the address") << QStringLiteral("Jane <jane@example.org> (team)") << false;
+    QTest::addRow("empty") << QString() << false;
+}
+
+void TestDebianPackage::maintainer_forms() {
+    QFETCH(QString, maintainer);
+    QFETCH(bool, accepted);
+    // The same check that configuring runs on VAZERE_PACKAGE_MAINTAINER.
+    const Outcome check = run_tool(QStringLiteral(VAZERE_CMAKE_COMMAND),
+                                   {QStringLiteral("-DMAINTAINER=") + maintainer, QStringLiteral("-P"),
+                                    QStringLiteral(VAZERE_CHECK_MAINTAINER)});
+    QVERIFY(check.started);
+    QVERIFY2((check.code == 0) == accepted, qPrintable(check.output));
+    if (!accepted) {
+        QVERIFY2(check.output.contains(QLatin1String("VAZERE_PACKAGE_MAINTAINER")), qPrintable(check.output));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDebianPackage)
