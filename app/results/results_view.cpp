@@ -49,7 +49,7 @@ void ResultsView::setModel(QAbstractItemModel* model) {
 void ResultsView::set_dark(bool dark) {
     delegate_->set_dark(dark);
     QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Base, colours::PANEL.pick(dark));
+    palette.setColor(QPalette::Base, colours::RESULTS_PANEL.pick(dark));
     viewport()->setPalette(palette);
     viewport()->update();
 }

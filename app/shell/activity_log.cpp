@@ -10,8 +10,50 @@
 
 namespace vazere {
 
+namespace {
+
+// A text box that keeps its end in view while the user has not scrolled away from it. A hidden box
+// lays its text out only once it is shown, and then goes back to its top line: the scroll to the end
+// made by an append while hidden is lost, and is made again here.
+class LogBox : public QPlainTextEdit {
+public:
+    LogBox() {
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (isVisible()) {
+                following_end_ = value >= verticalScrollBar()->maximum();
+            }
+        });
+    }
+
+    void scroll_to_end() {
+        following_end_ = true;
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QPlainTextEdit::showEvent(event);
+        keep_end_in_view();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QPlainTextEdit::resizeEvent(event);
+        keep_end_in_view();
+    }
+
+private:
+    void keep_end_in_view() {
+        if (following_end_) {
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        }
+    }
+
+    bool following_end_ = true;
+};
+
+} // namespace
+
 void VazereCleanerApp::build_log(QGridLayout* main_grid) {
-    log_textbox = new QPlainTextEdit;
+    log_textbox = new LogBox;
     log_textbox->setObjectName(QStringLiteral("log_textbox"));
     log_textbox->setFont(pixel_font(10));
     log_textbox->setFixedHeight(80);
@@ -30,8 +72,7 @@ void VazereCleanerApp::build_log(QGridLayout* main_grid) {
 
 void VazereCleanerApp::log(const QString& text) {
     log_textbox->appendPlainText(text);
-    QScrollBar* scroll = log_textbox->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
+    static_cast<LogBox*>(log_textbox)->scroll_to_end();
 }
 
 void VazereCleanerApp::toggle_logs() {

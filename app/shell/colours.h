@@ -43,6 +43,11 @@ inline const ColourPair EXPAND_FILL{QColor(0xe0, 0xe0, 0xe0), QColor(0x3a, 0x3a,
 inline const ColourPair EXPAND_HOVER{QColor(0xc8, 0xc8, 0xc8), QColor(0x48, 0x48, 0x48)};
 inline const ColourPair EXPAND_TEXT{QColor(0x33, 0x33, 0x33), QColor(0xee, 0xee, 0xee)};
 inline const ColourPair CLEAN_ALL_TEXT{QColor(0xd3, 0x2f, 0x2f), QColor(0xff, 0x66, 0x66)};
+// A scope button's hover, grey so that it never passes for the selected scope's fill.
+inline const ColourPair SCOPE_HOVER{QColor(0xc0, 0xc0, 0xc0), QColor(0x3d, 0x3d, 0x3d)};
+// The results list's own fill: darker than the rows and their children panels in both
+// appearances, so that rows stand out from it.
+inline const ColourPair RESULTS_PANEL{QColor(0xdb, 0xdb, 0xdb), QColor(0x18, 0x18, 0x18)};
 
 // --- The stock "blue" theme's look, for everything the program leaves to the toolkit ------------
 inline const ColourPair WINDOW{QColor(0xeb, 0xeb, 0xeb), QColor(0x24, 0x24, 0x24)};
@@ -61,11 +66,22 @@ inline const ColourPair SCROLLBAR{QColor(0xaa, 0xb0, 0xb5), QColor(0x69, 0x69, 0
 inline const ColourPair SCROLLBAR_HOVER{QColor(0x66, 0x66, 0x66), QColor(0x87, 0x87, 0x87)};
 inline const ColourPair FOCUS_RING{QColor(0x1f, 0x6a, 0xa5), QColor(0x8a, 0xb4, 0xf8)};
 inline const ColourPair BUTTON_BORDER{QColor(0x3e, 0x45, 0x4a), QColor(0x94, 0x9a, 0x9f)};
-inline const ColourPair BUTTON_DISABLED_TEXT{QColor(0xbd, 0xbd, 0xbd), QColor(0x99, 0x99, 0x99)};
 inline const ColourPair MENU_ARROW{QColor(0x36, 0x71, 0x9f), QColor(0x14, 0x48, 0x70)};
 inline const ColourPair DROPDOWN{QColor(0xe5, 0xe5, 0xe5), QColor(0x33, 0x33, 0x33)};
 inline const ColourPair DROPDOWN_HOVER{QColor(0xbf, 0xbf, 0xbf), QColor(0x47, 0x47, 0x47)};
 inline const ColourPair SWITCH_KNOB_HOVER{QColor(0x33, 0x33, 0x33), QColor(0xff, 0xff, 0xff)};
 inline const ColourPair SELECTION{QColor(0x3b, 0x8e, 0xd0), QColor(0x1f, 0x6a, 0xa5)};
+
+// A disabled control's colour: `colour` faded towards the sidebar it stands on, as the toolkit
+// dims a disabled button, so that it no longer reads as one that acts.
+inline QColor dimmed(const QColor& colour, const QColor& background) {
+    constexpr double KEPT = 0.4;
+    const auto mix = [](int from, int to) { return static_cast<int>(from * KEPT + to * (1 - KEPT) + 0.5); };
+    return {mix(colour.red(), background.red()), mix(colour.green(), background.green()),
+            mix(colour.blue(), background.blue())};
+}
+inline ColourPair dimmed(const ColourPair& colour) {
+    return {dimmed(colour.light, PANEL.light), dimmed(colour.dark, PANEL.dark)};
+}
 
 } // namespace vazere::colours

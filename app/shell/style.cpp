@@ -23,6 +23,14 @@ ColourPair single(const QColor& colour) {
 
 // Tokens of the style sheet below, each standing for one entry of the colour table.
 const NamedColour NAMED_COLOURS[] = {
+    {u"PRIMARY_DISABLED", dimmed(single(PRIMARY))},
+    {u"STOP_DISABLED", dimmed(single(STOP))},
+    {u"CLEAN_SELECTED_DISABLED", dimmed(single(CLEAN_SELECTED))},
+    {u"ON_FILL_DISABLED_TEXT", dimmed(BUTTON_TEXT)},
+    {u"CLEAN_ALL_DISABLED_TEXT", dimmed(CLEAN_ALL_TEXT)},
+    {u"BUTTON_BORDER_DISABLED", dimmed(BUTTON_BORDER)},
+    {u"SCOPE_HOVER", SCOPE_HOVER},
+    {u"RESULTS_PANEL", RESULTS_PANEL},
     {u"PRIMARY", single(PRIMARY)},
     {u"PRIMARY_HOVER", single(PRIMARY_HOVER)},
     {u"STOP_HOVER", single(STOP_HOVER)},
@@ -48,7 +56,6 @@ const NamedColour NAMED_COLOURS[] = {
     {u"BUTTON_HOVER", BUTTON_HOVER},
     {u"BUTTON_TEXT", BUTTON_TEXT},
     {u"BUTTON_BORDER", BUTTON_BORDER},
-    {u"BUTTON_DISABLED_TEXT", BUTTON_DISABLED_TEXT},
     {u"BUTTON", BUTTON},
     {u"MENU_ARROW", MENU_ARROW},
     {u"DROPDOWN_HOVER", DROPDOWN_HOVER},
@@ -72,7 +79,7 @@ QPushButton[scope="true"] {
     background: transparent; color: {TEXT}; border: 1px solid {BUTTON_BORDER}; border-radius: 6px;
     text-align: left; padding: 0px 8px;
 }
-QPushButton[scope="true"]:hover { background: {BUTTON_HOVER}; color: {BUTTON_TEXT}; }
+QPushButton[scope="true"]:hover { background: {SCOPE_HOVER}; }
 QPushButton[scope="true"][selected="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; padding: 0px 9px; }
 QPushButton[scope="true"][selected="true"]:hover { background: {BUTTON_HOVER}; }
 
@@ -94,8 +101,12 @@ QPushButton#clean_all_button {
     background: transparent; color: {CLEAN_ALL_TEXT}; border: 1px solid {BUTTON_BORDER}; border-radius: 6px;
 }
 QPushButton#clean_all_button:hover { background: {BULK_HOVER}; }
+QPushButton#run_scan_button:disabled { background: {PRIMARY_DISABLED}; }
+QPushButton#stop_scan_button:disabled { background: {STOP_DISABLED}; }
+QPushButton#clean_selected_button:disabled { background: {CLEAN_SELECTED_DISABLED}; }
 QPushButton#run_scan_button:disabled, QPushButton#stop_scan_button:disabled,
-QPushButton#clean_selected_button:disabled, QPushButton#clean_all_button:disabled { color: {BUTTON_DISABLED_TEXT}; }
+QPushButton#clean_selected_button:disabled { color: {ON_FILL_DISABLED_TEXT}; }
+QPushButton#clean_all_button:disabled { color: {CLEAN_ALL_DISABLED_TEXT}; border-color: {BUTTON_BORDER_DISABLED}; }
 
 QComboBox#app_menu {
     background: {BUTTON}; color: {BUTTON_TEXT}; border: none; border-radius: 6px; padding: 0px 8px;
@@ -128,6 +139,7 @@ QPushButton[bubble="true"] {
 }
 QPushButton[bubble="true"][selected="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; }
 QPushButton[bubble="true"]:hover { background: {BUBBLE_HOVER}; }
+QPushButton[bubble="true"][selected="true"]:hover { background: {PRIMARY}; }
 QPushButton#check_all_button, QPushButton#check_none_button {
     background: transparent; color: {BULK_TEXT}; border: 1px solid {NEUTRAL_BORDER}; border-radius: 8px;
 }
@@ -141,8 +153,8 @@ QFrame#scan_header_frame[look="npm"] { background: {NPM}; }
 QLabel#scan_header_title, QLabel#scan_header_count { color: {ON_FILL_TEXT}; }
 QLabel#scan_header_desc { color: {HEADER_DESCRIPTION}; }
 
-QFrame#results_frame { background: {PANEL}; border: none; border-radius: 6px; }
-QTreeView#results_view { background: {PANEL}; border: none; }
+QFrame#results_frame { background: {RESULTS_PANEL}; border: none; border-radius: 6px; }
+QTreeView#results_view { background: {RESULTS_PANEL}; border: none; }
 
 QPlainTextEdit#log_textbox {
     background: {TEXT_BOX}; color: {TEXT}; border: none; border-radius: 6px; padding: 2px;

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void switch_off_and_on_keeps_the_content();
     void toggle_logs_follows_the_flag();
     void keeps_its_end_in_view();
+    void shows_its_newest_line_when_shown_data();
+    void shows_its_newest_line_when_shown();
     void showing_it_takes_height_from_the_results();
 };
 
@@ -113,6 +116,52 @@ void TestActivityLog::keeps_its_end_in_view() {
     }
     QVERIFY(scroll->maximum() > 0);
     QCOMPARE(scroll->value(), scroll->maximum());
+}
+
+namespace {
+
+// Whether the line `block` of the box lies wholly in its visible part.
+bool line_in_view(QPlainTextEdit* box, int block) {
+    QTextCursor cursor(box->document()->findBlockByNumber(block));
+    return box->viewport()->rect().contains(box->cursorRect(cursor));
+}
+
+} // namespace
+
+void TestActivityLog::shows_its_newest_line_when_shown_data() {
+    QTest::addColumn<bool>("shown_before");
+    QTest::addColumn<bool>("shown_again");
+    QTest::addRow("logged while never shown") << false << false;
+    QTest::addRow("logged while hidden after being shown") << true << false;
+    QTest::addRow("hidden and shown again") << true << true;
+}
+
+void TestActivityLog::shows_its_newest_line_when_shown() {
+    QFETCH(bool, shown_before);
+    QFETCH(bool, shown_again);
+    ShownWindow window;
+    QPlainTextEdit* box = window->log_textbox;
+    if (shown_before) {
+        window->logs_switch->click();
+        QTRY_VERIFY(box->isVisible());
+        window->logs_switch->click();
+        QVERIFY(box->isHidden());
+    }
+    for (int line = 0; line < 40; ++line) {
+        window->log(QStringLiteral("line %1").arg(line));
+    }
+    window->logs_switch->click();
+    QVERIFY(box->isVisible());
+    if (shown_again) {
+        QTRY_VERIFY(line_in_view(box, 40));
+        window->logs_switch->click();
+        window->log(QStringLiteral("line 40"));
+        window->logs_switch->click();
+    }
+    const int newest = box->document()->blockCount() - 1;
+    QTRY_VERIFY(line_in_view(box, newest));
+    QVERIFY(!line_in_view(box, 0)); // "--- Activity Log ---" has scrolled out of view
+    QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
 }
 
 void TestActivityLog::showing_it_takes_height_from_the_results() {

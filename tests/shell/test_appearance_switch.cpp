@@ -52,7 +52,8 @@ const std::vector<Probe>& probes() {
                                  {w.info_bubble->width() * 3 / 4, w.info_bubble->height() - 6});
          },
          colours::PANEL},
-        {"results area", [](VazereCleanerApp& w) { return fill_colour(w.results_frame); }, colours::PANEL},
+        {"results area", [](VazereCleanerApp& w) { return fill_colour(w.results_frame); },
+         colours::RESULTS_PANEL},
         {"log box",
          [](VazereCleanerApp& w) {
              return shown_colour(w.log_textbox, {w.log_textbox->width() - 20, 70});
@@ -63,8 +64,10 @@ const std::vector<Probe>& probes() {
          colours::BUBBLE_TEXT},
         {"bulk check text", [](VazereCleanerApp& w) { return text_colour(w.check_all_button); },
          colours::BULK_TEXT},
-        {"Clean All text", [](VazereCleanerApp& w) { return text_colour(w.clean_all_button); },
-         colours::BUTTON_DISABLED_TEXT},
+        {"disabled Clean All text", [](VazereCleanerApp& w) { return text_colour(w.clean_all_button); },
+         colours::dimmed(colours::CLEAN_ALL_TEXT)},
+        {"disabled Clean Selected", [](VazereCleanerApp& w) { return fill_colour(w.clean_selected_button); },
+         colours::dimmed(single(colours::CLEAN_SELECTED))},
         {"appearance menu", [](VazereCleanerApp& w) { return fill_colour(w.app_menu); }, colours::BUTTON},
         {"switch track",
          [](VazereCleanerApp& w) { return w.logs_switch->property("progress_colour").value<QColor>(); },
@@ -86,8 +89,6 @@ const std::vector<Probe>& probes() {
          single(colours::PRIMARY)},
         {"START SCAN", [](VazereCleanerApp& w) { return fill_colour(w.run_scan_button); },
          single(colours::PRIMARY)},
-        {"Clean Selected", [](VazereCleanerApp& w) { return fill_colour(w.clean_selected_button); },
-         single(colours::CLEAN_SELECTED)},
     };
     return all;
 }
