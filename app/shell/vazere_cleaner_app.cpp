@@ -2,13 +2,13 @@
 
 #include "accessibility.h"
 #include "appearance.h"
+#include "folder_dialog.h"
 #include "grid_cell.h"
 #include "home_directory.h"
 #include "style.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -76,7 +76,8 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     setWindowTitle(QStringLiteral("Vazere Cleaner - AI Residue Removal"));
     resize(1100, 720);
 
-    choose_directory = [] { return QFileDialog::getExistingDirectory(); };
+    keep_toolkit_settings_off_disk();
+    choose_directory = [] { return choose_folder_in_dialog(); };
     run_later = [this](int milliseconds, std::function<void()> action) {
         QTimer::singleShot(milliseconds, this, std::move(action));
     };

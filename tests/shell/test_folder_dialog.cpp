@@ -1,0 +1,143 @@
+// The folder dialog keeps nothing between runs: the user's home and configuration directories are
+// byte for byte as they were after a folder was chosen or the dialog cancelled, and settings that an
+// earlier program left there do not decide where the dialog opens.
+
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+// Where HOME and the XDG directories point for the whole run, set before the application starts.
+std::unique_ptr<TempDir> user_root;
+const char* const USER_DIRS[][2] = {{"HOME", "home"},
+                                    {"XDG_CONFIG_HOME", "config"},
+                                    {"XDG_CACHE_HOME", "cache"},
+                                    {"XDG_DATA_HOME", "data"},
+                                    {"XDG_STATE_HOME", "state"}};
+
+QString user_dir(const char* name) {
+    return QString::fromStdString(*user_root / name);
+}
+
+// Every entry below `root` by relative path: a directory, a link with its target, or a file with
+// its bytes.
+std::map<QString, QByteArray> listing(const QString& root) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray value;
+        if (info.isSymLink()) {
+            value = "link " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            value = "dir";
+        } else {
+            QFile file(path);
+            value = file.open(QIODevice::ReadOnly) ? "file " + file.readAll() : QByteArray("unreadable");
+        }
+        entries.emplace(path.mid(root.size()), value);
+    }
+    return entries;
+}
+
+// Answers the dialog the window opens: `answer` runs on it once it shows.
+void answer_dialog(std::function<void(QFileDialog*)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                answer(dialog);
+                return;
+            }
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+class TestFolderDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void leaves_the_user_directories_as_they_were_data();
+    void leaves_the_user_directories_as_they_were();
+};
+
+void TestFolderDialog::leaves_the_user_directories_as_they_were_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::addRow("folder chosen") << true;
+    QTest::addRow("cancelled") << false;
+}
+
+void TestFolderDialog::leaves_the_user_directories_as_they_were() {
+    QFETCH(bool, choose);
+    // What an earlier run of some program left: the dialog's settings, pointing at a folder.
+    const QString remembered = QString::fromStdString(*user_root / "home/remembered");
+    QDir().mkpath(remembered);
+    QFile settings(user_dir("config") + QStringLiteral("/QtProject.conf"));
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[FileDialog]\nlastVisited=file://" + QFile::encodeName(remembered) + "\n");
+    settings.close();
+    TempDir elsewhere;
+    const QString wanted = QString::fromStdString(elsewhere.path());
+    const auto before = listing(QString::fromStdString(user_root->path()));
+
+    QString opened_in;
+    bool native = true;
+    QString chosen;
+    {
+        ShownWindow window;
+        answer_dialog([&](QFileDialog* dialog) {
+            opened_in = dialog->directory().absolutePath();
+            native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+            if (choose) {
+                dialog->setDirectory(wanted);
+                static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+            } else {
+                dialog->reject();
+            }
+        });
+        chosen = window->choose_directory();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(chosen, choose ? wanted : QString());
+    QVERIFY(listing(QString::fromStdString(user_root->path())) == before);
+    QVERIFY2(opened_in != remembered, qPrintable(opened_in));
+    // The toolkit's own dialog: a desktop's would keep recent folders in the user's configuration.
+    QVERIFY(!native);
+}
+
+int main(int argc, char** argv) {
+    // Before the application exists, so that nothing of the toolkit has looked up a directory yet.
+    user_root = std::make_unique<TempDir>();
+    for (const auto& [variable, name] : USER_DIRS) {
+        make_dirs(*user_root / name);
+        qputenv(variable, QFile::encodeName(user_dir(name)));
+    }
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestFolderDialog test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    user_root.reset();
+    return status;
+}
+
+#include "test_folder_dialog.moc"
