@@ -173,6 +173,7 @@ scan    Lists every match below PATH (default: the home directory), one per line
 remove  Removes each PATH, a directory tree or a single entry, never following a
         symbolic link inside it. Prints one line per PATH, escaped like scan's
         paths: on standard output when removed, on standard error when not.
+        A PATH whose last part is . or .., and the root directory, are refused.
 
 Exit status: 0 done, 1 a removal or the output failed, 2 bad usage,
 130 scan stopped by Ctrl-C.

@@ -6,11 +6,13 @@
 #include "unique_fd.h"
 #include "vazere_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -20,8 +22,42 @@ namespace vazere {
 
 namespace {
 
-// Directories of the tree that keep their descriptor; deeper trees reopen a parent through "..".
-constexpr std::size_t OPEN_DIRECTORY_WINDOW = 32;
+// Directories of the tree that keep their descriptor at most; deeper trees reopen a parent
+// through "..".
+constexpr std::size_t MAX_OPEN_DIRECTORIES = 32;
+
+// How many directories of the tree may keep their descriptor under the process's limit, leaving
+// the rest of the process what it holds and some room to spare. Only a first guess: the window
+// shrinks further when an open fails for want of descriptors.
+std::size_t open_directory_window() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return MAX_OPEN_DIRECTORIES;
+    }
+    const auto available = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t spare = std::min<std::size_t>(64, available / 4);
+    return std::clamp<std::size_t>(available - spare, 1, MAX_OPEN_DIRECTORIES);
+}
+
+bool is_out_of_descriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// True when `path`'s last part is "." or "..", trailing slashes aside.
+bool ends_in_dot_or_dot_dot(std::string_view path) {
+    while (!path.empty() && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    const std::string_view last = path.substr(path.rfind('/') + 1);
+    return last == "." || last == "..";
+}
+
+// True when dev and ino are those of this process's root directory (which, in a chroot or a
+// container, need not be the root of any mount).
+bool is_process_root(dev_t dev, ino_t ino) {
+    struct stat root {};
+    return ::stat("/", &root) == 0 && root.st_dev == dev && root.st_ino == ino;
+}
 
 constexpr int DIRECTORY_OPEN_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -90,7 +126,8 @@ struct Frame {
 };
 
 // Removes the tree below one directory, depth first, with an explicit stack instead of
-// recursion so that any depth fits, and at most OPEN_DIRECTORY_WINDOW descriptors of its own.
+// recursion so that any depth fits, and at most a window of descriptors of its own that fits
+// the descriptor limit (two at the least).
 class TreeRemover {
 public:
     TreeRemover(const std::string& path, const RemovalHooks& hooks) : path_(path), hooks_(hooks) {}
@@ -104,11 +141,15 @@ private:
     std::optional<std::string> remove_emptied_directory();
     std::optional<std::string> list_top();
     std::string full_path_of_top() const;
+    int open_keeping_top(int dir_fd, const char* name, int flags);
+    bool close_oldest_below_top();
+    void trim_window();
 
     const std::string& path_;
     const RemovalHooks& hooks_;
     std::vector<Frame> frames_;
     DirReader reader_;
+    std::size_t window_ = open_directory_window();
 };
 
 std::optional<std::string> TreeRemover::run(const ResolvedPath& resolved) {
@@ -147,6 +188,9 @@ std::optional<std::string> TreeRemover::open_root(const ResolvedPath& resolved, 
     }
     if (S_ISLNK(root.status.mode)) {
         return std::string(SYMLINK_REFUSAL);
+    }
+    if (is_process_root(root.status.dev, root.status.ino)) {
+        return std::string(ROOT_REFUSAL);
     }
     dev_t parent_dev = root.status.dev;
     struct stat parent {};
@@ -193,7 +237,7 @@ std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
     // swapped for a link or for another directory after the listing is never entered.
     Frame child;
     child.status = entry.status;
-    child.fd.reset(::openat(dir_fd, name, DIRECTORY_OPEN_FLAGS));
+    child.fd.reset(open_keeping_top(dir_fd, name, DIRECTORY_OPEN_FLAGS));
     if (!child.fd) {
         const int error = errno;
         if ((error == ELOOP || error == ENOTDIR) && is_symlink(dir_fd, name)) {
@@ -205,10 +249,8 @@ std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
         return std::string(SYMLINK_REFUSAL);
     }
     child.name = entry.name;
-    if (frames_.size() >= OPEN_DIRECTORY_WINDOW) {
-        frames_[frames_.size() - OPEN_DIRECTORY_WINDOW].fd.reset();
-    }
     frames_.push_back(std::move(child));
+    trim_window();
     return list_top();
 }
 
@@ -217,7 +259,7 @@ std::optional<std::string> TreeRemover::remove_emptied_directory() {
     Frame& parent = frames_[frames_.size() - 2];
     if (!parent.fd) {
         // A path descriptor is enough for the *at() calls left, and needs no read permission.
-        parent.fd.reset(::openat(child.fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        parent.fd.reset(open_keeping_top(child.fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!parent.fd) {
             return errno_text(errno, child.name);
         }
@@ -259,6 +301,43 @@ std::optional<std::string> TreeRemover::list_top() {
     return std::nullopt;
 }
 
+// openat() that, when the process is out of descriptors, gives up the descriptors of the
+// shallowest open directories but the top one, one at a time, until the open succeeds.
+int TreeRemover::open_keeping_top(int dir_fd, const char* name, int flags) {
+    for (;;) {
+        const int fd = ::openat(dir_fd, name, flags);
+        if (fd >= 0 || !is_out_of_descriptors(errno)) {
+            return fd;
+        }
+        const int error = errno;
+        if (!close_oldest_below_top()) {
+            errno = error;
+            return -1;
+        }
+    }
+}
+
+// The open directories are always the deepest ones, a run up to the top of the stack.
+bool TreeRemover::close_oldest_below_top() {
+    std::size_t open = 0;
+    while (open < frames_.size() && frames_[frames_.size() - 1 - open].fd) {
+        ++open;
+    }
+    if (open < 2) {
+        return false;
+    }
+    frames_[frames_.size() - open].fd.reset();
+    // The open that failed will add one again.
+    window_ = open - 1;
+    return true;
+}
+
+void TreeRemover::trim_window() {
+    for (std::size_t i = frames_.size(); i > window_ && frames_[i - 1 - window_].fd; --i) {
+        frames_[i - 1 - window_].fd.reset();
+    }
+}
+
 std::string TreeRemover::full_path_of_top() const {
     std::string full = path_;
     for (std::size_t i = 1; i < frames_.size(); ++i) {
@@ -277,6 +356,9 @@ RemovalResult failure(const std::string& path, const std::string& error) {
 } // namespace
 
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) {
+    if (ends_in_dot_or_dot_dot(path)) {
+        return failure(path, std::string(DOT_REFUSAL));
+    }
     const ResolvedPath resolved = resolve_path(path);
     if (resolved.error != 0) {
         // The status test would fail the same way, and so would removing a non-directory.
@@ -286,6 +368,10 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) 
     bool is_directory = false;
     if (::fstatat(resolved.dir_fd(), resolved.name.c_str(), &status, 0) == 0) {
         is_directory = S_ISDIR(status.st_mode);
+        // Also when `path` is a link to it, which the tree removal would refuse anyway.
+        if (is_directory && is_process_root(status.st_dev, status.st_ino)) {
+            return failure(path, std::string(ROOT_REFUSAL));
+        }
     } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
         return failure(path, errno_text(errno, path));
     }

@@ -17,6 +17,11 @@ struct RemovalHooks {
 
 // The text of a removal that refuses to follow a symbolic link.
 inline constexpr std::string_view SYMLINK_REFUSAL = "Cannot remove a directory tree through a symbolic link";
+// The text of a removal of a path whose last part is "." or "..": like `rm`, which refuses them
+// because they name a directory by a name that is not its own ("sub/.." is sub's parent).
+inline constexpr std::string_view DOT_REFUSAL = "Cannot remove a path that ends in \".\" or \"..\"";
+// The text of a removal of the process's root directory, whatever the path that leads to it.
+inline constexpr std::string_view ROOT_REFUSAL = "Cannot remove the root directory";
 
 // VazereScanner::delete_folder with hooks.
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);

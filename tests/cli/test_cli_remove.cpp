@@ -27,6 +27,9 @@ private Q_SLOTS:
     void failure_goes_to_stderr_and_the_rest_goes_on();
     void permission_failure_without_root();
     void message_stays_on_one_line();
+    void refuses_dot_operands_data();
+    void refuses_dot_operands();
+    void removes_deep_tree_with_twelve_descriptors();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -94,6 +97,62 @@ void TestCliRemove::message_stays_on_one_line() {
     QCOMPARE(bytes(result.out), bytes("Successfully deleted " + dir_->path() + "/a\\nb\\\\c\n"));
     QCOMPARE(result.exit_code, 0);
     QVERIFY(!exists(odd));
+}
+
+void TestCliRemove::refuses_dot_operands_data() {
+    QTest::addColumn<QByteArray>("operand");
+    // Relative to the test's directory; the program starts there.
+    QTest::addColumn<QByteArray>("working_directory");
+    QTest::addRow(".") << QByteArray(".") << QByteArray("t");
+    QTest::addRow("./") << QByteArray("./") << QByteArray("t");
+    QTest::addRow("..") << QByteArray("..") << QByteArray("t/sub");
+    QTest::addRow("../") << QByteArray("../") << QByteArray("t/sub");
+    QTest::addRow("sub/..") << QByteArray("sub/..") << QByteArray("t");
+    QTest::addRow("sub/..//") << QByteArray("sub/..//") << QByteArray("t");
+    QTest::addRow("link/.") << QByteArray("t/link/.") << QByteArray();
+    QTest::addRow("link/./") << QByteArray("t/link/./") << QByteArray();
+}
+
+// A last part "." or ".." names a directory by another name than its own ("sub/.." is sub's
+// parent, "link/." the link's target): refused, and nothing is touched.
+void TestCliRemove::refuses_dot_operands() {
+    QFETCH(QByteArray, operand);
+    QFETCH(QByteArray, working_directory);
+    const std::string tree = *dir_ / "t";
+    const std::string outside = *dir_ / "outside";
+    make_file(tree + "/keep.txt", 1);
+    make_file(tree + "/sub/inner.txt", 1);
+    make_file(tree + "/sibling/s.txt", 1);
+    make_file(outside + "/o.txt", 1);
+    make_symlink(outside, tree + "/link");
+
+    ProcessSetup setup;
+    setup.working_directory =
+        working_directory.isEmpty() ? dir_->path() : *dir_ / working_directory.toStdString();
+    const ProcessResult result = run_vazere({"remove", operand.toStdString()}, setup);
+    QCOMPARE(bytes(result.err),
+             "Failed to delete " + operand + ": Cannot remove a path that ends in \".\" or \"..\"\n");
+    QCOMPARE(bytes(result.out), QByteArray());
+    QCOMPARE(result.exit_code, 1);
+    for (const std::string& kept : {tree + "/keep.txt", tree + "/sub/inner.txt", tree + "/sibling/s.txt",
+                                    outside + "/o.txt", tree + "/link"}) {
+        QVERIFY2(exists(kept), kept.c_str());
+    }
+}
+
+// As `rm -rf` does under `prlimit --nofile=12`: the window of open directories fits the limit.
+void TestCliRemove::removes_deep_tree_with_twelve_descriptors() {
+    const std::string tree = *dir_ / "node_modules";
+    // A file and an empty directory at each level leave work on the way back up.
+    make_chain(tree, 200);
+
+    ProcessSetup setup;
+    setup.descriptor_limit = 12;
+    const ProcessResult result = run_vazere({"remove", tree}, setup);
+    QCOMPARE(bytes(result.err), QByteArray());
+    QCOMPARE(bytes(result.out), bytes("Successfully deleted " + tree + "\n"));
+    QCOMPARE(result.exit_code, 0);
+    QVERIFY(!exists(tree));
 }
 
 QTEST_GUILESS_MAIN(TestCliRemove)

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +39,11 @@ struct ProcessSetup {
     std::string working_directory;
     // The program runs as the user "nobody", so that permission bits apply.
     bool unprivileged = false;
+    // A file opened for writing as the program's standard output instead of a pipe (such as
+    // "/dev/full"); `out` then stays empty.
+    std::string stdout_path;
+    // The soft limit of open descriptors the program starts with, as `prlimit --nofile` sets it.
+    std::optional<rlim_t> descriptor_limit;
 };
 
 inline std::vector<std::string> child_environment(const ProcessSetup& setup) {
@@ -93,7 +99,17 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
         throw std::runtime_error("fork");
     }
     if (child == 0) {
-        ::dup2(out_pipe[1], STDOUT_FILENO);
+        if (setup.stdout_path.empty()) {
+            ::dup2(out_pipe[1], STDOUT_FILENO);
+        } else {
+            const int out = ::open(setup.stdout_path.c_str(), O_WRONLY);
+            if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) {
+                ::_exit(127);
+            }
+            if (out != STDOUT_FILENO) {
+                ::close(out);
+            }
+        }
         ::dup2(err_pipe[1], STDERR_FILENO);
         if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) {
             ::_exit(127);
@@ -101,6 +117,14 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
         if (setup.unprivileged &&
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 || ::setuid(nobody_uid) != 0)) {
             ::_exit(127);
+        }
+        if (setup.descriptor_limit) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = *setup.descriptor_limit;
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                ::_exit(127);
+            }
         }
         ::signal(SIGINT, SIG_DFL);
         if (setup.interrupt_pending) {

@@ -70,6 +70,25 @@ inline void chown_to_nobody(const std::string& path) {
     }
 }
 
+// A removal's result as one message from a child process, and back.
+inline std::string reply_of(const RemovalResult& result) {
+    return (result.success ? "1" : "0") + result.message;
+}
+inline RemovalResult result_of(const std::string& reply) {
+    return RemovalResult{reply.front() == '1', reply.substr(1)};
+}
+
+// Everything left to read from `fd`, which is then closed.
+inline std::string read_to_end(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
 // delete_folder run as "nobody" in a forked child; nothing when privileges could not be dropped.
 inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
                                                         const RemovalHooks& hooks = {}) {
@@ -78,21 +97,15 @@ inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
         fail("pipe");
     }
     const int status = run_unprivileged([&] {
-        const RemovalResult result = delete_folder(path, hooks);
-        const std::string reply = (result.success ? "1" : "0") + result.message;
+        const std::string reply = reply_of(delete_folder(path, hooks));
         return ::write(pipe_fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 1;
     });
     ::close(pipe_fds[1]);
-    std::string reply;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
-        reply.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipe_fds[0]);
+    const std::string reply = read_to_end(pipe_fds[0]);
     if (status != 0 || reply.empty()) {
         return std::nullopt;
     }
-    return RemovalResult{reply.front() == '1', reply.substr(1)};
+    return result_of(reply);
 }
 
 // A mount for the life of the object; lazily detached at the end so that the temporary tree can

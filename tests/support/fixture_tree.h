@@ -2,20 +2,19 @@
 
 // Builds small file trees for tests, with names given as raw bytes.
 
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <functional>
-#include <stdexcept>
-#include <string>
 
 namespace vazere::test {
 
@@ -49,7 +48,9 @@ private:
     std::string path_;
 };
 
-inline void fail(const std::string& what) { throw std::runtime_error(what); }
+inline void fail(const std::string& what) {
+    throw std::runtime_error(what);
+}
 
 // mkdir -p for a path of raw bytes.
 inline void make_dirs(const std::string& path, mode_t mode = 0755) {
@@ -79,6 +80,25 @@ inline void make_file(const std::string& path, std::uint64_t size = 0) {
     if (!ok) {
         fail("truncate " + path);
     }
+}
+
+// A chain of `depth` directories "d" below `root`, with a file "f" and an empty directory "e" at
+// every level, made by relative calls so that no path grows too long.
+inline void make_chain(const std::string& root, int depth) {
+    make_dirs(root);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+        const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::close(file);
+        const bool made = file >= 0 && ::mkdirat(fd, "e", 0755) == 0 && ::mkdirat(fd, "d", 0755) == 0;
+        const int next = made ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0) {
+        fail("chain below " + root);
+    }
+    ::close(fd);
 }
 
 inline void make_symlink(const std::string& target, const std::string& link_path) {
