@@ -69,6 +69,11 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     return status;
 }
 
+int run_print(std::string_view text) {
+    write_text(stdout, text);
+    return finish_output(0);
+}
+
 int run_remove(const CommandLine& command) {
     bool all_removed = true;
     for (const std::string& path : command.remove_paths) {

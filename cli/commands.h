@@ -3,6 +3,8 @@
 #include "command_line.h"
 #include "residue_types.h"
 
+#include <string_view>
+
 namespace vazere::cli {
 
 // `vazere scan`: prints the hits below `start_path` to standard output and the summary line to
@@ -10,6 +12,10 @@ namespace vazere::cli {
 // Returns the exit status.
 int run_scan(const CommandLine& command, const std::string& start_path,
              const InterruptEvent& interrupt_event);
+
+// `vazere --help` and `--version`: prints `text` to standard output. Returns the exit status: 0, or
+// 1 when the output could not be written.
+int run_print(std::string_view text);
 
 // `vazere remove`: removes every path in turn, whatever happened to the ones before. Returns the
 // exit status: 0 when all were removed, 1 otherwise.

@@ -57,11 +57,9 @@ int main(int argc, char** argv) {
     const CommandLine& command = parsed.command;
     switch (command.kind) {
     case CommandKind::help:
-        std::fputs(usage_text().c_str(), stdout);
-        return 0;
+        return run_print(usage_text());
     case CommandKind::version:
-        std::puts("vazere " VAZERE_VERSION);
-        return 0;
+        return run_print("vazere " VAZERE_VERSION "\n");
     case CommandKind::remove:
         return run_remove(command);
     case CommandKind::scan:

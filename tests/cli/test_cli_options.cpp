@@ -18,6 +18,8 @@ private Q_SLOTS:
     void version();
     void bad_usage_data();
     void bad_usage();
+    void output_failure_data();
+    void output_failure();
 };
 
 void TestCliOptions::help_data() {
@@ -100,6 +102,42 @@ void TestCliOptions::bad_usage() {
              result.err.c_str());
     QVERIFY2(QString::fromStdString(result.err).contains(mentions), result.err.c_str());
     QVERIFY(exists(dir / "keep/.claude"));
+}
+
+void TestCliOptions::output_failure_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addRow("--help") << QStringList{QStringLiteral("--help")};
+    QTest::addRow("-h") << QStringList{QStringLiteral("-h")};
+    QTest::addRow("--version") << QStringList{QStringLiteral("--version")};
+    QTest::addRow("scan --help") << QStringList{QStringLiteral("scan"), QStringLiteral("--help")};
+    QTest::addRow("remove --help") << QStringList{QStringLiteral("remove"), QStringLiteral("--help")};
+    QTest::addRow("scan with a hit") << QStringList{QStringLiteral("scan"), QStringLiteral("TREE")};
+    QTest::addRow("remove") << QStringList{QStringLiteral("remove"), QStringLiteral("TREE/.claude")};
+}
+
+// Output that cannot be written is reported and fails the run, whatever the command.
+void TestCliOptions::output_failure() {
+    QFETCH(QStringList, arguments);
+    if (!exists("/dev/full")) {
+        QSKIP("no /dev/full here");
+    }
+    TempDir dir;
+    make_file(dir / "tree/.claude/settings.json", 10);
+    std::vector<std::string> raw;
+    for (const QString& argument : arguments) {
+        std::string text = argument.toStdString();
+        if (text.starts_with("TREE")) {
+            text.replace(0, 4, dir / "tree");
+        }
+        raw.push_back(text);
+    }
+    ProcessSetup setup;
+    setup.stdout_path = "/dev/full";
+    const ProcessResult result = run_vazere(raw, setup);
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.err.find("vazere: cannot write the output: No space left on device\n") !=
+                 std::string::npos,
+             result.err.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestCliOptions)
