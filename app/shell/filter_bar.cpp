@@ -1,6 +1,7 @@
 // The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
 
 #include "accessibility.h"
+#include "flow_layout.h"
 #include "grid_cell.h"
 #include "results_model.h"
 #include "style.h"
@@ -16,6 +17,12 @@ namespace vazere {
 
 namespace {
 
+constexpr int BUBBLE_HEIGHT = 28;
+constexpr int BULK_HEIGHT = 26;
+// Room for "All" and two more bubbles side by side, so that the five bubbles of a scan in the
+// "AI Tools" mode take two lines at most.
+constexpr int BUBBLES_LEAST_WIDTH = 320;
+
 QPushButton* make_bulk_button(const QString& text, const char* object_name, int width, const QString& name,
                               const QString& description) {
     auto* button = new QPushButton(text);
@@ -23,7 +30,7 @@ QPushButton* make_bulk_button(const QString& text, const char* object_name, int 
     button->setAccessibleName(name); // "☐"/"☑" and a word say little when read out
     button->setAccessibleDescription(description);
     button->setProperty("focus_radius", 8);
-    button->setFixedSize(width, 26);
+    button->setFixedSize(width, BULK_HEIGHT);
     button->setFont(pixel_font(11));
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -46,17 +53,18 @@ void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     bar->setObjectName(QStringLiteral("filter_bar"));
     auto* row = tight_layout<QHBoxLayout>(bar);
 
+    // The label and the bulk buttons keep to the first line of bubbles when the bubbles wrap.
     auto* title = new QLabel(QStringLiteral("Filters:"));
     title->setFont(pixel_font(12, true));
     title->setContentsMargins(5, 0, 10, 0);
-    row->addWidget(title);
+    title->setFixedHeight(BUBBLE_HEIGHT);
+    row->addWidget(title, 0, Qt::AlignTop);
 
+    // Bubbles that do not fit the bar's width go on to a next line rather than over each other.
     bubbles_container = new QWidget;
     bubbles_container->setObjectName(QStringLiteral("bubbles_container"));
-    auto* bubbles_row = new QHBoxLayout(bubbles_container);
-    bubbles_row->setContentsMargins(5, 0, 5, 0); // each bubble has 5 on both sides
-    bubbles_row->setSpacing(10);
-    bubbles_row->addStretch(1);
+    auto* bubbles = new FlowLayout(bubbles_container, BUBBLES_LEAST_WIDTH, 10, 6);
+    bubbles->setContentsMargins(5, 0, 5, 0); // each bubble has 5 on both sides
     row->addWidget(bubbles_container, 1);
 
     // The two buttons act on rows; the results list connects them.
@@ -65,11 +73,13 @@ void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
                          QStringLiteral("Uncheck all shown rows"), QStringLiteral("Ctrl+Shift+A"));
     check_all_button = make_bulk_button(QStringLiteral("☑ All"), "check_all_button", 62,
                                         QStringLiteral("Check all shown rows"), QStringLiteral("Ctrl+A"));
-    row->addSpacing(2);
-    row->addWidget(check_none_button);
-    row->addSpacing(8);
-    row->addWidget(check_all_button);
-    row->addSpacing(2);
+    auto* bulk = new QWidget;
+    auto* bulk_row = tight_layout<QHBoxLayout>(bulk);
+    bulk_row->setContentsMargins(2, (BUBBLE_HEIGHT - BULK_HEIGHT) / 2, 2, 0);
+    bulk_row->addWidget(check_none_button);
+    bulk_row->addSpacing(8);
+    bulk_row->addWidget(check_all_button);
+    row->addWidget(bulk, 0, Qt::AlignTop);
 
     place(main_grid, bar, 1, 0, {10, 10, 10, 0});
 }
@@ -83,7 +93,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
     }
     filter_buttons.clear();
 
-    auto* bubbles_row = static_cast<QHBoxLayout*>(bubbles_container->layout());
+    auto* bubbles = static_cast<FlowLayout*>(bubbles_container->layout());
     for (const QString& label : categories) {
         // The properties come before the text, whose change notice may already make the
         // accessible interface that they choose.
@@ -102,10 +112,10 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
                                                  : QStringLiteral("Shows only the %1 rows").arg(label));
         }
         bubble->setText(label);
-        bubble->setFixedSize(bubble_width(label), 28);
+        bubble->setFixedSize(bubble_width(label), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
         connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
-        bubbles_row->insertWidget(bubbles_row->count() - 1, bubble); // before the closing stretch
+        bubbles->insert_widget(bubbles->count(), bubble);
         filter_buttons.emplace_back(label, bubble);
     }
     if (!categories.empty()) {

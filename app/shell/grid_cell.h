@@ -24,4 +24,10 @@ template <typename Layout> Layout* tight_layout(QWidget* owner) {
 void place(QGridLayout* grid, QWidget* content, int row, int column, QMargins spacing,
            Qt::Alignment alignment = {}, int row_span = 1, int column_span = 1);
 
+// As place(), but where the column is shorter than its content asks for, the spacing above and
+// below gives way (down to a quarter) before the content shrinks. At its asked-for height and
+// above, the cell is exactly as place() makes it.
+void place_elastic(QGridLayout* grid, QWidget* content, int row, int column, QMargins spacing,
+                   Qt::Alignment alignment = {});
+
 } // namespace vazere

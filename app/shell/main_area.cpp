@@ -1,5 +1,6 @@
 // The main area: its grid, the progress block, the results area and the footer.
 
+#include "eliding_label.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"
@@ -39,12 +40,11 @@ void VazereCleanerApp::build_progress(QGridLayout* main_grid) {
     auto* grid = tight_layout<QGridLayout>(progress_container);
     grid->setColumnStretch(0, 1);
 
-    progress_label = new QLabel;
+    // A long path is shortened in its middle rather than widening the window.
+    progress_label = new ElidingLabel(Qt::ElideMiddle);
     progress_label->setObjectName(QStringLiteral("progress_label"));
-    progress_label->setTextFormat(Qt::PlainText);
     progress_label->setFont(pixel_font(10, false, true));
     progress_label->setAlignment(Qt::AlignCenter);
-    progress_label->setMinimumWidth(1); // a long path is cut off rather than widening the window
     place(grid, progress_label, 0, 0, {0, 0, 0, 2});
 
     progress_bar = new QProgressBar;
@@ -77,25 +77,25 @@ void VazereCleanerApp::build_footer(QGridLayout* main_grid) {
     maker->setContentsMargins(5, 0, 5, 0);
     row->addWidget(maker);
 
-    path_display = new QLabel;
+    // A long path is shortened in its middle, where a path's least telling part is.
+    path_display = new ElidingLabel(Qt::ElideMiddle);
     path_display->setObjectName(QStringLiteral("path_display"));
-    path_display->setTextFormat(Qt::PlainText);
     path_display->setFont(pixel_font(10, false, true));
     path_display->setContentsMargins(15, 0, 15, 0);
-    path_display->setMinimumWidth(1); // a long path is cut off rather than widening the window
     row->addWidget(path_display);
     show_target();
 
     row->addStretch(1);
 
-    status_label = new QLabel(QStringLiteral("Ready to scan"));
+    // The status keeps its whole text up to a width that holds every status the program writes; the
+    // target gives way first.
+    status_label = new ElidingLabel(Qt::ElideRight, 240);
+    status_label->setText(QStringLiteral("Ready to scan"));
     status_label->setObjectName(QStringLiteral("status_label"));
     // Its name is its text, so that each new text is announced as the name changing.
     status_label->setAccessibleDescription(QStringLiteral("Status"));
-    status_label->setTextFormat(Qt::PlainText);
     status_label->setFont(pixel_font(11));
     status_label->setContentsMargins(10, 0, 10, 0);
-    status_label->setMinimumWidth(1);
     row->addWidget(status_label);
 
     place(main_grid, footer, 5, 0, {10, 0, 10, 5});

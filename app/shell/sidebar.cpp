@@ -86,19 +86,19 @@ void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
         make_label(u'v' + QStringLiteral(VAZERE_VERSION), pixel_font(11, false, true), Qt::AlignHCenter);
     brand_version->setObjectName(QStringLiteral("brand_version"));
     stack->addWidget(brand_version);
-    place(sidebar_grid, branding, 0, 0, {20, 15, 20, 15});
+    place_elastic(sidebar_grid, branding, 0, 0, {20, 15, 20, 15});
 }
 
 void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
-    place(sidebar_grid, make_label(QStringLiteral("Scan Scope:"), pixel_font(12, true)), 1, 0,
-          {20, 0, 20, 5});
+    place_elastic(sidebar_grid, make_label(QStringLiteral("Scan Scope:"), pixel_font(12, true)), 1, 0,
+                  {20, 0, 20, 5});
     const auto scope_button = [&](const QString& text, const char* object_name, const QString& description,
                                   int row) {
         QPushButton* button =
             make_button(text, object_name, QStringLiteral("Scan scope: ") + text, description, true);
         button->setProperty("scope", true);
         button->setFixedHeight(28);
-        place(sidebar_grid, button, row, 0, {20, 3, 20, 3});
+        place_elastic(sidebar_grid, button, row, 0, {20, 3, 20, 3});
         return button;
     };
     home_btn = scope_button(QStringLiteral("Home"), "home_btn", QStringLiteral("Scans your home folder"), 2);
@@ -115,8 +115,8 @@ void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
 }
 
 void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
-    place(sidebar_grid, make_label(QStringLiteral("Scan Mode:"), pixel_font(12, true)), 5, 0,
-          {20, 14, 20, 4});
+    place_elastic(sidebar_grid, make_label(QStringLiteral("Scan Mode:"), pixel_font(12, true)), 5, 0,
+                  {20, 14, 20, 4});
     scan_mode_var = QStringLiteral("ai");
     auto* group = new QButtonGroup(this);
     const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
@@ -144,8 +144,8 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
     };
     ai_radio = mode_button(QStringLiteral("AI Tools"), "ai_radio", QStringLiteral("ai"));
     npm_radio = mode_button(QStringLiteral("NPM Modules"), "npm_radio", QStringLiteral("npm"));
-    place(sidebar_grid, ai_radio, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
-    place(sidebar_grid, npm_radio, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
+    place_elastic(sidebar_grid, ai_radio, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
+    place_elastic(sidebar_grid, npm_radio, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
 }
 
 void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
@@ -156,9 +156,7 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
 
     // START SCAN and STOP share one cell; one of them is shown at a time.
     auto* scan_cell = new QWidget;
-    auto* scan_stack = new QVBoxLayout(scan_cell);
-    scan_stack->setContentsMargins(0, 0, 0, 15);
-    scan_stack->setSpacing(0);
+    auto* scan_stack = tight_layout<QVBoxLayout>(scan_cell);
     run_scan_button =
         make_button(QStringLiteral("START SCAN"), "run_scan_button", QStringLiteral("Start scan"),
                     QStringLiteral("Scans the chosen scope in the chosen mode (F5)"));
@@ -172,7 +170,7 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
         scan_stack->addWidget(button);
     }
     stop_scan_button->hide();
-    grid->addWidget(scan_cell, 0, 0);
+    place_elastic(grid, scan_cell, 0, 0, {0, 0, 0, 15});
 
     clean_selected_button = make_button(
         QStringLiteral("Clean Selected"), "clean_selected_button", QStringLiteral("Clean Selected"),
@@ -180,16 +178,16 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     clean_selected_button->setFixedHeight(38);
     clean_selected_button->setFont(pixel_font(QApplication::font().pixelSize(), true));
     clean_selected_button->setEnabled(false);
-    place(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
+    place_elastic(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
 
     clean_all_button = make_button(
         QStringLiteral("Clean All (Visible)"), "clean_all_button", QStringLiteral("Clean All (Visible)"),
         QStringLiteral("Removes every folder the selected filter shows, checked or not, from disk at once"));
     clean_all_button->setFixedHeight(30);
     clean_all_button->setEnabled(false);
-    place(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
+    place_elastic(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
 
-    place(sidebar_grid, block, 10, 0, {20, 20, 20, 20});
+    place_elastic(sidebar_grid, block, 10, 0, {20, 20, 20, 20});
 }
 
 void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
@@ -218,7 +216,7 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
         }
     });
     stack->addWidget(app_menu);
-    place(sidebar_grid, control, 11, 0, {20, 0, 20, 5});
+    place_elastic(sidebar_grid, control, 11, 0, {20, 0, 20, 5});
 }
 
 void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
@@ -232,7 +230,7 @@ void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
         show_logs_var = on;
         toggle_logs();
     });
-    place(sidebar_grid, logs_switch, 13, 0, {20, 10, 20, 10});
+    place_elastic(sidebar_grid, logs_switch, 13, 0, {20, 10, 20, 10});
 }
 
 } // namespace vazere
