@@ -2,6 +2,8 @@
 #include "tree_measurer.h"
 #include "vazere_scanner.h"
 
+#include <system_error>
+
 namespace vazere {
 
 std::uint64_t VazereScanner::get_dir_size(const std::string& path) {
@@ -15,7 +17,12 @@ std::uint64_t VazereScanner::get_dir_size(const std::string& path) {
         return 0;
     }
     TreeMeasurer measurer;
-    return measurer.measure(std::move(root));
+    try {
+        return measurer.measure(std::move(root));
+    } catch (const std::system_error&) {
+        // Out of descriptors or memory: nothing is counted rather than a part.
+        return 0;
+    }
 }
 
 } // namespace vazere

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace vazere {
@@ -36,6 +37,8 @@ void DirStack::clear() {
     arena_.clear();
     path_.clear();
     first_open_ = 1;
+    share_floor_ = 1;
+    error_ = 0;
 }
 
 void DirStack::add_child(std::string_view name, Kind kind) {
@@ -64,20 +67,46 @@ bool DirStack::seek_enterable(Frame& frame, std::size_t end) const {
 }
 
 bool DirStack::advance() {
-    while (!frames_.empty()) {
+    while (!frames_.empty() && error_ == 0) {
         Frame& top = frames_.back();
         while (top.fd && seek_enterable(top, arena_.size())) {
             const ChildRef ref = top.cursor;
             top.cursor = next_child(ref);
-            UniqueFd child(::openat(top.fd.get(), c_name(ref), SUBDIR_FLAGS));
+            UniqueFd child = open_at(top.fd.get(), c_name(ref), SUBDIR_FLAGS);
             if (child) {
                 push(std::move(child), ref);
                 return true;
+            }
+            if (error_ != 0) {
+                return false;
             }
         }
         pop();
     }
     return false;
+}
+
+UniqueFd DirStack::open_at(int dir_fd, const char* name, int flags) {
+    for (;;) {
+        UniqueFd fd(::openat(dir_fd, name, flags));
+        if (fd || !is_out_of_resources(errno)) {
+            return fd;
+        }
+        const int cause = errno;
+        // `dir_fd` is the top's or one outside the frames: never the one given up.
+        if (!give_up_descriptor()) {
+            error_ = cause;
+            return fd;
+        }
+    }
+}
+
+bool DirStack::give_up_descriptor() {
+    if (first_open_ + 1 >= frames_.size()) {
+        return false;
+    }
+    release_shallowest();
+    return true;
 }
 
 void DirStack::push(UniqueFd fd, std::size_t name_ref) {
@@ -121,11 +150,12 @@ void DirStack::pop() {
         return;
     }
     const std::size_t index = frames_.size() - 1;
+    share_floor_ = std::min(share_floor_, std::max<std::size_t>(index, 1));
     Frame& top = frames_[index];
     if (index != 0 && index < first_open_) {
         if (reopen(index, child.get())) {
             first_open_ = index;
-        } else {
+        } else if (error_ == 0) {
             // Moved or gone since: what is left of it cannot be reached safely.
             arena_.resize(top.children_begin);
             top.cursor = top.children_begin;
@@ -139,18 +169,21 @@ void DirStack::pop() {
 bool DirStack::reopen(std::size_t index, int child_fd) {
     Frame& frame = frames_[index];
     if (child_fd >= 0) {
-        UniqueFd up(::openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        UniqueFd up = open_at(child_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (up && is_same_directory(up.get(), frame.dev, frame.ino)) {
             frame.fd = std::move(up);
             ++reopen_count_;
             return true;
+        }
+        if (error_ != 0) {
+            return false;
         }
     }
     // Frames 1 .. index have all given up their descriptors: come down again from the root.
     UniqueFd current;
     int base = frames_[0].fd.get();
     for (std::size_t i = 1; i <= index; ++i) {
-        UniqueFd next(::openat(base, c_name(frames_[i].name_ref), SUBDIR_FLAGS));
+        UniqueFd next = open_at(base, c_name(frames_[i].name_ref), SUBDIR_FLAGS);
         if (!next || !is_same_directory(next.get(), frames_[i].dev, frames_[i].ino)) {
             return false;
         }
@@ -163,17 +196,24 @@ bool DirStack::reopen(std::size_t index, int child_fd) {
 }
 
 UniqueFd DirStack::take_shallowest_child(std::string& path) {
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
+    // The root, then the open frames from the first that may still have a child to give. Frames
+    // given up in between are passed over: their children wait until this walk is back there.
+    const std::size_t top = frames_.size() - 1;
+    share_floor_ = std::max(share_floor_, first_open_);
+    for (std::size_t i = 0; i <= top; i = i == 0 ? share_floor_ : i + 1) {
         Frame& frame = frames_[i];
-        if (!frame.fd) {
-            continue;
-        }
-        const std::size_t end = i + 1 < frames_.size() ? frames_[i + 1].children_begin : arena_.size();
+        ++share_look_count_;
+        const std::size_t end = i < top ? frames_[i + 1].children_begin : arena_.size();
         while (seek_enterable(frame, end)) {
             const ChildRef ref = frame.cursor;
             frame.cursor = next_child(ref);
             UniqueFd child(::openat(frame.fd.get(), c_name(ref), SUBDIR_FLAGS));
             if (!child) {
+                if (is_out_of_resources(errno)) {
+                    // Left for this walk, which opens it when it gets there.
+                    frame.cursor = ref;
+                    return {};
+                }
                 continue;
             }
             if (track_paths_) {
@@ -184,6 +224,10 @@ UniqueFd DirStack::take_shallowest_child(std::string& path) {
                 path.append(child_name(ref));
             }
             return child;
+        }
+        // Below the top no child is added any more.
+        if (i != 0 && i != top && i == share_floor_) {
+            ++share_floor_;
         }
     }
     return {};

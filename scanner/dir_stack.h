@@ -2,6 +2,7 @@
 
 #include "unique_fd.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace vazere {
+
+// Errors of an open that say nothing about the entry opened: the process or the system ran short.
+inline bool is_out_of_resources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
 
 // The path of a depth-first walk as a stack of directories, each with the subdirectories still to
 // go into, that keeps at most `max_open` descriptors open however deep the tree is. A directory
@@ -61,17 +67,31 @@ public:
 
     // Goes into the next child of kind `enter` of the top directory, opened without following a
     // link; children that cannot be opened are passed over. When the top directory has none
-    // left it is left and its parent continues, and so on. Returns false when the walk is over.
+    // left it is left and its parent continues, and so on. Returns false when the walk is over,
+    // or when the process ran out of descriptors or memory and no descriptor of this stack
+    // could be given up to go on: error() then tells why and the walk is incomplete.
     bool advance();
+
+    // The errno (EMFILE, ENFILE or ENOMEM) that ended the walk early; 0 otherwise.
+    int error() const { return error_; }
+
+    // Closes the descriptor of the shallowest open directory other than the root and the top,
+    // to be opened again when the walk comes back to it. False when only those two are open.
+    bool give_up_descriptor();
 
     // Removes the next child still to be entered of the shallowest directory that has one and an
     // open descriptor, and returns it opened, with its path in `path` when paths are tracked.
     // Hands a large subtree to another thread; call it only once the top directory's children
-    // are final. Returns an invalid descriptor when there is none.
+    // are final. Returns an invalid descriptor when there is none, or when no descriptor is
+    // left to open it with (the child then stays for this walk). Directories found to have
+    // nothing left are not looked at again, so a walk down a deep chain that asks at every
+    // level stays linear in its depth.
     UniqueFd take_shallowest_child(std::string& path);
 
     // Descriptors given up and opened again so far; for tests and benchmarks.
     std::size_t reopen_count() const { return reopen_count_; }
+    // Directories looked at by take_shallowest_child() so far; for tests and benchmarks.
+    std::size_t share_look_count() const { return share_look_count_; }
 
 private:
     // A child record: its kind, the name's length in two bytes, the name and a terminating NUL.
@@ -98,13 +118,19 @@ private:
     void pop();
     void release_shallowest();
     bool reopen(std::size_t index, int child_fd);
+    // openat() that, when out of descriptors, gives up one of this stack's and tries again.
+    UniqueFd open_at(int dir_fd, const char* name, int flags);
 
     std::vector<Frame> frames_;
     std::string arena_;
     std::string path_;
     std::size_t max_open_;
     std::size_t first_open_ = 1; // frames 1 .. first_open_-1 have given up their descriptors
+    // Open frames from first_open_ up to here have no child left to hand out.
+    std::size_t share_floor_ = 1;
     std::size_t reopen_count_ = 0;
+    std::size_t share_look_count_ = 0;
+    int error_ = 0;
     bool track_paths_;
 };
 

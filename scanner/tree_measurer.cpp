@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace vazere {
 
@@ -32,7 +33,11 @@ bool TreeMeasurer::step() {
     if (stack_.advance()) {
         return true;
     }
+    const int error = stack_.error();
     stack_.clear();
+    if (error != 0) {
+        throw std::system_error(error, std::generic_category(), "measuring a directory");
+    }
     return false;
 }
 
@@ -42,6 +47,7 @@ void TreeMeasurer::list_top() {
     std::uint64_t sum = 0;
     DirEntry entry;
     while (reader_.next(entry)) {
+        ++entries_listed_;
         if (entry.type == DT_DIR) {
             stack_.add_child(entry.name, DirStack::Kind::enter);
             continue;

@@ -23,15 +23,21 @@ public:
 
     // Total below `root` (an open directory, whatever it was reached through; 0 when invalid). Symbolic links
     // are neither counted nor followed, entries whose status cannot be read are left out, and a directory
-    // that cannot be listed to its end counts nothing and is not gone into.
+    // that cannot be listed to its end counts nothing and is not gone into. Throws std::system_error when
+    // the process runs out of descriptors or memory, rather than count what it could not open as empty.
     std::uint64_t measure(UniqueFd root);
 
-    // Step by step, for a walk that shares its work: begin(), then step() until it returns false.
-    // The stack may be asked for subtrees to hand to others between steps.
+    // Step by step, for a walk that shares its work or may give up: begin(), then step() until it
+    // returns false (it throws as measure() does). The stack may be asked for subtrees to hand to
+    // others between steps; abandon() drops what is left.
     void begin(UniqueFd root);
     bool step();
+    void abandon() { stack_.clear(); }
     std::uint64_t total() const { return total_; }
     DirStack& stack() { return stack_; }
+
+    // Entries listed since this measurer was made, over every measurement.
+    std::uint64_t entries_listed() const { return entries_listed_; }
 
 private:
     // Counts the files of the top directory and notes its subdirectories.
@@ -40,6 +46,7 @@ private:
     DirReader reader_;
     DirStack stack_;
     std::uint64_t total_ = 0;
+    std::uint64_t entries_listed_ = 0;
 };
 
 } // namespace vazere

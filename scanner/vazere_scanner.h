@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vazere {
@@ -21,13 +22,20 @@ struct ScanHooks {
     std::function<void(std::string_view path)> on_directory;
     // A matched directory is about to be measured.
     std::function<void(std::string_view path)> on_measure;
+    // Helper thread `helper` (1 for the first) is about to be started; throwing std::system_error
+    // here fails its start as the system would.
+    std::function<void(unsigned helper)> before_thread_start;
 };
 
 struct ScanOptions {
     // Threads that walk and measure, the caller's included; 0 means one per hardware thread.
-    // Fewer are used when the descriptor limit is too low for them all.
+    // Fewer are used when the descriptor limit is too low for them all, never more than 64, and
+    // the calling thread alone when no other can be started.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
+    // When set, receives what ended a walk early that could not go on (out of descriptors or
+    // memory): its result is then incomplete. Left alone when the walk ended otherwise.
+    std::error_code* failure = nullptr;
 };
 
 // Finds, measures and removes the directories that AI assistants and package installs leave behind.
@@ -45,8 +53,10 @@ public:
     const std::string* match_category(std::string_view name) const;
 
     // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
-    // measured before it is delivered. Never enters a match. Ends quietly on failure or once
-    // `interrupt_event` is seen set. `on_hit` is called on the calling thread, one hit at a time;
+    // measured before it is delivered. Never enters a match. Ends quietly on failure (see
+    // ScanOptions::failure) or once `interrupt_event` is seen set; a match still being measured
+    // a few thousand entries after that is given up and not delivered, so that a stop is not
+    // held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
     // with one thread in walk order, with more in the order the hits are measured in full. Blocks
     // until every thread of the walk has ended.
     void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
@@ -59,6 +69,7 @@ public:
 
     // Apparent size of every file below `path` (which may itself be a link to a directory);
     // links below it are not followed, unreadable entries are skipped. Saturates at 2^64-1.
+    // 0 when the process runs out of descriptors or memory on the way.
     static std::uint64_t get_dir_size(const std::string& path);
 
     // "0B", or a number with one or two decimals and a unit from B to TB in steps of 1024.

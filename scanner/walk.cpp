@@ -6,7 +6,10 @@
 #include "walk_rules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <new>
+#include <system_error>
 
 namespace vazere {
 
@@ -18,6 +21,7 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
     DirStack stack(window);
     DirReader reader;
     TreeMeasurer measurer(window);
+    StopGrace grace;
     stack.reset(std::move(root), rules.start_path());
     do {
         if (!list_directory(stack, reader)) {
@@ -27,13 +31,31 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
         if (!rules.hand_over(stack.path())) {
             return;
         }
+        bool given_up = false;
         match_children(rules, stack, [&](std::string_view name, const std::string& category) {
+            if (given_up) {
+                return;
+            }
             std::string path = join_path(stack.path(), name);
             rules.before_measure(path);
-            const std::uint64_t size = measurer.measure(open_match(stack.fd(), name));
+            measurer.begin(open_match(stack, name));
+            do {
+                if (!grace.allows(rules, measurer.entries_listed())) {
+                    measurer.abandon();
+                    given_up = true;
+                    return;
+                }
+            } while (measurer.step());
+            const std::uint64_t size = measurer.total();
             on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size});
         });
+        if (given_up) {
+            return;
+        }
     } while (stack.advance());
+    if (stack.error() != 0) {
+        throw std::system_error(stack.error(), std::generic_category(), "walking");
+    }
 }
 
 } // namespace
@@ -41,16 +63,31 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
 void VazereScanner::scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
                                 const std::function<void(ResidueHit&&)>& on_hit,
                                 const ScanOptions& options) const {
-    UniqueFd root = open_start(start_path);
-    if (!root) {
-        return;
-    }
-    const ScanRules rules(*this, start_path, interrupt_event, options.hooks);
-    const WalkBudget budget = walk_budget(options.threads);
-    if (budget.threads > 1) {
-        walk_in_pool(rules, std::move(root), on_hit, budget);
-    } else {
-        walk_one_thread(rules, std::move(root), on_hit, budget.window);
+    try {
+        UniqueFd root = open_start(start_path);
+        if (!root) {
+            if (is_out_of_resources(errno)) {
+                throw std::system_error(errno, std::generic_category(), "opening the start");
+            }
+            return;
+        }
+        const ScanRules rules(*this, start_path, interrupt_event, options.hooks);
+        const WalkBudget budget = walk_budget(options.threads);
+        if (budget.threads > 1) {
+            walk_in_pool(rules, std::move(root), on_hit, budget);
+        } else {
+            walk_one_thread(rules, std::move(root), on_hit, budget.window);
+        }
+    } catch (const std::system_error& error) {
+        if (options.failure == nullptr) {
+            throw;
+        }
+        *options.failure = error.code();
+    } catch (const std::bad_alloc&) {
+        if (options.failure == nullptr) {
+            throw;
+        }
+        *options.failure = std::make_error_code(std::errc::not_enough_memory);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct PendingHit {
     ResidueHit hit;
     std::atomic<std::uint64_t> bytes{0};
     std::atomic<unsigned> parts{1};
+    std::atomic<bool> given_up{false}; // a part was left unmeasured after a stop
 
     void add(std::uint64_t part) {
         std::uint64_t seen = bytes.load(std::memory_order_relaxed);
@@ -37,18 +39,35 @@ struct Task {
     std::shared_ptr<PendingHit> target; // measure
 };
 
+// An idle thread waits on its own condition, so that one unit of work wakes one thread.
+struct Waiter {
+    std::condition_variable wake;
+    bool woken = false;
+};
+
 class WalkPool {
 public:
     WalkPool(const ScanRules& rules, const std::function<void(ResidueHit&&)>& on_hit,
              const WalkBudget& budget)
-        : rules_(rules), on_hit_(on_hit), threads_(budget.threads), window_(budget.window) {}
+        : rules_(rules), on_hit_(on_hit), window_(budget.window), threads_(budget.threads) {}
 
     void run(UniqueFd root) {
         tasks_.push_back(Task{std::move(root), rules_.start_path(), nullptr});
+        const unsigned wanted = threads_;
         std::vector<std::thread> helpers;
-        helpers.reserve(threads_ - 1);
-        for (unsigned i = 1; i < threads_; ++i) {
-            helpers.emplace_back([this] { work(false); });
+        try {
+            helpers.reserve(wanted - 1);
+            for (unsigned i = 1; i < wanted; ++i) {
+                rules_.before_thread_start(i);
+                helpers.emplace_back([this] { work(false); });
+            }
+        } catch (const std::exception&) {
+            // Out of threads or memory: the walk goes on with those it has, this one at least.
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            threads_ = 1 + static_cast<unsigned>(helpers.size());
+            wake_all();
         }
         work(true);
         for (auto& helper : helpers) {
@@ -57,6 +76,9 @@ public:
         deliver_ready();
         if (consumer_error_) {
             std::rethrow_exception(consumer_error_);
+        }
+        if (failure_) {
+            std::rethrow_exception(failure_);
         }
     }
 
@@ -67,33 +89,59 @@ private:
         DirStack stack;
         DirReader reader;
         TreeMeasurer measurer;
+        StopGrace grace;
         std::string shared_path;
         bool delivers = false;
     };
 
     void work(bool delivers) {
-        Worker worker(window_);
-        worker.delivers = delivers;
+        std::unique_ptr<Worker> worker;
+        try {
+            worker = std::make_unique<Worker>(window_);
+        } catch (const std::exception&) {
+            fail();
+            retire();
+            return;
+        }
+        worker->delivers = delivers;
         Task task;
         while (next_task(task, delivers)) {
             try {
                 if (task.target) {
-                    measure(worker, std::move(task.fd), std::move(task.target));
+                    measure(*worker, std::move(task.fd), std::move(task.target));
                 } else if (!stopped_.load(std::memory_order_relaxed)) {
-                    walk(worker, std::move(task.fd), task.path);
+                    walk(*worker, std::move(task.fd), task.path);
                 }
             } catch (const std::exception&) {
-                // A failure ends the walk quietly, as a stop would; a match whose measuring
-                // failed is never reported.
-                stopped_.store(true);
+                // A failure ends the walk, as a stop would; a match whose measuring failed is never
+                // reported, and the caller learns what ended the walk.
+                fail();
             }
             task = Task{};
         }
     }
 
+    void fail() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!failure_) {
+                failure_ = std::current_exception();
+            }
+        }
+        stopped_.store(true);
+    }
+
+    // A thread that could not set itself up takes no part; the others no longer wait for it.
+    void retire() {
+        const std::lock_guard lock(mutex_);
+        --threads_;
+        wake_all();
+    }
+
     // Waits for a task; false once every thread is out of work. The delivering thread also
     // hands measured hits to the consumer while it waits.
     bool next_task(Task& task, bool delivers) {
+        Waiter waiter;
         std::unique_lock lock(mutex_);
         ++idle_;
         update_wanted();
@@ -107,7 +155,7 @@ private:
             }
             if (idle_ == threads_ || finished_) {
                 finished_ = true;
-                wake_.notify_all();
+                wake_all();
                 return false;
             }
             if (delivers && !ready_.empty()) {
@@ -116,8 +164,46 @@ private:
                 lock.lock();
                 continue;
             }
-            wake_.wait(lock);
+            waiter.woken = false;
+            if (delivers) {
+                caller_waiting_ = &waiter;
+            } else {
+                waiting_.push_back(&waiter);
+            }
+            waiter.wake.wait(lock, [&] { return waiter.woken; });
         }
+    }
+
+    // With the lock held. The most recent waiter first: its caches are the warmest.
+    void wake_one_helper() {
+        Waiter* waiter = nullptr;
+        if (!waiting_.empty()) {
+            waiter = waiting_.back();
+            waiting_.pop_back();
+        } else {
+            std::swap(waiter, caller_waiting_);
+        }
+        if (waiter != nullptr) {
+            waiter->woken = true;
+            waiter->wake.notify_one();
+        }
+    }
+
+    void wake_caller() {
+        if (caller_waiting_ != nullptr) {
+            caller_waiting_->woken = true;
+            caller_waiting_->wake.notify_one();
+            caller_waiting_ = nullptr;
+        }
+    }
+
+    void wake_all() {
+        for (Waiter* waiter : waiting_) {
+            waiter->woken = true;
+            waiter->wake.notify_one();
+        }
+        waiting_.clear();
+        wake_caller();
     }
 
     void update_wanted() {
@@ -127,12 +213,10 @@ private:
     bool others_want_work() const { return wanted_.load(std::memory_order_relaxed) > 0; }
 
     void share(Task&& task) {
-        {
-            const std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
-            update_wanted();
-        }
-        wake_.notify_all();
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        update_wanted();
+        wake_one_helper();
     }
 
     void walk(Worker& worker, UniqueFd root, const std::string& path) {
@@ -149,13 +233,20 @@ private:
             if (stopped_.load(std::memory_order_relaxed)) {
                 break;
             }
+            bool given_up = false;
             match_children(rules_, stack, [&](std::string_view name, const std::string& category) {
+                if (given_up) {
+                    return;
+                }
                 auto pending = std::make_shared<PendingHit>();
                 pending->hit.category = category;
                 pending->hit.path = join_path(stack.path(), name);
                 rules_.before_measure(pending->hit.path);
-                measure(worker, open_match(stack.fd(), name), std::move(pending));
+                given_up = !measure(worker, open_match(stack, name), std::move(pending));
             });
+            if (given_up) {
+                break;
+            }
             if (others_want_work()) {
                 UniqueFd child = stack.take_shallowest_child(worker.shared_path);
                 if (child) {
@@ -166,13 +257,28 @@ private:
                 deliver_ready();
             }
         } while (stack.advance());
+        const int error = stack.error();
         stack.clear();
+        if (error != 0) {
+            throw std::system_error(error, std::generic_category(), "walking");
+        }
     }
 
-    void measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target) {
+    // False when this part was given up after a stop.
+    bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target) {
         TreeMeasurer& measurer = worker.measurer;
         measurer.begin(std::move(root));
-        while (measurer.step()) {
+        bool whole = true;
+        for (;;) {
+            if (!worker.grace.allows(rules_, measurer.entries_listed())) {
+                measurer.abandon();
+                target->given_up.store(true, std::memory_order_relaxed);
+                whole = false;
+                break;
+            }
+            if (!measurer.step()) {
+                break;
+            }
             if (others_want_work()) {
                 std::string unused;
                 UniqueFd part = measurer.stack().take_shallowest_child(unused);
@@ -183,17 +289,17 @@ private:
             }
         }
         target->add(measurer.total());
-        if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
+            !target->given_up.load(std::memory_order_relaxed)) {
             ResidueHit hit = std::move(target->hit);
             hit.size_bytes = target->bytes.load(std::memory_order_relaxed);
             hit.size_text = VazereScanner::format_size(hit.size_bytes);
-            {
-                const std::lock_guard lock(mutex_);
-                ready_.push_back(std::move(hit));
-                has_ready_.store(true, std::memory_order_relaxed);
-            }
-            wake_.notify_all();
+            const std::lock_guard lock(mutex_);
+            ready_.push_back(std::move(hit));
+            has_ready_.store(true, std::memory_order_relaxed);
+            wake_caller();
         }
+        return whole;
     }
 
     // On the calling thread only. A consumer that throws ends the walk like a stop; its error
@@ -223,15 +329,17 @@ private:
 
     const ScanRules& rules_;
     const std::function<void(ResidueHit&&)>& on_hit_;
-    const unsigned threads_;
     const std::size_t window_;
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    unsigned threads_; // taking part, the caller's included
     std::deque<Task> tasks_;
     std::vector<ResidueHit> ready_;
+    std::vector<Waiter*> waiting_;     // idle helpers
+    Waiter* caller_waiting_ = nullptr; // the calling thread, when idle
     unsigned idle_ = 0;
     bool finished_ = false;
+    std::exception_ptr failure_;
     // Idle threads without a task waiting for them; read without the lock as a hint.
     std::atomic<int> wanted_{0};
     std::atomic<bool> has_ready_{false};

@@ -3,10 +3,12 @@
 #include "path_resolver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 
 namespace vazere {
@@ -25,16 +27,34 @@ ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path
 }
 
 UniqueFd open_start(const std::string& start_path) {
-    const ResolvedPath resolved = resolve_path(start_path);
-    if (resolved.error != 0) {
-        return {};
+    int error = 0;
+    UniqueFd start;
+    {
+        const ResolvedPath resolved = resolve_path(start_path);
+        error = resolved.error;
+        if (error == 0) {
+            start.reset(
+                ::openat(resolved.dir_fd(), resolved.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            error = start ? 0 : errno;
+        }
     }
-    return UniqueFd(::openat(resolved.dir_fd(), resolved.name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Kept past the closing of the resolver's descriptors for the caller to tell why.
+    errno = error;
+    return start;
 }
 
-UniqueFd open_match(int dir_fd, std::string_view name) {
-    // `name` comes from a directory listing and is followed by its terminating NUL.
-    return UniqueFd(::openat(dir_fd, name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+UniqueFd open_match(DirStack& stack, std::string_view name) {
+    for (;;) {
+        // `name` comes from a directory listing and is followed by its terminating NUL.
+        UniqueFd fd(::openat(stack.fd(), name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd || !is_out_of_resources(errno)) {
+            return fd;
+        }
+        const int cause = errno;
+        if (!stack.give_up_descriptor()) {
+            throw std::system_error(cause, std::generic_category(), "opening a match");
+        }
+    }
 }
 
 bool list_directory(DirStack& stack, DirReader& reader) {
@@ -82,6 +102,7 @@ WalkBudget walk_budget(unsigned requested_threads) {
 
     unsigned threads =
         requested_threads != 0 ? requested_threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = std::min(threads, MAX_WALK_THREADS);
     rlimit limit{};
     std::size_t available = 1024;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {

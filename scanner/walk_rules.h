@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,16 @@ public:
         }
     }
 
+    // Read while a match is measured, so that a long measurement does not hold up a stop.
+    bool stop_requested() const { return interrupt_event_.is_set(); }
+
+    // Helper thread `helper` (1 for the first) is about to be started.
+    void before_thread_start(unsigned helper) const {
+        if (hooks_ != nullptr && hooks_->before_thread_start) {
+            hooks_->before_thread_start(helper);
+        }
+    }
+
     bool pruned(std::string_view parent, std::string_view name) const {
         return prune_ && is_pruned(start_path_, parent, name, scanner_.skip_dirs());
     }
@@ -56,11 +67,40 @@ private:
     std::array<bool, 256> pattern_starts_{};
 };
 
-// The start directory, reached however long its path is; links in it are followed.
+// The start directory, reached however long its path is; links in it are followed. When it
+// cannot be opened, errno tells why.
 UniqueFd open_start(const std::string& start_path);
 
-// A match is measured through whatever its name leads to, as get_dir_size() of its path would.
-UniqueFd open_match(int dir_fd, std::string_view name);
+// A match of the top directory of `stack`, opened through whatever its name leads to, as
+// get_dir_size() of its path would. Throws std::system_error when out of descriptors even after
+// `stack` gave up what it could: the match could then not be measured at all.
+UniqueFd open_match(DirStack& stack, std::string_view name);
+
+// How much a thread still measures once it has seen the stop. A match in hand is finished when it
+// is small, as every match of the directory in hand is: a few thousand entries take a few
+// milliseconds from the cache and some tens from a cold disk. A larger one is given up and never
+// reported (a part of its size would be a wrong size), so that a stop is never held up for long.
+class StopGrace {
+public:
+    static constexpr std::uint64_t ENTRIES = 2048;
+
+    // False once the stop was seen more than ENTRIES listed entries ago; `listed` counts the
+    // entries this thread's measurer has listed in all.
+    bool allows(const ScanRules& rules, std::uint64_t listed) {
+        if (!seen_) {
+            if (!rules.stop_requested()) {
+                return true;
+            }
+            seen_ = true;
+            seen_at_ = listed;
+        }
+        return listed - seen_at_ < ENTRIES;
+    }
+
+private:
+    bool seen_ = false;
+    std::uint64_t seen_at_ = 0;
+};
 
 // Notes the subdirectories of the top directory, and the links that may lead to one; entries of
 // other kinds play no role in the walk. False when the listing failed, even partway.
@@ -98,6 +138,8 @@ template <typename OnMatch> void match_children(const ScanRules& rules, DirStack
 
 // How many threads a walk may use and how many descriptors each of its directory stacks may
 // keep open, so that all of them together stay well inside the process's descriptor limit.
+// More than MAX_WALK_THREADS are never used.
+inline constexpr unsigned MAX_WALK_THREADS = 64;
 struct WalkBudget {
     unsigned threads = 1;
     std::size_t window = 16;

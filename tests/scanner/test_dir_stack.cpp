@@ -2,6 +2,7 @@
 #include "dir_stack.h"
 #include "fixture_tree.h"
 #include "scan_helpers.h"
+#include "tree_measurer.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void walks_every_directory_with_few_descriptors();
     void directory_moved_away_during_the_walk();
     void directory_replaced_during_the_walk();
+    void handing_out_is_linear_in_depth_data();
+    void handing_out_is_linear_in_depth();
 
 private:
     static std::string repeat(const std::string& part, int times) {
@@ -117,6 +120,68 @@ void DirStackTest::directory_replaced_during_the_walk() {
     QVERIFY(std::find(visited.begin(), visited.end(), root / "b/c") != visited.end());
     QVERIFY(std::find(visited.begin(), visited.end(), root / "a/new") == visited.end());
     QVERIFY(stack.empty());
+}
+
+void DirStackTest::handing_out_is_linear_in_depth_data() {
+    QTest::addColumn<bool>("measuring");
+    QTest::addRow("walk") << false;
+    QTest::addRow("measurement") << true;
+}
+
+// A thread with idle neighbours asks for a subtree to hand out at every level of a deep chain that
+// has none: each ask looks at a few directories, not at the whole stack below it.
+void DirStackTest::handing_out_is_linear_in_depth() {
+    QFETCH(bool, measuring);
+    constexpr int DEPTH = 1000;
+    const TempDir root;
+    make_deep_chain(root.path(), DEPTH, "d", [](int fd, int level) {
+        if (level == DEPTH / 2) {
+            QVERIFY(::mkdirat(fd, "side", 0755) == 0);
+        }
+    });
+    const auto open_root = [&] {
+        return UniqueFd(::open(root.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    };
+    const std::string side = root.path() + repeat("/d", DEPTH / 2) + "/side";
+    std::size_t asks = 0;
+    std::size_t looks = 0;
+    if (measuring) {
+        TreeMeasurer measurer(16);
+        measurer.begin(open_root());
+        while (measurer.step()) {
+            ++asks;
+            std::string unused;
+            measurer.stack().take_shallowest_child(unused);
+        }
+        looks = measurer.stack().share_look_count();
+    } else {
+        // At the level with two children, the one not gone into first is handed out.
+        DirStack stack(16);
+        DirReader reader;
+        std::vector<std::string> handed;
+        bool side_walked = false;
+        stack.reset(open_root(), root.path());
+        do {
+            // Asked as each directory is entered, before its own children are known.
+            ++asks;
+            std::string path;
+            if (UniqueFd child = stack.take_shallowest_child(path)) {
+                handed.push_back(path);
+            }
+            side_walked = side_walked || stack.path() == side;
+            reader.reset(stack.fd());
+            DirEntry entry;
+            while (reader.next(entry)) {
+                stack.add_child(entry.name, DirStack::Kind::enter);
+            }
+        } while (stack.advance());
+        looks = stack.share_look_count();
+        const std::string next_level = root.path() + repeat("/d", DEPTH / 2 + 1);
+        QCOMPARE(handed, std::vector<std::string>{side_walked ? next_level : side});
+    }
+    QVERIFY(asks >= DEPTH / 2);
+    // From the bottom of the stack every time it would be about DEPTH * DEPTH / 2.
+    QVERIFY2(looks <= 4 * asks, std::to_string(looks).c_str());
 }
 
 QTEST_GUILESS_MAIN(DirStackTest)

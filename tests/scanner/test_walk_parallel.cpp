@@ -24,6 +24,8 @@ private Q_SLOTS:
     void stop_while_measuring_data();
     void stop_while_measuring();
     void hits_reach_the_calling_thread();
+    void stop_during_a_long_measurement_data();
+    void stop_during_a_long_measurement();
 
 private:
     struct Tree {
@@ -34,7 +36,10 @@ private:
     };
     static void grow(const std::string& top, unsigned seed);
     static void add_rows();
+    // A tree with one match of several thousand entries, deep or wide.
+    const TempDir& long_measurement_tree(bool deep);
     std::vector<Tree> trees_;
+    std::unique_ptr<TempDir> long_trees_[2];
 };
 
 // A tree of about a thousand directories: ordinary names, names that match (also inside matches),
@@ -213,6 +218,69 @@ void ParallelWalkTest::hits_reach_the_calling_thread() {
     QVERIFY(!elsewhere);
     std::sort(hits.begin(), hits.end());
     QCOMPARE(hits, tree.hits);
+}
+
+void ParallelWalkTest::stop_during_a_long_measurement_data() {
+    QTest::addColumn<bool>("deep");
+    QTest::addColumn<unsigned>("threads");
+    for (const bool deep : {true, false}) {
+        for (const unsigned threads : {1u, 2u, 4u}) {
+            QTest::addRow("%s, %u threads", deep ? "deep chain" : "wide", threads) << deep << threads;
+        }
+    }
+}
+
+// A stop while a match of many thousand entries is measured: its measuring does not run on to the
+// end, so it is not reported, and what is reported has its full size.
+const TempDir& ParallelWalkTest::long_measurement_tree(bool deep) {
+    std::unique_ptr<TempDir>& tree = long_trees_[deep ? 1 : 0];
+    if (tree) {
+        return *tree;
+    }
+    tree = std::make_unique<TempDir>();
+    const std::string big = *tree / "app/node_modules";
+    make_file(*tree / "app/.claude/settings.json", 5);
+    make_file(*tree / "other/.cursor/x", 6);
+    make_dirs(big);
+    if (deep) {
+        make_deep_chain(big, 2500, "d");
+        return *tree;
+    }
+    // More entries than all the threads together measure after a stop.
+    const int dir = ::open(big.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 120; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        ::mkdirat(dir, name.c_str(), 0755);
+        const int package = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int j = 0; j < 100; ++j) {
+            make_file_at(package, "f" + std::to_string(j), 1);
+        }
+        ::close(package);
+    }
+    ::close(dir);
+    return *tree;
+}
+
+void ParallelWalkTest::stop_during_a_long_measurement() {
+    QFETCH(bool, deep);
+    QFETCH(unsigned, threads);
+    const TempDir& root = long_measurement_tree(deep);
+    const std::string big = root / "app/node_modules";
+    const std::vector<Hit> all = scan_hits(root.path(), 1);
+    QCOMPARE(all.size(), std::size_t{3});
+
+    InterruptEvent stop;
+    ScanHooks hooks;
+    hooks.on_measure = [&](std::string_view path) {
+        if (path == big) {
+            stop.set();
+        }
+    };
+    const std::vector<Hit> partial = hits_of(collect(root.path(), threads, &hooks, &stop));
+    for (const auto& hit : partial) {
+        QVERIFY2(hit.path != big, "measured to the end after the stop");
+        QVERIFY2(std::binary_search(all.begin(), all.end(), hit), hit.path.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(ParallelWalkTest)
