@@ -166,7 +166,8 @@ scan    Lists every match below PATH (default: the home directory), one per line
           --mode all   every category, sorted by path (default)
           --mode ai    Gemini, Claude, IDE Agents, Other Tools, in this order
           --mode npm   Node Modules
-          --threads N  threads that walk and measure (default: one per processor)
+          --threads N  threads that walk and measure (default: one per processor);
+                       more than 64 are never used
         Ctrl-C stops the walk; the matches found so far are printed and the exit
         status is 130. A second Ctrl-C ends the program at once.
 
@@ -175,7 +176,7 @@ remove  Removes each PATH, a directory tree or a single entry, never following a
         paths: on standard output when removed, on standard error when not.
         A PATH whose last part is . or .., and the root directory, are refused.
 
-Exit status: 0 done, 1 a removal or the output failed, 2 bad usage,
+Exit status: 0 done, 1 a removal, the scan or the output failed, 2 bad usage,
 130 scan stopped by Ctrl-C.
 )";
 }

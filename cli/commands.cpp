@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <unordered_map>
 
 namespace vazere::cli {
@@ -40,6 +41,8 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     const VazereScanner scanner;
     ScanOptions options;
     options.threads = command.threads;
+    std::error_code failure;
+    options.failure = &failure;
     const ResidueMap collection = scanner.find_residues(start_path, interrupt_event, options);
     const ResidueMap shown =
         command.mode == "all" ? collection : build_mode_result(collection, mode_categories(command.mode));
@@ -64,8 +67,13 @@ int run_scan(const CommandLine& command, const std::string& start_path,
             total_bytes = saturating_add(total_bytes, item.size_bytes);
         }
     }
-    const int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
+    int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
     write_text(stderr, summary_line(total, total_bytes) + "\n");
+    if (failure) {
+        // What was printed is right but not all there is.
+        write_text(stderr, "vazere: the scan could not go on: " + failure.message() + "\n");
+        status = status == 0 ? 1 : status;
+    }
     return status;
 }
 

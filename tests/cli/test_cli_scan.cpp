@@ -48,6 +48,8 @@ private Q_SLOTS:
     void start_path_passed_as_given();
     void thread_counts_agree();
     void interrupt_prints_partial_result();
+    void descriptor_limit_data();
+    void descriptor_limit();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -223,6 +225,52 @@ void TestCliScan::interrupt_prints_partial_result() {
     QCOMPARE(bytes(result.out), QByteArray());
     QCOMPARE(bytes(result.err), QByteArray("No residues found.\n"));
     QCOMPARE(result.exit_code, 130);
+}
+
+void TestCliScan::descriptor_limit_data() {
+    QTest::addColumn<int>("spare");  // descriptors free to vazere beside the standard streams
+    QTest::addColumn<int>("status"); // -1: either right and complete, or said to be incomplete
+    QTest::addRow("1 spare") << 1 << 1;
+    for (const int spare : {2, 3, 4, 5, 6, 9}) {
+        QTest::addRow("%d spare", spare) << spare << -1;
+    }
+    QTest::addRow("29 spare") << 29 << 0;
+}
+
+// Out of descriptors, the scan never passes off too little or a wrong size as its result.
+void TestCliScan::descriptor_limit() {
+    QFETCH(int, spare);
+    QFETCH(int, status);
+    // The limit below which `spare` numbers are free in the program: not open here, or closed on exec.
+    int limit = 3;
+    for (int free_below = 0; free_below <= spare; ++limit) {
+        const int flags = ::fcntl(limit, F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC) != 0) {
+            ++free_below;
+        }
+    }
+    --limit;
+    for (int i = 0; i < 8; ++i) {
+        make_file(root_ + "/deep/a/b/c/d/e/f/g/h/" + std::to_string(i) + "/node_modules/m/n/o/f", 5);
+    }
+    const ProcessResult full = run_vazere({"scan", root_});
+    QCOMPARE(full.exit_code, 0);
+    const ProcessResult result =
+        run_program("/usr/bin/prlimit", {"--nofile=" + std::to_string(limit), VAZERE_BINARY, "scan", root_});
+    if (status == 0 || (status == -1 && result.exit_code == 0)) {
+        QCOMPARE(result.exit_code, 0);
+        QCOMPARE(bytes(result.out), bytes(full.out));
+        QCOMPARE(bytes(result.err), bytes(full.err));
+        return;
+    }
+    QCOMPARE(result.exit_code, 1);
+    QVERIFY2(result.err.ends_with("vazere: the scan could not go on: Too many open files\n"),
+             result.err.c_str());
+    // Every line printed is one of the full result's.
+    const QList<QByteArray> lines = bytes(result.out).split('\n');
+    for (const QByteArray& line : lines) {
+        QVERIFY2(line.isEmpty() || bytes(full.out).contains(line + '\n'), line.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)
