@@ -25,6 +25,14 @@ constexpr int EXPAND_SIZE = 28;
 constexpr int BADGE_RADIUS = 5;
 constexpr int BADGE_TEXT_INSET = 5; // the label's own inset beside its text, as wide as its corner
 
+// The expand button's mark: a chevron of two strokes, pointing right (collapsed) or down
+// (expanded), its long side MARK_LONG and its short side half that, centred in the button.
+constexpr qreal MARK_LONG = 10.0;
+constexpr qreal MARK_PEN = 2.0;
+// An emoji in the fallback font is drawn smaller than the letters of the same font size; this
+// size draws the entry icons as tall as the line's letters from ascender to descender.
+constexpr int ICON_PIXEL_SIZE = 13;
+
 constexpr int LINE_SIDE = 8; // a line's spacing inside the children panel
 constexpr int LINE_TOP = 1;
 constexpr int WARNING_LEFT = 12;
@@ -58,9 +66,31 @@ bool is_last_line(const QModelIndex& index) {
 
 ResultsDelegate::ResultsDelegate(QObject* parent)
     : QStyledItemDelegate(parent), badge_font_(pixel_font(9, true)), row_font_(pixel_font(11, true)),
-      expand_font_(pixel_font(16, true)), line_font_(pixel_font(10, false)),
-      line_size_font_(pixel_font(10, true)), badge_metrics_(badge_font_), row_metrics_(row_font_),
-      line_metrics_(line_font_), line_size_metrics_(line_size_font_) {}
+      line_font_(pixel_font(10, false)), line_size_font_(pixel_font(10, true)),
+      icon_font_(pixel_font(ICON_PIXEL_SIZE, false)), badge_metrics_(badge_font_), row_metrics_(row_font_),
+      line_metrics_(line_font_), line_size_metrics_(line_size_font_), icon_metrics_(icon_font_) {}
+
+int ResultsDelegate::icon_room(const QString& icon) const {
+    // The icon, then the two spaces that part it from the name.
+    return icon_metrics_.horizontalAdvance(icon) + line_metrics_.horizontalAdvance(QStringLiteral("  "));
+}
+
+bool ResultsDelegate::path_elided(const QRect& item_rect, const QModelIndex& index) const {
+    switch (kind_of(index)) {
+    case LineKind::row:
+        return row_metrics_.horizontalAdvance(index.data(ResultsModel::PathTextRole).toString()) >
+               row_geometry(item_rect, index).path.width();
+    case LineKind::entry: {
+        const QString icon = index.data(ResultsModel::EntryIconRole).toString();
+        const int name_width =
+            line_metrics_.horizontalAdvance(index.data(ResultsModel::EntryNameRole).toString());
+        return icon_room(icon) + name_width > line_geometry(item_rect, index).label.width();
+    }
+    case LineKind::warning:
+        break;
+    }
+    return false;
+}
 
 ResultsDelegate::RowGeometry ResultsDelegate::row_geometry(const QRect& item_rect,
                                                            const QModelIndex& index) const {
@@ -214,11 +244,28 @@ void ResultsDelegate::paint_row(QPainter* painter, const QStyleOptionViewItem& o
     painter->setPen(Qt::NoPen);
     painter->setBrush((hovered ? colours::EXPAND_HOVER : colours::EXPAND_FILL).pick(dark_));
     painter->drawRoundedRect(g.expand_button, PANEL_RADIUS, PANEL_RADIUS);
-    painter->setFont(expand_font_);
-    painter->setPen(colours::EXPAND_TEXT.pick(dark_));
-    const bool expanded = index.data(ResultsModel::ExpandedRole).toBool();
-    painter->drawText(g.expand_button, Qt::AlignCenter,
-                      expanded ? QStringLiteral("\u2304") : QStringLiteral("\u203A"));
+    paint_expand_mark(painter, g.expand_button, index.data(ResultsModel::ExpandedRole).toBool());
+}
+
+void ResultsDelegate::paint_expand_mark(QPainter* painter, const QRect& button, bool expanded) const {
+    // Drawn rather than written: the font's "›" and "⌄" are a few pixels small and sit off centre.
+    const QPointF centre = QRectF(button).center();
+    const qreal half_long = MARK_LONG / 2;
+    const qreal half_short = MARK_LONG / 4;
+    QPainterPath mark;
+    if (expanded) {
+        mark.moveTo(centre.x() - half_long, centre.y() - half_short);
+        mark.lineTo(centre.x(), centre.y() + half_short);
+        mark.lineTo(centre.x() + half_long, centre.y() - half_short);
+    } else {
+        mark.moveTo(centre.x() - half_short, centre.y() - half_long);
+        mark.lineTo(centre.x() + half_short, centre.y());
+        mark.lineTo(centre.x() - half_short, centre.y() + half_long);
+    }
+    painter->setPen(
+        QPen(colours::EXPAND_TEXT.pick(dark_), MARK_PEN, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(mark);
 }
 
 void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& option,
@@ -251,11 +298,17 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
     }
     paint_check_box(painter, g.check_box, index.data(ResultsModel::CheckedRole).toBool());
 
-    painter->setFont(line_font_);
+    const QString icon = index.data(ResultsModel::EntryIconRole).toString();
+    painter->setFont(icon_font_);
     painter->setPen(colours::TEXT.pick(dark_));
-    const QString label = index.data(Qt::DisplayRole).toString();
-    painter->drawText(g.label, Qt::AlignLeft | Qt::AlignVCenter,
-                      line_metrics_.elidedText(label, Qt::ElideRight, g.label.width()));
+    const QRect icon_area(g.label.left(), g.label.top(), std::min(g.label.width(), icon_room(icon)),
+                          g.label.height());
+    painter->drawText(icon_area, Qt::AlignLeft | Qt::AlignVCenter, icon);
+    painter->setFont(line_font_);
+    const QRect name_area = g.label.adjusted(icon_area.width(), 0, 0, 0);
+    painter->drawText(name_area, Qt::AlignLeft | Qt::AlignVCenter,
+                      line_metrics_.elidedText(index.data(ResultsModel::EntryNameRole).toString(),
+                                               Qt::ElideRight, name_area.width()));
     if (!g.size.isEmpty()) {
         painter->setFont(line_size_font_);
         painter->setPen(colours::SIZE);

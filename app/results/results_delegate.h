@@ -52,6 +52,9 @@ public:
     RowArea row_area(const QRect& item_rect, const QModelIndex& index, const QPoint& point) const;
     // True when `point` is on the check box of an entry line (a warning line has none).
     bool on_line_check_box(const QRect& item_rect, const QModelIndex& index, const QPoint& point) const;
+    // True when a row's path, or an entry line's icon and name, is too wide for its place and is
+    // drawn shortened with "…".
+    bool path_elided(const QRect& item_rect, const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -68,18 +71,22 @@ private:
     void paint_row(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint_line(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint_check_box(QPainter* painter, const QRect& box, bool checked) const;
+    void paint_expand_mark(QPainter* painter, const QRect& button, bool expanded) const;
+    // An entry line's icon and the room it takes before the name.
+    int icon_room(const QString& icon) const;
 
     bool dark_ = true;
     QPoint hover_point_{-1, -1};
     QFont badge_font_;
     QFont row_font_; // size and path
-    QFont expand_font_;
     QFont line_font_;
     QFont line_size_font_;
+    QFont icon_font_; // an entry's icon, drawn as tall as the name beside it
     QFontMetrics badge_metrics_;
     QFontMetrics row_metrics_;
     QFontMetrics line_metrics_;
     QFontMetrics line_size_metrics_;
+    QFontMetrics icon_metrics_;
 };
 
 } // namespace vazere

@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace vazere {
@@ -157,6 +159,27 @@ void ResultsView::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(colours::FOCUS_RING.pick(delegate_->dark()), 2));
         painter.drawRoundedRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
+}
+
+QString ResultsView::tooltip_for(const QModelIndex& index) const {
+    if (!index.isValid() || !delegate_->path_elided(visualRect(index), index)) {
+        return {};
+    }
+    return index.data(ResultsModel::PathTextRole).toString();
+}
+
+bool ResultsView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTreeView::viewportEvent(event);
+    }
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = tooltip_for(indexAt(help->pos()));
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+    }
+    return true;
 }
 
 void ResultsView::focusInEvent(QFocusEvent* event) {

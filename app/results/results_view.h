@@ -28,8 +28,13 @@ public:
 
     void reset() override;
 
+    // What the line at `index` says in its tooltip: the whole path of a row or entry whose path
+    // is drawn shortened; empty for none.
+    QString tooltip_for(const QModelIndex& index) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

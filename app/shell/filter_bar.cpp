@@ -7,6 +7,7 @@
 #include "style.h"
 #include "vazere_cleaner_app.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int BUBBLE_HEIGHT = 28;
 constexpr int BULK_HEIGHT = 26;
+// Room between a bubble's label and each end of the bubble, at the least.
+constexpr int BUBBLE_LABEL_ROOM = 10;
 // Room for "All" and two more bubbles side by side, so that the five bubbles of a scan in the
 // "AI Tools" mode take two lines at most.
 constexpr int BUBBLES_LEAST_WIDTH = 320;
@@ -36,10 +39,12 @@ QPushButton* make_bulk_button(const QString& text, const char* object_name, int 
     return button;
 }
 
-// 8 per character, counted in code points so that an emoji counts once, and at least 70.
-int bubble_width(const QString& label) {
+// 8 per character, counted in code points so that an emoji counts once, and at least 70; wider
+// where the label, drawn in `font`, would not keep BUBBLE_LABEL_ROOM from both ends.
+int bubble_width(const QString& label, const QFont& font) {
     const auto code_points = static_cast<int>(label.toUcs4().size());
-    return std::max(70, 8 * code_points);
+    const int drawn = QFontMetrics(font).horizontalAdvance(label) + 2 * BUBBLE_LABEL_ROOM;
+    return std::max({70, 8 * code_points, drawn});
 }
 
 bool is_placeholder(const QString& label) {
@@ -112,7 +117,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
                                                  : QStringLiteral("Shows only the %1 rows").arg(label));
         }
         bubble->setText(label);
-        bubble->setFixedSize(bubble_width(label), BUBBLE_HEIGHT);
+        bubble->setFixedSize(bubble_width(label, bubble->font()), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
         connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
         bubbles->insert_widget(bubbles->count(), bubble);

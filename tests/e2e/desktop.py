@@ -5,6 +5,8 @@ name, presses them, reads their text and states, and types keys through the regi
 controller. Every wait is bounded; a wait that runs out raises `E2eFailure` with what it last saw.
 """
 
+import ctypes
+import ctypes.util
 import os
 import re
 import subprocess
@@ -21,6 +23,11 @@ LINE_ROLES = ("tree item", "table cell", "list item")
 LIST_ROLES = ("tree", "tree table", "table")
 POLL_SECONDS = 0.05
 
+# The program's XDG base directories: each variable names a directory of this name below the
+# session's root, outside the home directory under test.
+XDG_DIRS = {"XDG_CONFIG_HOME": "config", "XDG_CACHE_HOME": "cache", "XDG_DATA_HOME": "data",
+            "XDG_STATE_HOME": "state"}
+
 KEY_RETURN = 0xFF0D
 KEY_UP = 0xFF52
 KEY_DOWN = 0xFF54
@@ -28,6 +35,62 @@ KEY_DOWN = 0xFF54
 
 class E2eFailure(Exception):
     pass
+
+
+class _ClientMessage(ctypes.Structure):
+    """Xlib's XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def close_window(title_prefix):
+    """Asks the top-level X window whose title starts with `title_prefix` to close, as a window
+    manager's close button does (WM_DELETE_WINDOW); False when there is no such window."""
+    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                ctypes.POINTER(ctypes.c_uint)]
+    xlib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise E2eFailure("cannot open the X display")
+    try:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        xlib.XQueryTree(display, xlib.XDefaultRootWindow(display), ctypes.byref(root), ctypes.byref(parent),
+                        ctypes.byref(children), ctypes.byref(count))
+        windows = [children[index] for index in range(count.value)]
+        if children:
+            xlib.XFree(children)
+        for window in windows:
+            name = ctypes.c_char_p()
+            if not xlib.XFetchName(display, window, ctypes.byref(name)) or not name.value:
+                continue
+            title = name.value.decode("utf-8", "replace")
+            xlib.XFree(name)
+            if not title.startswith(title_prefix):
+                continue
+            event = _ClientMessage(type=33, send_event=1, display=display, window=window,  # ClientMessage
+                                   message_type=xlib.XInternAtom(display, b"WM_PROTOCOLS", 0), format=32)
+            event.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+            xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+            xlib.XFlush(display)
+            return True
+        return False
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def wait_for(what, probe, timeout=10.0, interval=POLL_SECONDS):
@@ -112,10 +175,7 @@ class Desktop:
             "HOME": self.home,
             # Whatever the toolkit or a library keeps for the user goes here, not into the tree
             # under test, which must hold only what the test made and the program left.
-            "XDG_CONFIG_HOME": os.path.join(self.config_root, "config"),
-            "XDG_CACHE_HOME": os.path.join(self.config_root, "cache"),
-            "XDG_DATA_HOME": os.path.join(self.config_root, "data"),
-            "XDG_STATE_HOME": os.path.join(self.config_root, "state"),
+            **{variable: os.path.join(self.config_root, name) for variable, name in XDG_DIRS.items()},
             "XDG_RUNTIME_DIR": self.runtime_dir(),
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",

@@ -2,10 +2,13 @@
 
     window_e2e.py PROGRAM ARTIFACT_DIR
 
-Runs inside a private X server and session bus (see run_window_e2e.sh). Scans a generated home
-directory in the "AI Tools" mode, filters, expands a row, checks two of its entries, cleans them,
-then cleans everything shown; scans again in the "NPM Modules" mode and cleans; stops a scan of a
-large tree. Checks every outcome on screen and on disk, and saves a screenshot of each appearance.
+Runs inside a private X server and session bus (see run_window_e2e.sh). Shows the log, cancels and
+then uses the folder dialog, picks "Full System" and "Home" again; scans a generated home directory
+in the "AI Tools" mode, filters, expands a row, checks two of its entries, cleans them, then cleans
+everything shown; goes through every appearance; scans again in the "NPM Modules" mode and cleans;
+stops a scan of a large tree; closes the window. Checks every outcome on screen and on disk, saves a
+screenshot of each appearance, and checks that the home and XDG directories hold exactly what they
+held before, less the removals asked for.
 Exit status 0 when all holds, 1 on the first failure (with the accessibility tree saved).
 """
 
@@ -80,6 +83,12 @@ class Window:
 
     def status(self):
         return self.footer_texts()[-1]
+
+    def target(self):
+        return next(text for text in self.footer_texts() if text.startswith("Target: "))
+
+    def wait_target(self, path):
+        return wait_for(f"the target {path!r}", lambda: self.target() == f"Target: {path}")
 
     def wait_status(self, pattern, timeout=10.0):
         return wait_for(f"the status line /{pattern}/",
@@ -235,6 +244,69 @@ def scratch_root():
     return tempfile.gettempdir()
 
 
+def folder_dialog(ui):
+    return ui.find(("dialog", "file chooser"), r".*", showing=True)
+
+
+def open_folder_dialog(win):
+    """Clicks "Custom Folder" as a mouse user does and returns the folder dialog that opens."""
+    ui = win.ui
+    ui.click_centre(ui.button(r"(Scan scope:\s*)?Custom Folder"))
+    return wait_for("the folder dialog", lambda: folder_dialog(ui))
+
+
+def scope_and_log(win, home):
+    ui = win.ui
+    step("Show Activity Logs")
+    switch = wait_for("the logs switch", lambda: ui.find(BUTTON_ROLES + ("check box", "switch"),
+                                                         r"Show Activity Logs"))
+    expect(do_action(switch, r"Toggle|Press|Click"), f"the logs switch has no action: {action_names(switch)}")
+    wait_for("the log to show", lambda: has_state(ui.find(("text",), r".*"), "showing"))
+
+    step("Custom Folder, cancelled")
+    log_before = win.log_text()
+    dialog = open_folder_dialog(win)
+    ui.press(wait_for("the dialog's Cancel", lambda: ui.find(BUTTON_ROLES, r"Cancel", root=dialog)))
+    wait_for("the folder dialog to close", lambda: folder_dialog(ui) is None)
+    expect_equal(win.target(), f"Target: {home}", "the target after a cancelled dialog")
+    expect_equal(win.log_text(), log_before, "the log after a cancelled dialog")
+
+    step("Custom Folder, chosen")
+    chosen = os.path.join(home, "work")
+    dialog = open_folder_dialog(win)
+    entry = wait_for("the dialog's folder entry", lambda: next(
+        (node for node in ui.find_all(("text", "entry"), r".*", root=dialog, showing=True)
+         if has_state(node, "editable")), None))
+    entry.queryEditableText().setTextContents(chosen)
+    ui.press(wait_for("the dialog's Choose", lambda: ui.find(BUTTON_ROLES, r"Choose|Open|OK", root=dialog)))
+    wait_for("the folder dialog to close", lambda: folder_dialog(ui) is None)
+    win.wait_target(chosen)
+    expect(win.log_text().endswith(f"Custom path: {chosen}\n") or win.log_text().endswith(f"Custom path: {chosen}"),
+           f"no 'Custom path: {chosen}' as the log's last line: {win.log_text()[-200:]!r}")
+
+    step("Full System, then Home")
+    ui.press(ui.button(r"(Scan scope:\s*)?Full System"))
+    win.wait_target("/")
+    ui.press(ui.button(r"(Scan scope:\s*)?Home"))
+    win.wait_target(home)
+
+
+def close_window(session):
+    step("closing the window")
+    expect(desktop.close_window("Vazere Cleaner"), "no window titled Vazere Cleaner to close")
+    process = session.app_process
+    wait_for("the program to end after its window closed", lambda: process.poll() is not None)
+    expect_equal(process.returncode, 0, "the program's exit status after its window closed")
+
+
+def tree_changes(before, after):
+    """What differs between two snapshots, briefly: added, removed and changed relative paths."""
+    added = sorted(set(after) - set(before))
+    removed = sorted(set(before) - set(after))
+    changed = sorted(path for path in set(before) & set(after) if before[path] != after[path])
+    return f"added {added[:10]}, removed {removed[:10]}, changed {changed[:10]}"
+
+
 def ai_scan_and_clean(win, home, artifacts):
     ui = win.ui
     step("AI Tools: START SCAN")
@@ -285,6 +357,8 @@ def ai_scan_and_clean(win, home, artifacts):
     light = wait_for("a lighter window after choosing Light",
                      lambda: (lambda grey: grey if grey > dark + 0.2 else None)(screenshot(ui, light_path)))
     step(f"mean grey: dark {dark:.3f}, light {light:.3f}")
+    win.choose_appearance("System")
+    win.choose_appearance("Dark")
 
     step("Clean Selected")
     before = fixture_home.snapshot(home)
@@ -400,7 +474,14 @@ def run(program, artifacts, work):
     fixture_home.make_home(home)
     initial = fixture_home.snapshot(home)
     config_root = os.path.join(work, "session")
-    os.makedirs(config_root)
+    # The user's own XDG directories, each with something of the user's in it.
+    user_dirs = {"HOME": home}
+    for variable, name in desktop.XDG_DIRS.items():
+        user_dirs[variable] = os.path.join(config_root, name)
+        os.makedirs(user_dirs[variable])
+        with open(os.path.join(user_dirs[variable], "kept.txt"), "w") as out:
+            out.write(f"{variable} of the user\n")
+    before = {variable: fixture_home.snapshot(path) for variable, path in user_dirs.items()}
     with Desktop(program, home, config_root, os.path.join(artifacts, "program.log")) as session:
         ui = session.start()
         try:
@@ -408,9 +489,11 @@ def run(program, artifacts, work):
             win.start_button()
             step("window up")
             expect_equal(fixture_home.snapshot(home), initial, "the home tree after the program started")
+            scope_and_log(win, home)
             ai_scan_and_clean(win, home, artifacts)
             npm_scan_and_clean(win, home)
             stop_large_scan(win, home)
+            close_window(session)
         except BaseException:
             try:
                 with open(os.path.join(artifacts, "accessibility-tree.txt"), "w") as out:
@@ -418,6 +501,14 @@ def run(program, artifacts, work):
             except Exception as error:
                 print(f"could not save the accessibility tree: {error}", file=sys.stderr)
             raise
+
+    step("the home and XDG directories after the whole run")
+    shutil.rmtree(os.path.join(home, "large"))  # the test's own tree
+    removed = [path for path, _ in fixture_home.AI_HITS + fixture_home.NPM_HITS]
+    for variable, path in user_dirs.items():
+        expected = fixture_home.without(before[variable], removed) if variable == "HOME" else before[variable]
+        after = fixture_home.snapshot(path)
+        expect(after == expected, f"{variable} is not as it was but for the removals: {tree_changes(expected, after)}")
 
 
 def on_terminate(*_):

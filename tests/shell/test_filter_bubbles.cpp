@@ -75,7 +75,13 @@ void TestFilterBubbles::widths() {
     QFETCH(int, width);
     ShownWindow window;
     window->create_filter_bubbles({label});
-    QCOMPARE(bubble(*window, label)->size(), QSize(width, 28));
+    QPushButton* made = bubble(*window, label);
+    const int label_width = QFontMetrics(made->font()).horizontalAdvance(label);
+    QCOMPARE(made->height(), 28);
+    // The table's width is the least; a label that would come nearer than 10 to an end widens its
+    // bubble, and only as much as that needs.
+    QVERIFY2(label_width + 2 * 10 <= made->width(), qPrintable(QString::number(made->width())));
+    QCOMPARE(made->width(), std::max(width, label_width + 2 * 10));
 }
 
 void TestFilterBubbles::rebuilding_replaces_every_bubble_in_order() {
