@@ -1,8 +1,9 @@
 #include "eliding_label.h"
 
+#include "emoji_text.h"
+
 #include <QHelpEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QToolTip>
 
 namespace vazere {
@@ -14,12 +15,23 @@ ElidingLabel::ElidingLabel(Qt::TextElideMode mode, int kept_width, QWidget* pare
 }
 
 QString ElidingLabel::shown_text() const {
-    return fontMetrics().elidedText(text(), mode_, contentsRect().width());
+    const int room = contentsRect().width();
+    const int drawn = emoji_text_width(text(), font());
+    if (drawn <= room) {
+        return text();
+    }
+    // Emoji are drawn wider than the font measures them; leave them that much more room.
+    return fontMetrics().elidedText(text(), mode_, room - (drawn - fontMetrics().horizontalAdvance(text())));
+}
+
+QSize ElidingLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    return {emoji_text_width(text(), font()) + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 QSize ElidingLabel::minimumSizeHint() const {
     const QMargins margins = contentsMargins();
-    const int text_width = fontMetrics().horizontalAdvance(text());
+    const int text_width = emoji_text_width(text(), font());
     const int ellipsis = fontMetrics().horizontalAdvance(QStringLiteral("…"));
     const int kept = std::max(ellipsis, std::min(text_width, kept_width_));
     return {kept + margins.left() + margins.right(), QLabel::minimumSizeHint().height()};
@@ -40,8 +52,8 @@ bool ElidingLabel::event(QEvent* event) {
 
 void ElidingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
-                          shown_text(), foregroundRole());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    draw_text_with_emoji(&painter, contentsRect(), alignment(), shown_text(), font());
 }
 
 } // namespace vazere

@@ -18,6 +18,7 @@ public:
     QString shown_text() const;
     bool elided() const { return shown_text() != text(); }
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

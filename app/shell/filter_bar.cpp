@@ -1,17 +1,19 @@
 // The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
 
 #include "accessibility.h"
+#include "emoji_text.h"
 #include "flow_layout.h"
 #include "grid_cell.h"
 #include "results_model.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace vazere {
@@ -39,11 +41,26 @@ QPushButton* make_bulk_button(const QString& text, const char* object_name, int 
     return button;
 }
 
+// A bubble draws its label itself, so that the sparkle of "Everything clean! ✨" is as tall as
+// the letters beside it. Its accessible interface is the push button's.
+class BubbleButton : public QPushButton {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        draw_text_with_emoji(&painter, rect(), Qt::AlignCenter, text(), font());
+    }
+};
+
 // 8 per character, counted in code points so that an emoji counts once, and at least 70; wider
 // where the label, drawn in `font`, would not keep BUBBLE_LABEL_ROOM from both ends.
 int bubble_width(const QString& label, const QFont& font) {
     const auto code_points = static_cast<int>(label.toUcs4().size());
-    const int drawn = QFontMetrics(font).horizontalAdvance(label) + 2 * BUBBLE_LABEL_ROOM;
+    const int drawn = emoji_text_width(label, font) + 2 * BUBBLE_LABEL_ROOM;
     return std::max({70, 8 * code_points, drawn});
 }
 
@@ -102,7 +119,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
     for (const QString& label : categories) {
         // The properties come before the text, whose change notice may already make the
         // accessible interface that they choose.
-        auto* bubble = new QPushButton;
+        auto* bubble = new BubbleButton;
         bubble->setProperty("bubble", true);
         bubble->setProperty("selected", false);
         bubble->setProperty("focus_radius", 14);

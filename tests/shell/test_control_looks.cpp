@@ -75,6 +75,7 @@ private Q_SLOTS:
     void disabled_clean_buttons_look_dimmed();
     void rows_stand_out_from_the_results_list_data() { add_appearances(); }
     void rows_stand_out_from_the_results_list();
+    void sparkle_is_as_tall_as_the_letters_beside_it();
 };
 
 void TestControlLooks::selected_bubble_keeps_its_fill_under_the_pointer() {
@@ -152,6 +153,32 @@ void TestControlLooks::rows_stand_out_from_the_results_list() {
     QCOMPARE(list_fill, colours::RESULTS_PANEL.pick(dark));
     QVERIFY2(contrast(row_fill, list_fill) >= 1.2,
              qPrintable(QStringLiteral("%1 on %2").arg(row_fill.name(), list_fill.name())));
+}
+
+void TestControlLooks::sparkle_is_as_tall_as_the_letters_beside_it() {
+    ShownWindow window;
+    window->create_filter_bubbles({EVERYTHING_CLEAN_LABEL});
+    QPushButton* clean = bubble(*window, EVERYTHING_CLEAN_LABEL);
+    const QImage image = clean->grab().toImage();
+    // White letters and a yellow sparkle on the selected blue fill.
+    QRect letters;
+    QRect sparkle;
+    for (int y = 3; y < image.height() - 3; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) {
+                letters |= QRect(x, y, 1, 1);
+            } else if (colour.red() > 170 && colour.green() > 120 && colour.blue() < 110) {
+                sparkle |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    QVERIFY(letters.isValid() && sparkle.isValid());
+    QVERIFY(sparkle.left() > letters.right() - 2); // after the words
+    QVERIFY2(sparkle.height() >= letters.height() - 1,
+             qPrintable(
+                 QStringLiteral("sparkle %1 high, letters %2").arg(sparkle.height()).arg(letters.height())));
+    QVERIFY(clean->rect().contains(sparkle.adjusted(-2, 0, 2, 0))); // whole, inside the bubble
 }
 
 QTEST_MAIN(TestControlLooks)
