@@ -166,8 +166,8 @@ scan    Lists every match below PATH (default: the home directory), one per line
           --mode all   every category, sorted by path (default)
           --mode ai    Gemini, Claude, IDE Agents, Other Tools, in this order
           --mode npm   Node Modules
-          --threads N  threads that walk and measure (default: one per processor);
-                       more than 64 are never used
+          --threads N  threads that walk and measure (default: 16 per processor, to
+                       keep the disk busy on a first scan); more than 64 are never used
         Ctrl-C stops the walk; the matches found so far are printed and the exit
         status is 130. A second Ctrl-C ends the program at once.
 

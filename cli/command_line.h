@@ -14,7 +14,7 @@ struct CommandLine {
     std::optional<std::string> scan_path;
     // scan: "ai", "npm" or "all".
     std::string mode = "all";
-    // scan: walking and measuring threads; 0 means one per hardware thread.
+    // scan: walking and measuring threads; 0 means the scanner's default.
     unsigned threads = 0;
     // remove: the entries to remove, in order.
     std::vector<std::string> remove_paths;

@@ -36,6 +36,9 @@ public:
     std::uint64_t total() const { return total_; }
     DirStack& stack() { return stack_; }
 
+    // Its listing buffer, free for another listing between measurements.
+    DirReader& reader() { return reader_; }
+
     // Entries listed since this measurer was made, over every measurement.
     std::uint64_t entries_listed() const { return entries_listed_; }
 

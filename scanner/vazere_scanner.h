@@ -28,9 +28,10 @@ struct ScanHooks {
 };
 
 struct ScanOptions {
-    // Threads that walk and measure, the caller's included; 0 means one per hardware thread.
-    // Fewer are used when the descriptor limit is too low for them all, never more than 64, and
-    // the calling thread alone when no other can be started.
+    // Threads that walk and measure, the caller's included; 0 means 16 per hardware thread, so
+    // that a walk that waits on the disk keeps it busy. Fewer are used when the descriptor limit
+    // is too low for them all, never more than 64, and the calling thread alone when no other
+    // can be started.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
     // When set, receives what ended a walk early that could not go on (out of descriptors or

@@ -19,9 +19,10 @@ namespace {
 void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueHit&&)>& on_hit,
                      std::size_t window) {
     DirStack stack(window);
-    DirReader reader;
     TreeMeasurer measurer(window);
+    DirReader& reader = measurer.reader(); // free again whenever a match has been measured
     StopGrace grace;
+    StopGrace::Mark mark;
     stack.reset(std::move(root), rules.start_path());
     do {
         if (!list_directory(stack, reader)) {
@@ -40,7 +41,7 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
             rules.before_measure(path);
             measurer.begin(open_match(stack, name));
             do {
-                if (!grace.allows(rules, measurer.entries_listed())) {
+                if (!grace.allows(rules, mark, measurer.entries_listed())) {
                     measurer.abandon();
                     given_up = true;
                     return;

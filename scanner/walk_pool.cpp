@@ -83,13 +83,13 @@ public:
     }
 
 private:
-    // What one thread keeps between its tasks; nothing is allocated per directory.
+    // What one thread keeps between its tasks; nothing is allocated per directory. The walk lists
+    // with the measurer's buffer, which it never needs while a match is measured.
     struct Worker {
         explicit Worker(std::size_t window) : stack(window), measurer(window) {}
         DirStack stack;
-        DirReader reader;
         TreeMeasurer measurer;
-        StopGrace grace;
+        StopGrace::Mark grace;
         std::string shared_path;
         bool delivers = false;
     };
@@ -109,7 +109,8 @@ private:
             try {
                 if (task.target) {
                     measure(*worker, std::move(task.fd), std::move(task.target));
-                } else if (!stopped_.load(std::memory_order_relaxed)) {
+                } else if (!stopped_.load(std::memory_order_relaxed) &&
+                           (task.path == rules_.start_path() || !rules_.stop_requested())) {
                     walk(*worker, std::move(task.fd), task.path);
                 }
             } catch (const std::exception&) {
@@ -222,8 +223,16 @@ private:
     void walk(Worker& worker, UniqueFd root, const std::string& path) {
         DirStack& stack = worker.stack;
         stack.reset(std::move(root), path);
+        bool first = true;
         do {
-            if (!list_directory(stack, worker.reader)) {
+            // A directory that would only be stopped at once is not read: on a cold disk that read
+            // can take longer than all the rest of a stop.
+            if (!first && rules_.stop_requested()) {
+                stopped_.store(true);
+                break;
+            }
+            first = false;
+            if (!list_directory(stack, worker.measurer.reader())) {
                 stack.discard_children();
                 continue;
             }
@@ -270,7 +279,7 @@ private:
         measurer.begin(std::move(root));
         bool whole = true;
         for (;;) {
-            if (!worker.grace.allows(rules_, measurer.entries_listed())) {
+            if (!grace_.allows(rules_, worker.grace, measurer.entries_listed())) {
                 measurer.abandon();
                 target->given_up.store(true, std::memory_order_relaxed);
                 whole = false;
@@ -344,6 +353,7 @@ private:
     std::atomic<int> wanted_{0};
     std::atomic<bool> has_ready_{false};
     std::atomic<bool> stopped_{false};
+    StopGrace grace_;
     std::exception_ptr consumer_error_; // calling thread only
 };
 

@@ -100,8 +100,21 @@ WalkBudget walk_budget(unsigned requested_threads) {
     // have one subtree waiting for it in the queue.
     constexpr std::size_t PER_THREAD_EXTRA = 5;
 
-    unsigned threads =
-        requested_threads != 0 ? requested_threads : std::max(1u, std::thread::hardware_concurrency());
+    // The default keeps many reads in flight per core. A cold walk spends nearly all its time
+    // waiting for directory and inode blocks, one read per thread at a time, while a disk serves
+    // many reads at once: with one thread per core the cores and the disk both idle. From the cache
+    // a walk is bound by the processor and threads beyond one per core only take turns, at little
+    // cost: an idle thread sleeps until it is handed work, and each keeps under 100 KiB. On two
+    // cores with a virtual disk (scale-1 tree), 32 threads walk a cold tree about twice as fast as
+    // 2, as fast as 64, and no slower than 2 from the cache. On 16 cores with an NVMe disk this is
+    // the cap, 64 reads in flight, about what such a disk needs for its full rate of small reads,
+    // and 4 threads per core from the cache. On a network file system every read waits a round
+    // trip; 64 in flight hide most of it, and more would mostly load the server.
+    constexpr unsigned DEFAULT_THREADS_PER_CORE = 16;
+
+    unsigned threads = requested_threads != 0
+                           ? requested_threads
+                           : DEFAULT_THREADS_PER_CORE * std::max(1u, std::thread::hardware_concurrency());
     threads = std::min(threads, MAX_WALK_THREADS);
     rlimit limit{};
     std::size_t available = 1024;

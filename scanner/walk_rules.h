@@ -6,6 +6,8 @@
 #include "vazere_scanner.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,30 +78,51 @@ UniqueFd open_start(const std::string& start_path);
 // `stack` gave up what it could: the match could then not be measured at all.
 UniqueFd open_match(DirStack& stack, std::string_view name);
 
-// How much a thread still measures once it has seen the stop. A match in hand is finished when it
-// is small, as every match of the directory in hand is: a few thousand entries take a few
-// milliseconds from the cache and some tens from a cold disk. A larger one is given up and never
-// reported (a part of its size would be a wrong size), so that a stop is never held up for long.
+// How much a walk still measures once it has seen the stop. A match in hand is finished when it
+// is small, as every match of the directory in hand is, or when it takes little time; a larger one
+// is given up and never reported (a part of its size would be a wrong size), so that a stop is not
+// held up for long, also not on a cold disk where each entry may wait for a read. The allowance is
+// the walk's, shared by all its threads: ENTRIES listed entries, and after those until TIME has
+// passed since the stop was first seen.
 class StopGrace {
 public:
-    static constexpr std::uint64_t ENTRIES = 2048;
+    static constexpr std::uint64_t ENTRIES = 1024;
+    static constexpr std::chrono::milliseconds TIME{40};
 
-    // False once the stop was seen more than ENTRIES listed entries ago; `listed` counts the
-    // entries this thread's measurer has listed in all.
-    bool allows(const ScanRules& rules, std::uint64_t listed) {
-        if (!seen_) {
+    // One thread's account.
+    struct Mark {
+        bool seen = false;
+        std::uint64_t listed = 0;
+    };
+
+    // False once the allowance is spent; `listed` counts the entries the calling thread's
+    // measurer has listed in all.
+    bool allows(const ScanRules& rules, Mark& mark, std::uint64_t listed) {
+        if (!mark.seen) {
             if (!rules.stop_requested()) {
                 return true;
             }
-            seen_ = true;
-            seen_at_ = listed;
+            mark.seen = true;
+            mark.listed = listed;
+            std::int64_t unset = 0;
+            seen_at_.compare_exchange_strong(unset, now(), std::memory_order_relaxed);
         }
-        return listed - seen_at_ < ENTRIES;
+        const std::uint64_t spent =
+            spent_.fetch_add(listed - mark.listed, std::memory_order_relaxed) + (listed - mark.listed);
+        mark.listed = listed;
+        return spent < ENTRIES || now() - seen_at_.load(std::memory_order_relaxed) <
+                                      std::chrono::duration_cast<std::chrono::nanoseconds>(TIME).count();
     }
 
 private:
-    bool seen_ = false;
-    std::uint64_t seen_at_ = 0;
+    static std::int64_t now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    std::atomic<std::uint64_t> spent_{0};
+    std::atomic<std::int64_t> seen_at_{0};
 };
 
 // Notes the subdirectories of the top directory, and the links that may lead to one; entries of

@@ -113,7 +113,7 @@ public:
     std::shared_ptr<std::atomic<bool>> scanning_active = std::make_shared<std::atomic<bool>>(false);
     std::vector<QString> scan_icons;
     int scan_icon_idx = 0;
-    // Test seams for the scan worker: hooks into the walk, and its thread count (0: one per core).
+    // Test seams for the scan worker: hooks into the walk, and its thread count (0: the default).
     ScanHooks scan_hooks;
     unsigned scan_threads = 0;
 

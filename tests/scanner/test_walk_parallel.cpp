@@ -1,6 +1,7 @@
 #include "fixture_tree.h"
 #include "scan_helpers.h"
 #include "vazere_scanner.h"
+#include "walk_rules.h"
 
 #include <QtTest>
 #include <atomic>
@@ -114,6 +115,8 @@ void ParallelWalkTest::add_rows() {
         for (unsigned threads : {2u, 3u, 8u}) {
             QTest::addRow("tree %d, %u threads", tree + 1, threads) << tree << threads;
         }
+        // 0: as many as by default.
+        QTest::addRow("tree %d, default threads", tree + 1) << tree << 0u;
     }
 }
 
@@ -160,7 +163,9 @@ void ParallelWalkTest::stop_at_a_directory() {
             QVERIFY2(!hit.path.starts_with(stop_dir + "/"), hit.path.c_str());
         }
         // After the stop no directory is begun: only threads already on their way to one hand it over.
-        QVERIFY(handed_after_stop.load() < static_cast<int>(threads));
+        const unsigned used = walk_budget(threads).threads;
+        QVERIFY(used > 1);
+        QVERIFY(handed_after_stop.load() < static_cast<int>(used));
         if (at == 0) {
             QVERIFY(partial.empty());
         }
@@ -224,8 +229,9 @@ void ParallelWalkTest::stop_during_a_long_measurement_data() {
     QTest::addColumn<bool>("deep");
     QTest::addColumn<unsigned>("threads");
     for (const bool deep : {true, false}) {
-        for (const unsigned threads : {1u, 2u, 4u}) {
-            QTest::addRow("%s, %u threads", deep ? "deep chain" : "wide", threads) << deep << threads;
+        for (const unsigned threads : {1u, 2u, 4u, 0u}) {
+            const std::string count = threads == 0 ? std::string("default") : std::to_string(threads);
+            QTest::addRow("%s, %s threads", deep ? "deep chain" : "wide", count.c_str()) << deep << threads;
         }
     }
 }
@@ -246,9 +252,9 @@ const TempDir& ParallelWalkTest::long_measurement_tree(bool deep) {
         make_deep_chain(big, 2500, "d");
         return *tree;
     }
-    // More entries than all the threads together measure after a stop.
+    // More entries than the walk measures after a stop, in parts that several threads can take.
     const int dir = ::open(big.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 50; ++i) {
         const std::string name = "p" + std::to_string(i);
         ::mkdirat(dir, name.c_str(), 0755);
         const int package = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
