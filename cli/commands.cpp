@@ -1,12 +1,12 @@
 #include "commands.h"
 
 #include "line_format.h"
+#include "mode_scan.h"
 #include "vazere_scanner.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <system_error>
 #include <unordered_map>
 
@@ -29,11 +29,6 @@ int finish_output(int status) {
     return status;
 }
 
-std::uint64_t saturating_add(std::uint64_t sum, std::uint64_t value) {
-    return value > std::numeric_limits<std::uint64_t>::max() - sum ? std::numeric_limits<std::uint64_t>::max()
-                                                                   : sum + value;
-}
-
 } // namespace
 
 int run_scan(const CommandLine& command, const std::string& start_path,
@@ -43,32 +38,24 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     options.threads = command.threads;
     std::error_code failure;
     options.failure = &failure;
-    const ResidueMap collection = scanner.find_residues(start_path, interrupt_event, options);
-    const ResidueMap shown =
-        command.mode == "all" ? collection : build_mode_result(collection, mode_categories(command.mode));
+    const ModeScan scan = scan_for_mode(scanner, start_path, command.mode, interrupt_event, options);
 
     // "All" carries no categories; every path stands in exactly one category list.
     std::unordered_map<std::string_view, std::string_view> category_of;
-    for (const auto& [key, items] : shown) {
+    for (const auto& [key, items] : scan.results) {
         if (key != "All") {
             for (const ResidueItem& item : items) {
                 category_of.emplace(item.path, key);
             }
         }
     }
-
-    const ResidueList* all = shown.find("All");
-    std::size_t total = 0;
-    std::uint64_t total_bytes = 0;
-    if (all != nullptr) {
+    if (const ResidueList* all = scan.results.find("All")) {
         for (const ResidueItem& item : *all) {
             write_text(stdout, hit_line(category_of[item.path], item));
-            ++total;
-            total_bytes = saturating_add(total_bytes, item.size_bytes);
         }
     }
     int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
-    write_text(stderr, summary_line(total, total_bytes) + "\n");
+    write_text(stderr, scan.summary() + "\n");
     if (failure) {
         // What was printed is right but not all there is.
         write_text(stderr, "vazere: the scan could not go on: " + failure.message() + "\n");

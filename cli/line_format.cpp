@@ -1,7 +1,5 @@
 #include "line_format.h"
 
-#include "vazere_scanner.h"
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -147,13 +145,6 @@ std::string hit_line(std::string_view category, const ResidueItem& item) {
     line += escape_field(item.path);
     line += '\n';
     return line;
-}
-
-std::string summary_line(std::size_t total, std::uint64_t total_bytes) {
-    if (total == 0) {
-        return "No residues found.";
-    }
-    return "Found " + std::to_string(total) + " items \u2014 " + VazereScanner::format_size(total_bytes);
 }
 
 } // namespace vazere::cli

@@ -20,8 +20,4 @@ std::string escape_field(std::string_view bytes);
 // ending in a line feed.
 std::string hit_line(std::string_view category, const ResidueItem& item);
 
-// The closing line of a scan, without line feed: "Found {total} items — {total_str}", or
-// "No residues found." when there are no items.
-std::string summary_line(std::size_t total, std::uint64_t total_bytes);
-
 } // namespace vazere::cli

@@ -6,7 +6,6 @@
 using vazere::ResidueItem;
 using vazere::cli::escape_field;
 using vazere::cli::hit_line;
-using vazere::cli::summary_line;
 
 class TestLineFormat : public QObject {
     Q_OBJECT
@@ -15,8 +14,6 @@ private Q_SLOTS:
     void escapes_data();
     void escapes();
     void hit_line_escapes_only_the_path();
-    void summaries_data();
-    void summaries();
 };
 
 void TestLineFormat::escapes_data() {
@@ -83,23 +80,6 @@ void TestLineFormat::hit_line_escapes_only_the_path() {
     const ResidueItem huge{"/big/.claude", "16777216.0 TB", UINT64_MAX};
     QCOMPARE(QByteArray::fromStdString(hit_line("Claude", huge)),
              QByteArray("Claude\t18446744073709551615\t16777216.0 TB\t/big/.claude\n"));
-}
-
-void TestLineFormat::summaries_data() {
-    QTest::addColumn<qulonglong>("total");
-    QTest::addColumn<qulonglong>("total_bytes");
-    QTest::addColumn<QString>("expected");
-    QTest::addRow("nothing") << 0ULL << 0ULL << QStringLiteral("No residues found.");
-    QTest::addRow("one empty directory, no singular")
-        << 1ULL << 0ULL << QStringLiteral("Found 1 items \u2014 0B");
-    QTest::addRow("several") << 6ULL << 3698ULL << QStringLiteral("Found 6 items \u2014 3.61 KB");
-}
-
-void TestLineFormat::summaries() {
-    QFETCH(qulonglong, total);
-    QFETCH(qulonglong, total_bytes);
-    QFETCH(QString, expected);
-    QCOMPARE(QString::fromStdString(summary_line(total, total_bytes)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLineFormat)

@@ -1,0 +1,36 @@
+#include "mode_scan.h"
+
+#include "tree_measurer.h"
+
+namespace vazere {
+
+std::string ModeScan::summary() const {
+    if (total == 0) {
+        return "No residues found.";
+    }
+    return "Found " + std::to_string(total) + " items \u2014 " + total_str;
+}
+
+ModeScan count_results(ResidueMap results) {
+    ModeScan scan;
+    if (const ResidueList* all = results.find("All")) {
+        scan.total = all->size();
+        for (const ResidueItem& item : *all) {
+            scan.total_bytes = saturating_add(scan.total_bytes, item.size_bytes);
+        }
+    }
+    scan.total_str = VazereScanner::format_size(scan.total_bytes);
+    scan.results = std::move(results);
+    return scan;
+}
+
+ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
+                       const InterruptEvent& interrupt_event, const ScanOptions& options) {
+    ResidueMap collection = scanner.find_residues(start_path, interrupt_event, options);
+    if (mode == "all") {
+        return count_results(std::move(collection));
+    }
+    return count_results(build_mode_result(collection, mode_categories(mode)));
+}
+
+} // namespace vazere

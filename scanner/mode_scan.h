@@ -1,0 +1,33 @@
+#pragma once
+
+#include "residue_types.h"
+#include "vazere_scanner.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vazere {
+
+// One scan for a mode, counted: what the window shows and `vazere scan` prints.
+struct ModeScan {
+    ResidueMap results;            // the mode's result map ("All" first)
+    std::size_t total = 0;         // items in "All"
+    std::uint64_t total_bytes = 0; // their sizes added, stopping at 2^64-1
+    std::string total_str;         // format_size of total_bytes
+
+    // "Found {total} items — {total_str}", or "No residues found." when there is no item.
+    std::string summary() const;
+};
+
+// Counts and totals `results`, a map whose "All" lists every item once.
+ModeScan count_results(ResidueMap results);
+
+// Collects below `start_path` and keeps what `mode` shows: "ai" or "npm" give that mode's result
+// map (build_mode_result); "all" keeps the collection with every category. Ends early, like the
+// walk, once `interrupt_event` is set.
+ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
+                       const InterruptEvent& interrupt_event, const ScanOptions& options = {});
+
+} // namespace vazere

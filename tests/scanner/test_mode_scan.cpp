@@ -1,0 +1,132 @@
+// A scan for a mode: which categories it keeps, in which order, and its count, total and summary.
+#include "fixture_tree.h"
+#include "mode_scan.h"
+
+#include <QtTest>
+
+using namespace vazere;
+using namespace vazere::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<std::string> paths_of(const ResidueList& items) {
+    std::vector<std::string> paths;
+    for (const ResidueItem& item : items) {
+        paths.push_back(item.path);
+    }
+    return paths;
+}
+
+} // namespace
+
+class TestModeScan : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keeps_the_modes_categories_data();
+    void keeps_the_modes_categories();
+    void a_stopped_scan_counts_nothing();
+    void totals_saturate();
+    void summaries_data();
+    void summaries();
+};
+
+void TestModeScan::keeps_the_modes_categories_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("all"); // relative paths, in the order of "All"
+    QTest::addColumn<qulonglong>("bytes");
+    QTest::addColumn<QString>("summary");
+    // "All" goes category by category in the mode's order, not by path.
+    QTest::addRow("ai") << QStringLiteral("ai")
+                        << QStringList{u"All"_s, u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s}
+                        << QStringList{u"b/.claude"_s, u"a/.cursor"_s} << 1124ULL
+                        << QStringLiteral("Found 2 items \u2014 1.1 KB");
+    QTest::addRow("npm") << QStringLiteral("npm") << QStringList{u"All"_s, u"Node Modules"_s}
+                         << QStringList{u"a/node_modules"_s} << 2048ULL
+                         << QStringLiteral("Found 1 items \u2014 2.0 KB");
+    QTest::addRow("all") << QStringLiteral("all")
+                         << QStringList{u"Gemini"_s,      u"Claude"_s,       u"IDE Agents"_s,
+                                        u"Other Tools"_s, u"Node Modules"_s, u"All"_s}
+                         << QStringList{u"a/.cursor"_s, u"a/node_modules"_s, u"b/.claude"_s} << 3172ULL
+                         << QStringLiteral("Found 3 items \u2014 3.1 KB");
+}
+
+void TestModeScan::keeps_the_modes_categories() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, all);
+    QFETCH(qulonglong, bytes);
+    QFETCH(QString, summary);
+    TempDir dir;
+    make_file(dir / "b/.claude/settings.json", 100);
+    make_file(dir / "a/.cursor/state", 1024);
+    make_file(dir / "a/node_modules/pkg/index.js", 2048);
+
+    const VazereScanner scanner;
+    const InterruptEvent never;
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), mode.toStdString(), never);
+
+    std::vector<std::string> expected_keys;
+    for (const QString& key : keys) {
+        expected_keys.push_back(key.toStdString());
+    }
+    QCOMPARE(scan.results.keys(), expected_keys);
+    std::vector<std::string> expected_all;
+    for (const QString& relative : all) {
+        expected_all.push_back(dir / relative.toStdString());
+    }
+    QCOMPARE(paths_of(*scan.results.find("All")), expected_all);
+    QCOMPARE(scan.total, static_cast<std::size_t>(all.size()));
+    QCOMPARE(scan.total_bytes, std::uint64_t{bytes});
+    QCOMPARE(QString::fromStdString(scan.summary()), summary);
+}
+
+void TestModeScan::a_stopped_scan_counts_nothing() {
+    TempDir dir;
+    make_file(dir / ".claude/settings.json", 100);
+    const VazereScanner scanner;
+    InterruptEvent stopped;
+    stopped.set();
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), "ai", stopped);
+    QCOMPARE(scan.total, std::size_t{0});
+    QCOMPARE(scan.results.keys(),
+             (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));
+    QCOMPARE(QString::fromStdString(scan.summary()), QStringLiteral("No residues found."));
+}
+
+void TestModeScan::totals_saturate() {
+    ResidueMap results;
+    results["All"] = {{"/a", "", UINT64_MAX - 1}, {"/b", "", 5}};
+    const ModeScan scan = count_results(std::move(results));
+    QCOMPARE(scan.total, std::size_t{2});
+    QCOMPARE(scan.total_bytes, std::uint64_t{UINT64_MAX});
+    QCOMPARE(scan.total_str, VazereScanner::format_size(UINT64_MAX));
+}
+
+void TestModeScan::summaries_data() {
+    QTest::addColumn<qulonglong>("total");
+    QTest::addColumn<qulonglong>("total_bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("nothing") << 0ULL << 0ULL << QStringLiteral("No residues found.");
+    QTest::addRow("one empty directory, no singular")
+        << 1ULL << 0ULL << QStringLiteral("Found 1 items \u2014 0B");
+    QTest::addRow("several") << 6ULL << 3698ULL << QStringLiteral("Found 6 items \u2014 3.61 KB");
+}
+
+void TestModeScan::summaries() {
+    QFETCH(qulonglong, total);
+    QFETCH(qulonglong, total_bytes);
+    QFETCH(QString, expected);
+    // Items whose sizes add up to total_bytes: the first carries them all.
+    ResidueMap results;
+    ResidueList& all = results["All"];
+    for (qulonglong i = 0; i < total; ++i) {
+        all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0});
+    }
+    QCOMPARE(QString::fromStdString(count_results(std::move(results)).summary()), expected);
+}
+
+QTEST_GUILESS_MAIN(TestModeScan)
+#include "test_mode_scan.moc"
