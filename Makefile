@@ -4,6 +4,9 @@ BUILD := build/$(PRESET)
 # CI builds with warnings as errors.
 CMAKE_FLAGS := $(if $(CI),-DVAZERE_WERROR=ON,)
 
+# The scale-1 tree that bench/run_bench.py makes and keeps.
+BENCH_TREE = $(shell python3 -c 'import tempfile; print(tempfile.gettempdir())')/vazere-bench/scale-1-seed-1/home
+
 .PHONY: all deps configure build run test test-asan bench package clean
 
 all: build
@@ -35,8 +38,12 @@ bench:
 	@cmake --build --preset release
 	@python3 bench/run_bench.py --build build/release
 	@QT_QPA_PLATFORM=offscreen build/release/bench/results_bench
-	@QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench \
-		"$$(python3 -c 'import tempfile; print(tempfile.gettempdir())')/vazere-bench/scale-1-seed-1/home"
+	@QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench "$(BENCH_TREE)"
+	@python3 bench/removal_bench.py --build build/release
+	@# The window's cleaning removes what it finds: it works on a copy.
+	@copy="$$(mktemp -d)" && cp -a "$(BENCH_TREE)" "$$copy/home" && \
+		QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench "$$copy/home" --clean; \
+		status=$$?; chmod -R u+rwx "$$copy"; rm -rf "$$copy"; exit $$status
 
 # The Debian package, from a tree that builds only what the package ships.
 # `make package MAINTAINER="Name <address>"` sets its Maintainer field.

@@ -20,35 +20,6 @@ bool is_symlink(const std::string& path) {
            S_ISLNK(status.st_mode);
 }
 
-void remove_row(const ResidueRows& rows, std::size_t position, const Remover& remove,
-                CleaningOutcome& outcome) {
-    RemovalResult result = remove(rows[position]->path);
-    outcome.messages.push_back(std::move(result.message));
-    if (result.success) {
-        ++outcome.succeeded;
-        outcome.dropped.push_back(position);
-    }
-}
-
-void remove_children(const ResidueRow& row, const Remover& remove, CleaningOutcome& outcome) {
-    const bool through_link = is_symlink(row.path);
-    for (const ChildRow& child : row.child_rows) {
-        if (!child.child_var) {
-            continue;
-        }
-        if (through_link) {
-            outcome.messages.push_back("Failed to delete " + child.path + ": " +
-                                       std::string(SYMLINK_REFUSAL));
-            continue;
-        }
-        RemovalResult result = remove(child.path);
-        outcome.messages.push_back(std::move(result.message));
-        if (result.success) {
-            ++outcome.succeeded;
-        }
-    }
-}
-
 } // namespace
 
 RowAction decide_row_action(const ResidueRow& row) {
@@ -64,31 +35,69 @@ RowAction decide_row_action(const ResidueRow& row) {
     return checked > 0 ? RowAction::remove_children : RowAction::nothing;
 }
 
-CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
-    CleaningOutcome outcome;
+CleaningPlan plan_clean_selected(const ResidueRows& rows) {
+    CleaningPlan plan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        switch (decide_row_action(*rows[i])) {
+        const ResidueRow& row = *rows[i];
+        switch (decide_row_action(row)) {
         case RowAction::remove_row:
-            remove_row(rows, i, remove, outcome);
+            plan.push_back({row.path, i, true, {}});
             break;
         case RowAction::remove_children:
-            remove_children(*rows[i], remove, outcome);
+            for (const ChildRow& child : row.child_rows) {
+                if (child.child_var) {
+                    plan.push_back({child.path, i, false, row.path});
+                }
+            }
             break;
         case RowAction::nothing:
             break;
         }
     }
+    return plan;
+}
+
+CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter) {
+    CleaningPlan plan;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (active_filter == "All" || rows[i]->cat == active_filter) {
+            plan.push_back({rows[i]->path, i, true, {}});
+        }
+    }
+    return plan;
+}
+
+RemovalResult carry_out(const PlannedRemoval& removal, const Remover& remove) {
+    if (!removal.whole_row && is_symlink(removal.row_path)) {
+        return {false, "Failed to delete " + removal.path + ": " + std::string(SYMLINK_REFUSAL)};
+    }
+    return remove(removal.path);
+}
+
+void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
+    messages.push_back(std::move(result.message));
+    if (result.success) {
+        ++succeeded;
+        if (removal.whole_row) {
+            dropped.push_back(removal.row);
+        }
+    }
+}
+
+CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
+    CleaningOutcome outcome;
+    for (const PlannedRemoval& removal : plan) {
+        outcome.add(removal, carry_out(removal, remove));
+    }
     return outcome;
 }
 
+CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
+    return run_plan(plan_clean_selected(rows), remove);
+}
+
 CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove) {
-    CleaningOutcome outcome;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (active_filter == "All" || rows[i]->cat == active_filter) {
-            remove_row(rows, i, remove, outcome);
-        }
-    }
-    return outcome;
+    return run_plan(plan_clean_all(rows, active_filter), remove);
 }
 
 } // namespace vazere

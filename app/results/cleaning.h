@@ -22,19 +22,44 @@ enum class RowAction {
 
 RowAction decide_row_action(const ResidueRow& row);
 
+// One removal of a cleaning, decided at the click from the rows and flags as they stood.
+struct PlannedRemoval {
+    std::string path;
+    std::size_t row = 0;    // position of its row among the rows planned from
+    bool whole_row = false; // the row's directory, whose success drops the row
+    std::string row_path;   // an entry's row: while it is a symbolic link, the entry is refused
+};
+
+using CleaningPlan = std::vector<PlannedRemoval>;
+
+// "Clean Selected": for each row in order, its row removal or its checked entries' removals.
+CleaningPlan plan_clean_selected(const ResidueRows& rows);
+
+// "Clean All (Visible)": the directory of every row that `active_filter` shows ("All": every
+// row), whatever its checks.
+CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter);
+
+// Carries out one removal. An entry whose row's own path is a symbolic link is refused with the
+// removal's refusal text, since its path would lead through the link. Touches no row record, so a
+// worker thread may call it with a copy of the plan.
+RemovalResult carry_out(const PlannedRemoval& removal, const Remover& remove);
+
 struct CleaningOutcome {
     std::vector<std::string> messages; // one per removal attempted, in order, for the log
     int succeeded = 0;                 // removals that succeeded, rows and entries alike
     std::vector<std::size_t> dropped;  // positions in the given rows of removed row directories, ascending
+
+    // Takes in the result of `removal`, the next removal of the plan.
+    void add(const PlannedRemoval& removal, RemovalResult result);
 };
 
-// "Clean Selected": for each row in order, its row removal or its checked entries' removals.
-// A row whose own path is a symbolic link gets no entry removed below it: each checked entry is
-// refused with the removal's refusal text, since its path would lead through the link.
+// Carries out the whole plan in order, on the calling thread.
+CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove);
+
+// The plan of "Clean Selected" carried out at once.
 CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove);
 
-// "Clean All (Visible)": removes the directory of every row that `active_filter` shows ("All":
-// every row), whatever its checks.
+// The plan of "Clean All (Visible)" carried out at once.
 CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove);
 
 } // namespace vazere

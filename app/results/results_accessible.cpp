@@ -94,7 +94,8 @@ public:
         if (!isValid()) {
             return names;
         }
-        const LineKind kind = line_kind();
+        // A disabled list (during a cleaning) offers no action that changes a check or an expansion.
+        const LineKind kind = view_->isEnabled() ? line_kind() : LineKind::warning;
         if (kind != LineKind::warning) {
             names << toggleAction();
         }

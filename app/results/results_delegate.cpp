@@ -179,6 +179,9 @@ void ResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    if (!(option.state & QStyle::State_Enabled)) {
+        painter->setOpacity(0.5); // a list that takes no action while a cleaning runs
+    }
     if (kind_of(index) == LineKind::row) {
         paint_row(painter, option, index);
     } else {

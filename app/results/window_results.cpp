@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -53,29 +54,115 @@ void VazereCleanerApp::set_all_visible(bool state) {
 }
 
 void VazereCleanerApp::clean_selected() {
-    const CleaningOutcome outcome =
-        vazere::clean_selected(results_model->residue_rows(), &VazereScanner::delete_folder);
-    for (const std::string& message : outcome.messages) {
-        log(display_text(message));
+    _start_cleaning(plan_clean_selected(results_model->residue_rows()), false);
+}
+
+void VazereCleanerApp::clean_all() {
+    _start_cleaning(plan_clean_all(results_model->residue_rows(), active_filter.toStdString()), true);
+}
+
+void VazereCleanerApp::_start_cleaning(CleaningPlan plan, bool clean_all) {
+    if (cleaning_control.running()) {
+        return; // a click that was on its way before the buttons were disabled
     }
+    cleaning_ = {};
+    cleaning_.clean_all = clean_all;
+    cleaning_.plan = plan;
+    if (plan.empty()) {
+        _finish_cleaning(0);
+        return;
+    }
+    _show_cleaning(true);
+    CleaningReports reports{
+        [this](std::size_t index) { _cleaning_started(index); },
+        [this](std::size_t index, RemovalResult result) { _cleaning_ended(index, std::move(result)); },
+        [this](std::size_t done) { _finish_cleaning(done); },
+    };
+    cleaning_control.start(std::move(plan), &VazereScanner::delete_folder, this, std::move(reports));
+    // A cleaning that ends at once never shows its progress.
+    run_later(300, [this, number = cleaning_control.number()] {
+        if (cleaning_control.running() && cleaning_control.number() == number) {
+            progress_container->show();
+        }
+    });
+}
+
+void VazereCleanerApp::_cleaning_started(std::size_t index) {
+    const std::size_t total = cleaning_.plan.size();
+    progress_label->setText(QStringLiteral("Cleaning %1 of %2: %3")
+                                .arg(index + 1)
+                                .arg(total)
+                                .arg(display_text(cleaning_.plan[index].path)));
+}
+
+void VazereCleanerApp::_cleaning_ended(std::size_t index, RemovalResult result) {
+    log(display_text(result.message));
+    cleaning_.outcome.add(cleaning_.plan[index], std::move(result));
+    progress_bar->setValue(static_cast<int>(index + 1));
+}
+
+void VazereCleanerApp::_finish_cleaning(std::size_t done) {
+    const std::size_t total = cleaning_.plan.size();
+    if (total > 0) {
+        _show_cleaning(false);
+    }
+    const CleaningOutcome& outcome = cleaning_.outcome;
     results_model->remove_records(outcome.dropped);
-    if (outcome.messages.empty()) {
+    if (done < total) {
+        log(QStringLiteral("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(total));
+    }
+    if (cleaning_.clean_all) {
+        status_label->setText(QStringLiteral("Removed %1 items.").arg(outcome.succeeded));
+    } else if (total == 0) {
         log(QStringLiteral("No items selected."));
     } else if (outcome.succeeded > 0) {
         status_label->setText(QStringLiteral("Cleaned %1 items.").arg(outcome.succeeded));
     }
+    cleaning_ = {};
     _post_clean();
 }
 
-void VazereCleanerApp::clean_all() {
-    const CleaningOutcome outcome = vazere::clean_all(
-        results_model->residue_rows(), active_filter.toStdString(), &VazereScanner::delete_folder);
-    for (const std::string& message : outcome.messages) {
-        log(display_text(message));
+void VazereCleanerApp::stop_cleaning() {
+    if (!cleaning_control.stop()) {
+        return;
     }
-    results_model->remove_records(outcome.dropped);
-    status_label->setText(QStringLiteral("Removed %1 items.").arg(outcome.succeeded));
-    _post_clean();
+    stop_scan_button->setEnabled(false);
+}
+
+void VazereCleanerApp::_show_cleaning(bool cleaning) {
+    // STOP stands where START SCAN stood, as during a scan.
+    run_scan_button->setVisible(!cleaning);
+    stop_scan_button->setVisible(cleaning);
+    if (cleaning) {
+        cleaning_.stop_name = stop_scan_button->accessibleName();
+        cleaning_.stop_description = stop_scan_button->accessibleDescription();
+        stop_scan_button->setAccessibleName(QStringLiteral("Stop cleaning"));
+        stop_scan_button->setAccessibleDescription(
+            QStringLiteral("Ends the cleaning after the removal in progress (Esc)"));
+        stop_scan_button->setText(QStringLiteral("STOP"));
+        stop_scan_button->setEnabled(true);
+    } else {
+        stop_scan_button->setAccessibleName(cleaning_.stop_name);
+        stop_scan_button->setAccessibleDescription(cleaning_.stop_description);
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(clean_selected_button), static_cast<QWidget*>(clean_all_button),
+          static_cast<QWidget*>(check_none_button), static_cast<QWidget*>(check_all_button),
+          static_cast<QWidget*>(results_view)}) {
+        control->setEnabled(!cleaning);
+    }
+    for (const auto& [label, bubble] : filter_buttons) {
+        bubble->setEnabled(!cleaning);
+    }
+    progress_bar->setRange(0, cleaning ? static_cast<int>(cleaning_.plan.size()) : 1);
+    progress_bar->setValue(0);
+    if (cleaning) {
+        progress_label->clear();
+        setCursor(Qt::BusyCursor);
+    } else {
+        progress_container->hide();
+        unsetCursor();
+    }
 }
 
 void VazereCleanerApp::_post_clean() {

@@ -11,30 +11,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <thread>
 
 namespace vazere {
 
-namespace {
-
-// Adds without wrapping: a total beyond 64 bits stays at the largest size.
-std::uint64_t saturating_sum(const ResidueList& items) {
-    std::uint64_t total = 0;
-    for (const ResidueItem& item : items) {
-        total = item.size_bytes > UINT64_MAX - total ? UINT64_MAX : total + item.size_bytes;
-    }
-    return total;
-}
-
-QString size_text(std::uint64_t size_bytes) {
-    return QString::fromStdString(VazereScanner::format_size(size_bytes));
-}
-
-} // namespace
-
 void VazereCleanerApp::connect_scan_controls() {
     connect(run_scan_button, &QPushButton::clicked, this, [this] { start_scan(current_scan_path); });
-    connect(stop_scan_button, &QPushButton::clicked, this, &VazereCleanerApp::stop_scan);
+    // STOP ends what runs: a cleaning, or else a scan.
+    connect(stop_scan_button, &QPushButton::clicked, this, [this] {
+        if (cleaning_control.running()) {
+            stop_cleaning();
+        } else {
+            stop_scan();
+        }
+    });
     // F5 and Esc act exactly as the buttons do, and only while their button can be pressed.
     auto* scan_key = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(scan_key, &QShortcut::activated, this, [this] {
@@ -51,7 +40,11 @@ void VazereCleanerApp::connect_scan_controls() {
 }
 
 void VazereCleanerApp::stop_scan() {
-    interrupt_event->set();
+    // A press that reaches STOP after the finish (a queued click, a screen reader's late action)
+    // belongs to no scan.
+    if (!scan_control.stop()) {
+        return;
+    }
     const bool had_focus = stop_scan_button->hasFocus();
     stop_scan_button->setEnabled(false); // passes its focus on to the next control
     focus_after_stop_ = had_focus ? QApplication::focusWidget() : nullptr;
@@ -59,7 +52,9 @@ void VazereCleanerApp::stop_scan() {
 }
 
 void VazereCleanerApp::start_scan(const std::string& path) {
-    interrupt_event->clear();
+    if (cleaning_control.running()) {
+        return; // the rows are the cleaning's until it ends
+    }
     _render_rows({});
 
     // STOP takes the place and, from a keyboard user, the focus of START SCAN. Never both shown
@@ -86,54 +81,36 @@ void VazereCleanerApp::start_scan(const std::string& path) {
     status_label->setText(QStringLiteral("Scanning..."));
     create_filter_bubbles({SCANNING_LABEL});
 
-    scanning_active->store(true);
+    // The scan's own stop signal starts clear and its `scanning_active` true.
+    scan_control.begin();
     scan_icons = {QStringLiteral("-"), QStringLiteral("\\"), QStringLiteral("|"), QStringLiteral("/")};
     scan_icon_idx = 0;
     _animate_scan();
 
     const QString mode = scan_mode_var;
     log(QStringLiteral("Scan: ") + shown_path + QStringLiteral(" | mode: ") + mode);
-
-    // The worker co-owns all it uses, so closing the window mid-scan frees nothing under it. Its
-    // one call back is dropped when the window is gone by then.
-    ScanOptions options;
-    options.threads = scan_threads;
-    std::thread worker([scanner_ref = scanner, interrupt = interrupt_event, active = scanning_active,
-                        hooks = scan_hooks, path, mode, window = QPointer<VazereCleanerApp>(this),
-                        options]() mutable {
-        options.hooks = hooks.on_directory || hooks.on_measure ? &hooks : nullptr;
-        ResidueMap results = _run_scan(*scanner_ref, path, mode, *interrupt, options);
-        active->store(false);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [window = std::move(window), results = std::move(results), mode]() mutable {
-                if (window) {
-                    window->_finish_scan(std::move(results), mode);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    worker.detach();
+    scan_control.run(path, mode, this, [this](ScanResult result) { _finish_scan(std::move(result)); });
 }
 
 void VazereCleanerApp::_animate_scan() {
-    if (!scanning_active->load()) {
+    if (!scan_control.scanning_active()) {
         return;
     }
     const QString& icon = scan_icons[static_cast<std::size_t>(scan_icon_idx) % scan_icons.size()];
     stop_scan_button->setText(icon + QStringLiteral(" SCANNING..."));
     ++scan_icon_idx;
-    run_later(400, [this] { _animate_scan(); });
+    // A chain of ticks belongs to one scan: a superseded scan's chain ends at its next tick.
+    run_later(400, [this, number = scan_control.number()] {
+        if (number == scan_control.number()) {
+            _animate_scan();
+        }
+    });
 }
 
-ResidueMap VazereCleanerApp::_run_scan(const VazereScanner& scanner, const std::string& path,
-                                       const QString& mode, const InterruptEvent& interrupt_event,
-                                       const ScanOptions& options) {
-    const ResidueMap collection = scanner.find_residues(path, interrupt_event, options);
-    return build_mode_result(collection, mode_categories(mode.toStdString()));
-}
-
-void VazereCleanerApp::_finish_scan(ResidueMap results, const QString& mode) {
+void VazereCleanerApp::_finish_scan(ScanResult result) {
+    if (!scan_control.accept(result)) {
+        return; // a superseded scan's, or one already shown
+    }
     progress_bar->setRange(0, 1);
     progress_container->hide();
     // The focus goes back to START SCAN when it was on STOP, or where STOP passed it when pressed
@@ -150,23 +127,21 @@ void VazereCleanerApp::_finish_scan(ResidueMap results, const QString& mode) {
         run_scan_button->setFocus(Qt::OtherFocusReason);
     }
 
-    const ResidueList* all = results.find("All");
-    const std::size_t total = all != nullptr ? all->size() : 0;
-    if (total == 0) {
-        status_label->setText(QStringLiteral("No residues found."));
+    const ModeScan& scan = result.scan;
+    if (scan.total == 0) {
+        status_label->setText(QString::fromStdString(scan.summary()));
         log(QStringLiteral("Scan complete. Nothing found."));
         create_filter_bubbles({NO_RESULTS_LABEL});
         return;
     }
-    const QString total_text = QString::number(total);
-    const QString total_str = size_text(saturating_sum(*all));
-    status_label->setText(QStringLiteral("Found %1 items \u2014 %2").arg(total_text, total_str));
-    log(QStringLiteral("Scan complete. %1 items found (%2).").arg(total_text, total_str));
+    status_label->setText(QString::fromStdString(scan.summary()));
+    log(QStringLiteral("Scan complete. %1 items found (%2).")
+            .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
 
     std::vector<QString> bubbles{QStringLiteral("All")};
     for (const auto* categories : {&AI_CATS, &NPM_CATS}) {
         for (const std::string& category : *categories) {
-            const ResidueList* list = results.find(category);
+            const ResidueList* list = scan.results.find(category);
             if (list != nullptr && !list->empty()) {
                 bubbles.push_back(QString::fromStdString(category));
             }
@@ -174,7 +149,7 @@ void VazereCleanerApp::_finish_scan(ResidueMap results, const QString& mode) {
     }
     create_filter_bubbles(bubbles);
 
-    std::vector<ResidueRow> rows = make_rows(results, mode_categories(mode.toStdString()));
+    std::vector<ResidueRow> rows = make_rows(scan.results, mode_categories(result.mode.toStdString()));
     const auto count = rows.size();
     _render_rows(std::move(rows));
     scan_header_count->setText(QStringLiteral("%1 items").arg(count));

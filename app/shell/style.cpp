@@ -29,6 +29,8 @@ const NamedColour NAMED_COLOURS[] = {
     {u"ON_FILL_DISABLED_TEXT", dimmed(BUTTON_TEXT)},
     {u"CLEAN_ALL_DISABLED_TEXT", dimmed(CLEAN_ALL_TEXT)},
     {u"BUTTON_BORDER_DISABLED", dimmed(BUTTON_BORDER)},
+    {u"BUBBLE_DISABLED_TEXT", dimmed(BUBBLE_TEXT)},
+    {u"BULK_DISABLED_TEXT", dimmed(BULK_TEXT)},
     {u"SCOPE_HOVER", SCOPE_HOVER},
     {u"RESULTS_PANEL", RESULTS_PANEL},
     {u"PRIMARY", single(PRIMARY)},
@@ -144,6 +146,11 @@ QPushButton#check_all_button, QPushButton#check_none_button {
     background: transparent; color: {BULK_TEXT}; border: 1px solid {NEUTRAL_BORDER}; border-radius: 8px;
 }
 QPushButton#check_all_button:hover, QPushButton#check_none_button:hover { background: {BULK_HOVER}; }
+QPushButton[bubble="true"]:disabled { color: {BUBBLE_DISABLED_TEXT}; }
+QPushButton[bubble="true"][selected="true"]:disabled {
+    background: {PRIMARY_DISABLED}; color: {ON_FILL_DISABLED_TEXT};
+}
+QPushButton#check_all_button:disabled, QPushButton#check_none_button:disabled { color: {BULK_DISABLED_TEXT}; }
 
 QProgressBar#progress_bar { background: {SWITCH_TRACK}; border: none; border-radius: 5px; }
 QProgressBar#progress_bar::chunk { background: {PRIMARY}; border-radius: 5px; }

@@ -56,7 +56,7 @@ std::optional<QPixmap> load_logo(const QString& file) {
 }
 
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
-    : scanner(std::make_shared<const VazereScanner>()), interrupt_event(std::make_shared<InterruptEvent>()),
+    : scanner(std::make_shared<const VazereScanner>()), scan_control(scanner),
       active_filter(QStringLiteral("All")), current_scan_path(home_directory()),
       current_loc_type(QStringLiteral("Home")),
       logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cleaning_run.h"
 #include "residue_types.h"
+#include "scan/scan_control.h"
 #include "vazere_scanner.h"
 
 #include <QMainWindow>
@@ -78,18 +80,19 @@ public:
     void stop_scan();
     void start_scan(const std::string& path);
     void _animate_scan();
-    // The worker's body: runs on the worker thread and touches nothing of the window; returns
-    // the mode's result map.
-    static ResidueMap _run_scan(const VazereScanner& scanner, const std::string& path, const QString& mode,
-                                const InterruptEvent& interrupt_event, const ScanOptions& options);
-    void _finish_scan(ResidueMap results, const QString& mode);
+    // Shows the result of the running scan; a result of any other scan is dropped unseen.
+    void _finish_scan(ScanResult result);
 
     // Results list (app/results).
     // Shows a scan's rows, replacing every row before, in one model reset.
     void _render_rows(std::vector<ResidueRow> rows);
     void set_all_visible(bool state);
+    // The two clean buttons. The removals run on a worker, one after another; until they end the
+    // window takes no action that could change the rows or start a scan.
     void clean_selected();
     void clean_all();
+    // STOP during a cleaning: the cleaning ends after the removal in progress.
+    void stop_cleaning();
     void _post_clean();
 
     // Keyboard (app/shell/keyboard.cpp): puts the controls in the order Tab visits them, the
@@ -97,9 +100,13 @@ public:
     void update_tab_order();
 
     // --- State --------------------------------------------------------------------------------
-    // Shared with a scan worker, which may outlive the window.
+    // Shared with scan workers, which may outlive the window.
     std::shared_ptr<const VazereScanner> scanner;
-    std::shared_ptr<InterruptEvent> interrupt_event;
+    // The scans: the running one's stop signal `interrupt_event`, its `scanning_active` and its
+    // number; hooks and thread count for tests.
+    ScanControl scan_control;
+    // The cleaning in progress, if any; its hooks are a test seam.
+    CleaningControl cleaning_control;
     std::vector<std::pair<QString, QPushButton*>> filter_buttons;
     QString active_filter;
     std::string current_scan_path; // bytes, as the file system names it
@@ -109,13 +116,8 @@ public:
     int current_info_index = 0;
     QString scan_mode_var; // "ai" or "npm"
     bool show_logs_var = false;
-    // True from a scan's start until its worker has the result; shared with that worker.
-    std::shared_ptr<std::atomic<bool>> scanning_active = std::make_shared<std::atomic<bool>>(false);
     std::vector<QString> scan_icons;
     int scan_icon_idx = 0;
-    // Test seams for the scan worker: hooks into the walk, and its thread count (0: the default).
-    ScanHooks scan_hooks;
-    unsigned scan_threads = 0;
 
     // Stands in for the folder dialog: the chosen folder, or an empty text when cancelled.
     std::function<QString()> choose_directory;
@@ -190,6 +192,22 @@ private:
     void set_info_border_width(int width);
     void show_target();
     void apply_appearance(bool dark);
+
+    void _start_cleaning(CleaningPlan plan, bool clean_all);
+    void _cleaning_started(std::size_t index);
+    void _cleaning_ended(std::size_t index, RemovalResult result);
+    void _finish_cleaning(std::size_t done);
+    // Switches the window into and out of the cleaning state (see clean_selected).
+    void _show_cleaning(bool cleaning);
+
+    // The cleaning of the last click: which button, what it plans, what came of it so far.
+    struct Cleaning {
+        bool clean_all = false;
+        CleaningPlan plan;
+        CleaningOutcome outcome;
+        QString stop_name, stop_description; // STOP's accessible texts outside a cleaning
+    };
+    Cleaning cleaning_;
 
     // Where the focus went when STOP, pressed from the keyboard, gave it up; null otherwise.
     QPointer<QWidget> focus_after_stop_;

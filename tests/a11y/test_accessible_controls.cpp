@@ -219,7 +219,7 @@ void TestAccessibleControls::stop_keeps_its_name_while_the_spinner_turns() {
         tick();
     }
     QVERIFY(do_action(stop, QAccessibleActionInterface::pressAction()));
-    QTRY_VERIFY(window->interrupt_event->is_set());
+    QTRY_VERIFY(window->scan_control.interrupt_event().is_set());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 }

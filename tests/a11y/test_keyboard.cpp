@@ -267,10 +267,12 @@ void TestKeyboard::a_held_enter_cleans_once() {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
         QApplication::sendEvent(window.clean_all_button, &held);
     }
+    QVERIFY(!window.cleaning_control.running());
     for (const std::string& residue : tree.residues()) {
         QVERIFY(exists(residue));
     }
     QTest::keyClick(window.clean_all_button, Qt::Key_Return);
+    QTRY_VERIFY(!window.cleaning_control.running());
     for (const std::string& residue : tree.residues()) {
         QVERIFY(!exists(residue));
     }
@@ -359,7 +361,7 @@ void TestKeyboard::f5_and_esc() {
 
     // Esc with no scan running does nothing.
     QTest::keyClick(window->home_btn, Qt::Key_Escape);
-    QVERIFY(!window->interrupt_event->is_set());
+    QVERIFY(!window->scan_control.interrupt_event().is_set());
     QTest::keyClick(window->home_btn, Qt::Key_F5);
     QVERIFY(scan_running(*window));
     QTRY_COMPARE(window->status_label->text(), u"Found 1 items \u2014 100.0 B"_s);
@@ -373,7 +375,7 @@ void TestKeyboard::f5_and_esc() {
     QTest::keyClick(window->results_view, Qt::Key_F5);
     QCOMPARE(window->log_textbox->toPlainText().count(u"Scan: "_s), scans_logged);
     QTest::keyClick(window->results_view, Qt::Key_Escape);
-    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(window->scan_control.interrupt_event().is_set());
     QVERIFY(!window->stop_scan_button->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
@@ -407,7 +409,7 @@ void TestKeyboard::focus_around_a_scan() {
     QTest::keyClick(window->run_scan_button, Qt::Key_Return);
     QCOMPARE(focused(), static_cast<QWidget*>(window->stop_scan_button));
     QTest::keyClick(window->stop_scan_button, Qt::Key_Return);
-    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(window->scan_control.interrupt_event().is_set());
     QVERIFY(focused() != nullptr);
     QVERIFY(focused() != window->stop_scan_button);
     gate->open();
@@ -424,7 +426,7 @@ void TestKeyboard::focus_around_a_scan() {
     QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
 
     // A scan started by F5 from elsewhere leaves the focus alone.
-    window->scan_hooks = {};
+    window->scan_control.hooks = {};
     QTest::keyClick(window->info_next, Qt::Key_F5);
     QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
     QTRY_VERIFY(!scan_running(*window));
@@ -509,6 +511,7 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         }
     }
     QTRY_VERIFY(!scan_running(window));
+    QTRY_VERIFY(!window.cleaning_control.running()); // a cleaning started by mistake shows on disk
     for (const std::string& residue : tree.residues()) {
         QVERIFY2(exists(residue), residue.c_str());
     }
@@ -529,6 +532,7 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         window.clean_selected_button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window.clean_selected_button, static_cast<Qt::Key>(key),
                         Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!window.cleaning_control.running());
         for (const std::string& residue : tree.residues()) {
             QVERIFY2(!exists(residue), residue.c_str());
         }

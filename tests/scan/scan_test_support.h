@@ -1,7 +1,7 @@
 #pragma once
 
-// What the scan and cleaning tests of the window share: a gate that holds the scan worker at a
-// chosen directory, and waiting for a scan to end.
+// What the scan and cleaning tests of the window share: gates that hold the scan worker at a
+// chosen directory or the cleaning worker in a chosen removal, and waiting for either to end.
 
 #include "../shell/window_test_support.h"
 
@@ -14,15 +14,10 @@
 
 namespace vazere::test {
 
-// Holds the walk when it hands over `path`, until open() is called. Shared with the worker.
-class WalkGate {
+// Holds the worker thread that reaches it until open() is called. Shared with the worker.
+class Gate {
 public:
-    explicit WalkGate(std::string path) : path_(std::move(path)) {}
-
-    void wait_if_at(std::string_view path) {
-        if (path != path_) {
-            return;
-        }
+    void wait() {
         std::unique_lock lock(mutex_);
         reached_ = true;
         opened_.wait(lock, [this] { return open_; });
@@ -40,22 +35,47 @@ public:
     }
 
 private:
-    std::string path_;
     std::mutex mutex_;
     std::condition_variable opened_;
     bool reached_ = false;
     bool open_ = false;
 };
 
-// Makes the window's next scans stop at `gate`.
-inline std::shared_ptr<WalkGate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
-    auto gate = std::make_shared<WalkGate>(path);
-    window.scan_hooks.on_directory = [gate](std::string_view handed_over) { gate->wait_if_at(handed_over); };
+// Makes the window's next scans stop when the walk hands over `path`.
+inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
+    auto gate = std::make_shared<Gate>();
+    window.scan_control.hooks.on_directory = [gate, path](std::string_view handed_over) {
+        if (handed_over == path) {
+            gate->wait();
+        }
+    };
+    return gate;
+}
+
+// Makes the window's next cleanings stop in their removal number `index` (0-based), once it has
+// begun and before it touches the disk.
+inline std::shared_ptr<Gate> hold_removal_at(VazereCleanerApp& window, std::size_t index) {
+    auto gate = std::make_shared<Gate>();
+    window.cleaning_control.hooks.in_removal = [gate, index](std::size_t reached) {
+        if (reached == index) {
+            gate->wait();
+        }
+    };
     return gate;
 }
 
 inline bool scan_running(VazereCleanerApp& window) {
     return !window.run_scan_button->isVisible();
+}
+
+// Clicks `button` (a clean button) and waits until the cleaning it started has ended.
+inline void clean_with(VazereCleanerApp& window, QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!window.cleaning_control.running());
+}
+
+inline QStringList log_lines(VazereCleanerApp& window) {
+    return window.log_textbox->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }
 
 inline QString last_log_line(VazereCleanerApp& window) {

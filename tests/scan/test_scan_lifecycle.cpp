@@ -52,6 +52,10 @@ private Q_SLOTS:
     void a_mode_change_during_a_scan();
     void a_scope_change_during_a_scan();
     void closing_the_window_during_a_scan();
+    void a_superseded_scans_result_is_dropped();
+    void a_result_is_shown_once_and_only_for_its_scan_data();
+    void a_result_is_shown_once_and_only_for_its_scan();
+    void stop_after_the_finish_does_nothing();
     void start_scan_button_and_keys();
 };
 
@@ -191,7 +195,7 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
     QTRY_VERIFY(gate->reached());
 
     QTest::mouseClick(window->stop_scan_button, Qt::LeftButton);
-    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(window->scan_control.interrupt_event().is_set());
     QVERIFY(!window->stop_scan_button->isEnabled());
     QVERIFY(window->stop_scan_button->isVisible());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
@@ -202,13 +206,13 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
     // The start directory was in hand and is finished; nothing below "project" is visited.
     QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/.claude"});
-    QVERIFY(window->interrupt_event->is_set()); // until the next start clears it
+    QVERIFY(window->scan_control.interrupt_event().is_set()); // until the next start clears it
 
     // The next scan starts with a usable STOP and a cleared signal.
-    window->scan_hooks = {};
+    window->scan_control.hooks = {};
     window->start_scan(tree.root());
     QVERIFY(window->stop_scan_button->isEnabled());
-    QVERIFY(!window->interrupt_event->is_set());
+    QVERIFY(!window->scan_control.interrupt_event().is_set());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
 }
@@ -281,13 +285,107 @@ void TestScanLifecycle::closing_the_window_during_a_scan() {
     ScanTree tree;
     auto window = std::make_unique<ShownWindow>();
     const auto gate = hold_walk_at(**window, tree.root());
-    const auto active = (*window)->scanning_active;
     (*window)->start_scan(tree.root());
+    const std::weak_ptr<const ScanSignals> scan_signals = (*window)->scan_control.current_signals();
     QTRY_VERIFY(gate->reached());
     window.reset(); // the worker holds nothing the window frees
     gate->open();
-    QTRY_VERIFY(!active->load());
-    QTest::qWait(20); // the worker's call back arrives and is dropped
+    // The worker's posted call holds the scan's signals until it has run; it finds no window.
+    QTRY_VERIFY(scan_signals.expired());
+}
+
+void TestScanLifecycle::a_superseded_scans_result_is_dropped() {
+    ScanTree first;
+    TempDir second;
+    make_file(second / ".gemini/a", 10);
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, first.root());
+    window->start_scan(first.root());
+    const std::uint64_t first_number = window->scan_control.number();
+    const std::weak_ptr<const ScanSignals> first_signals = window->scan_control.current_signals();
+    QTRY_VERIFY(gate->reached());
+
+    // A second start supersedes the held scan: the first worker's signal is set, the new scan's
+    // is a different one and clear.
+    window->start_scan(second.path());
+    QCOMPARE(window->scan_control.number(), first_number + 1);
+    QVERIFY(first_signals.lock()->interrupt_event.is_set());
+    QVERIFY(!window->scan_control.interrupt_event().is_set());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
+    const QString log = window->log_textbox->toPlainText();
+
+    // The first worker ends; its result arrives and changes nothing.
+    gate->open();
+    QTRY_VERIFY(first_signals.expired());
+    QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 10.0 B"));
+    QCOMPARE(window->log_textbox->toPlainText(), log);
+}
+
+void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan_data() {
+    QTest::addColumn<int>("number_offset"); // from the running scan's number
+    QTest::addColumn<bool>("shown");
+    QTest::addRow("the running scan's") << 0 << true;
+    QTest::addRow("an earlier scan's") << -1 << false;
+    QTest::addRow("a scan not started") << 1 << false;
+}
+
+void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
+    QFETCH(int, number_offset);
+    QFETCH(bool, shown);
+    ScanTree tree;
+    ShownWindow window;
+    window->start_scan(tree.root());
+    QTRY_VERIFY(!scan_running(*window));
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+
+    const auto forged = [&](int offset) {
+        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024}};
+        ResidueMap results;
+        results["All"] = forged_items;
+        results["Claude"] = forged_items;
+        return ScanResult{window->scan_control.number() + static_cast<std::uint64_t>(offset),
+                          count_results(std::move(results)), QStringLiteral("ai")};
+    };
+    window->_finish_scan(forged(number_offset));
+    QCOMPARE(scan_running(*window), !shown);
+    QCOMPARE(window->scan_control.running(), !shown);
+    QCOMPARE(row_paths(*window),
+             shown ? std::vector<std::string>{"/forged/.claude"} : std::vector<std::string>{});
+    QCOMPARE(window->status_label->text(),
+             shown ? QStringLiteral("Found 1 items \u2014 1.0 KB") : QStringLiteral("Scanning..."));
+
+    // A second delivery of the same result, and the real worker's result after that, are dropped
+    // once the first was shown.
+    const QString log = window->log_textbox->toPlainText();
+    window->_finish_scan(forged(number_offset));
+    QCOMPARE(window->log_textbox->toPlainText(), log);
+    const std::weak_ptr<const ScanSignals> scan_signals = window->scan_control.current_signals();
+    gate->open();
+    if (shown) {
+        QTRY_VERIFY(scan_signals.use_count() == 1); // only the window's: the worker's call has run
+        QCOMPARE(row_paths(*window), std::vector<std::string>{"/forged/.claude"});
+        QCOMPARE(window->log_textbox->toPlainText(), log);
+    } else {
+        QTRY_VERIFY(!scan_running(*window));
+        QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    }
+}
+
+void TestScanLifecycle::stop_after_the_finish_does_nothing() {
+    ScanTree tree;
+    ShownWindow window;
+    window->start_scan(tree.root());
+    QTRY_VERIFY(!scan_running(*window));
+    const QString log = window->log_textbox->toPlainText();
+    // STOP is hidden but enabled: a late click or a screen reader's press can still reach it.
+    window->stop_scan_button->click();
+    window->stop_scan();
+    QCOMPARE(window->log_textbox->toPlainText(), log);
+    QVERIFY(!window->scan_control.interrupt_event().is_set());
+    QVERIFY(window->stop_scan_button->isEnabled());
 }
 
 void TestScanLifecycle::start_scan_button_and_keys() {
@@ -300,12 +398,12 @@ void TestScanLifecycle::start_scan_button_and_keys() {
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    QVERIFY(window->interrupt_event->is_set());
+    QVERIFY(window->scan_control.interrupt_event().is_set());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 
-    window->scan_hooks = {};
+    window->scan_control.hooks = {};
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(scan_running(*window));
     QTRY_VERIFY(!scan_running(*window));

@@ -61,7 +61,7 @@ void TestWindowCleaning::nothing_selected() {
     ShownWindow window;
     scan(*window, tree.dir.path());
     const QString status = window->status_label->text();
-    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    clean_with(*window, window->clean_selected_button);
     QCOMPARE(last_log_line(*window), QStringLiteral("No items selected."));
     QCOMPARE(window->status_label->text(), status);
     QCOMPARE(window->results_model->residue_rows().size(), std::size_t{3});
@@ -72,7 +72,7 @@ void TestWindowCleaning::checked_row_goes_and_is_counted() {
     ShownWindow window;
     scan(*window, tree.dir.path());
     QVERIFY(window->results_model->set_checked(row_index(*window, tree.at(".claude")), true));
-    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    clean_with(*window, window->clean_selected_button);
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown(".claude"));
     QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
@@ -98,7 +98,7 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     QVERIFY(window->results_model->toggle_expand(cursor));
     QCOMPARE(window->results_model->rowCount(cursor), 2);
     QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0, cursor), true));
-    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    clean_with(*window, window->clean_selected_button);
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown("work/.cursor/c"));
     QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
@@ -114,7 +114,7 @@ void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     const QString status = window->status_label->text();
     QCOMPARE(std::system(("rm -rf '" + tree.at(".claude") + "'").c_str()), 0); // gone by other means
     QVERIFY(window->results_model->set_checked(row_index(*window, tree.at(".claude")), true));
-    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    clean_with(*window, window->clean_selected_button);
 
     const QString path = tree.shown(".claude");
     QCOMPARE(last_log_line(*window),
@@ -130,7 +130,7 @@ void TestWindowCleaning::clean_all_with_a_category_selected() {
     window->filter_buttons[1].second->click(); // "Claude"
     QCOMPARE(window->active_filter, QStringLiteral("Claude"));
     QCOMPARE(window->results_model->rowCount(), 2);
-    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
+    clean_with(*window, window->clean_all_button);
 
     QCOMPARE(window->status_label->text(), QStringLiteral("Removed 2 items."));
     QVERIFY(!exists(tree.at(".claude")));
@@ -139,7 +139,7 @@ void TestWindowCleaning::clean_all_with_a_category_selected() {
     QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
     QCOMPARE(window->results_model->rowCount(), 0); // the "Claude" bubble stays selected
 
-    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
+    clean_with(*window, window->clean_all_button);
     QCOMPARE(window->status_label->text(), QStringLiteral("Removed 0 items."));
     QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
 }
@@ -148,7 +148,7 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
+    clean_with(*window, window->clean_all_button);
 
     QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
@@ -173,7 +173,7 @@ void TestWindowCleaning::names_cannot_forge_log_lines() {
     scan(*window, dir.path());
     QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
     const int lines = log_line_count(*window);
-    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
+    clean_with(*window, window->clean_all_button);
     QCOMPARE(log_line_count(*window), lines + 1);
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") +
                                          QString::fromStdString(dir.path()) +

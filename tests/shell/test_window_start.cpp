@@ -46,8 +46,9 @@ void TestWindowStart::start_state() {
     QVERIFY(window.exposed());
 
     QVERIFY(window->scanner != nullptr);
-    QVERIFY(window->interrupt_event != nullptr);
-    QVERIFY(!window->interrupt_event->is_set());
+    QVERIFY(!window->scan_control.running());
+    QVERIFY(!window->scan_control.scanning_active());
+    QVERIFY(!window->scan_control.interrupt_event().is_set());
     QCOMPARE(window->status_label->text(), QStringLiteral("Ready to scan"));
     QCOMPARE(window->current_scan_path, home_directory());
     QCOMPARE(window->path_display->text(),

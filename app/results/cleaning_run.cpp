@@ -1,0 +1,76 @@
+#include "cleaning_run.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <thread>
+
+namespace vazere {
+
+namespace {
+
+// Posts `report` to the event thread; it runs there only while `context` lives. The call holds
+// the cleaning's signals until it has run.
+template <typename Report>
+void post(const QPointer<QObject>& context, const std::shared_ptr<CleaningSignals>& signals, Report report) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, signals, report = std::move(report)]() mutable {
+            if (context) {
+                report();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+CleaningControl::~CleaningControl() {
+    signals_->stop.store(true);
+}
+
+bool CleaningControl::start(CleaningPlan plan, Remover remove, QObject* context, CleaningReports reports) {
+    if (running_) {
+        return false;
+    }
+    running_ = true;
+    ++number_;
+    signals_ = std::make_shared<CleaningSignals>();
+    // The finished report ends the cleaning here before the window's own handler runs. The worker
+    // holds only copies and the signals, so a window closed mid-cleaning frees nothing under it.
+    auto finished = [this, report = std::move(reports.finished)](std::size_t done) {
+        running_ = false;
+        report(done);
+    };
+    std::thread worker([plan = std::move(plan), remove = std::move(remove), hooks = hooks,
+                        context = QPointer<QObject>(context), signals = signals_,
+                        started = std::move(reports.started), ended = std::move(reports.ended),
+                        finished = std::move(finished)] {
+        std::size_t done = 0;
+        for (; done < plan.size(); ++done) {
+            if (signals->stop.load()) {
+                break;
+            }
+            post(context, signals, [started, done] { started(done); });
+            if (hooks.in_removal) {
+                hooks.in_removal(done);
+            }
+            RemovalResult result = carry_out(plan[done], remove);
+            post(context, signals,
+                 [ended, done, result = std::move(result)]() mutable { ended(done, std::move(result)); });
+        }
+        post(context, signals, [finished, done] { finished(done); });
+    });
+    worker.detach();
+    return true;
+}
+
+bool CleaningControl::stop() {
+    if (!running_) {
+        return false;
+    }
+    signals_->stop.store(true);
+    return true;
+}
+
+} // namespace vazere

@@ -1,0 +1,255 @@
+// Cleaning on its worker thread as the window runs it: the progress it shows, the actions it
+// refuses meanwhile, STOP, closing the window, and the order of the log.
+
+#include "results_model.h"
+#include "results_view.h"
+#include "scan_test_support.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QProgressBar>
+#include <QRadioButton>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+// Three rows, removed in this order by "Clean All (Visible)": two "Claude", one "IDE Agents".
+const std::vector<std::string> ROWS{".claude", "work/.anthropic", "work/.cursor"};
+
+struct CleanTree {
+    TempDir dir;
+    CleanTree() {
+        make_file(dir / ".claude/a.json", 10);
+        make_file(dir / "work/.anthropic/b.json", 20);
+        make_file(dir / "work/.cursor/c", 30);
+        make_file(dir / "keep.txt", 5);
+    }
+    std::string at(std::size_t row) const { return dir / ROWS[row]; }
+    QString shown(std::size_t row) const { return QString::fromStdString(at(row)); }
+    QString deleted(std::size_t row) const { return QStringLiteral("Successfully deleted ") + shown(row); }
+};
+
+void scan(VazereCleanerApp& window, const CleanTree& tree) {
+    window.start_scan(tree.dir.path());
+    QTRY_VERIFY(!scan_running(window));
+    QCOMPARE(window.results_model->residue_rows().size(), ROWS.size());
+}
+
+// One-shot timers the window arms, kept to be run by hand.
+struct Timers {
+    std::vector<std::pair<int, std::function<void()>>> armed;
+    void install(VazereCleanerApp& window) {
+        window.run_later = [this](int milliseconds, std::function<void()> action) {
+            armed.emplace_back(milliseconds, std::move(action));
+        };
+    }
+};
+
+QStringList accessible_actions_of_first_row(VazereCleanerApp& window) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.results_view);
+    QAccessibleInterface* line = list != nullptr ? list->child(0) : nullptr;
+    QAccessibleActionInterface* actions = line != nullptr ? line->actionInterface() : nullptr;
+    return actions != nullptr ? actions->actionNames() : QStringList{QStringLiteral("no interface")};
+}
+
+} // namespace
+
+class TestCleaningWorker : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void a_held_cleaning_shows_progress_and_refuses_row_actions();
+    void stop_ends_after_the_removal_in_progress_data();
+    void stop_ends_after_the_removal_in_progress();
+    void a_quick_cleaning_never_shows_its_progress();
+    void closing_the_window_during_a_cleaning();
+};
+
+void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions() {
+    CleanTree tree;
+    ShownWindow window;
+    scan(*window, tree);
+    Timers timers;
+    timers.install(*window);
+    const auto gate = hold_removal_at(*window, 1);
+    const std::uint64_t scans = window->scan_control.number();
+
+    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
+    QVERIFY(window->cleaning_control.running());
+    QTRY_VERIFY(gate->reached());
+    // The first removal's message is logged as it ends; the second's removal is still in hand.
+    QTRY_COMPARE(window->progress_label->text(), QStringLiteral("Cleaning 2 of 3: ") + tree.shown(1));
+    QCOMPARE(log_lines(*window).back(), tree.deleted(0));
+    QVERIFY(!exists(tree.at(0)));
+    QVERIFY(exists(tree.at(1)));
+    QCOMPARE(window->progress_bar->maximum(), 3);
+    QCOMPARE(window->progress_bar->value(), 1);
+    QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
+
+    // The progress block waits 300 ms before it shows.
+    QVERIFY(!window->progress_container->isVisible());
+    QCOMPARE(timers.armed.size(), std::size_t{1});
+    QCOMPARE(timers.armed[0].first, 300);
+    timers.armed[0].second();
+    QVERIFY(window->progress_container->isVisible());
+
+    // STOP stands where START SCAN stood.
+    QVERIFY(!window->run_scan_button->isVisible());
+    QVERIFY(window->stop_scan_button->isVisible());
+    QVERIFY(window->stop_scan_button->isEnabled());
+    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("STOP"));
+    QCOMPARE(window->stop_scan_button->accessibleName(), QStringLiteral("Stop cleaning"));
+
+    // Nothing that changes the rows or starts a scan acts, and each shows it cannot.
+    QVERIFY(!window->clean_selected_button->isEnabled());
+    QVERIFY(!window->clean_all_button->isEnabled());
+    QVERIFY(!window->check_all_button->isEnabled());
+    QVERIFY(!window->check_none_button->isEnabled());
+    QVERIFY(!window->results_view->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(window->scan_control.number(), scans);
+    QPushButton* claude = bubble(*window, QStringLiteral("Claude"));
+    QVERIFY(!claude->isEnabled());
+    QTest::mouseClick(claude, Qt::LeftButton);
+    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const auto& row : window->results_model->residue_rows()) {
+        QVERIFY(!row->var);
+    }
+    const QStringList actions = accessible_actions_of_first_row(*window);
+    QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!actions.contains(QStringLiteral("Expand")));
+    QVERIFY(window->results_model->residue_rows()[1]->child_rows.empty());
+
+    // Scope and mode stay usable.
+    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
+    QCOMPARE(window->scan_mode_var, QStringLiteral("npm"));
+    QTest::mouseClick(window->system_btn, Qt::LeftButton);
+    QCOMPARE(window->current_scan_path, std::string("/"));
+
+    gate->open();
+    QTRY_VERIFY(!window->cleaning_control.running());
+    // Then the steps of a cleaning that ran at once, with every message in its order.
+    const QStringList lines = log_lines(*window);
+    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{tree.deleted(0), tree.deleted(1), tree.deleted(2)}));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
+    QVERIFY(!window->clean_all_button->isEnabled());
+    QVERIFY(!window->progress_container->isVisible());
+    QVERIFY(window->run_scan_button->isVisible());
+    QVERIFY(!window->stop_scan_button->isVisible());
+    QCOMPARE(window->stop_scan_button->accessibleName(), QStringLiteral("Stop scan"));
+    QVERIFY(window->results_view->isEnabled());
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(exists(tree.dir / "keep.txt"));
+}
+
+void TestCleaningWorker::stop_ends_after_the_removal_in_progress_data() {
+    QTest::addColumn<int>("stopped_in"); // the removal in progress at the press
+    QTest::addColumn<bool>("by_key");    // Esc instead of a click on STOP
+    QTest::addRow("in the first removal") << 0 << false;
+    QTest::addRow("in the second removal, by Esc") << 1 << true;
+    QTest::addRow("in the last removal: nothing is left to skip") << 2 << false;
+}
+
+void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
+    QFETCH(int, stopped_in);
+    QFETCH(bool, by_key);
+    const auto done = static_cast<std::size_t>(stopped_in) + 1;
+    CleanTree tree;
+    ShownWindow window;
+    scan(*window, tree);
+    // Every row checked, so that those left show they keep their checks.
+    window->set_all_visible(true);
+    const auto gate = hold_removal_at(*window, static_cast<std::size_t>(stopped_in));
+    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    QTRY_VERIFY(gate->reached());
+
+    if (by_key) {
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(window->stop_scan_button, Qt::LeftButton);
+    }
+    QVERIFY(!window->stop_scan_button->isEnabled());
+    QVERIFY(window->cleaning_control.running());
+    gate->open();
+    QTRY_VERIFY(!window->cleaning_control.running());
+
+    // The removal in progress ended; nothing later in the order was touched.
+    for (std::size_t row = 0; row < ROWS.size(); ++row) {
+        QCOMPARE(exists(tree.at(row)), row >= done);
+    }
+    QStringList expected;
+    for (std::size_t row = 0; row < done; ++row) {
+        expected << tree.deleted(row);
+    }
+    if (done < ROWS.size()) {
+        expected << QStringLiteral("Cleaning stopped: %1 of 3 removals done.").arg(done);
+    }
+    const QStringList lines = log_lines(*window);
+    QCOMPARE(lines.mid(lines.size() - expected.size()), expected);
+
+    const auto& rows = window->results_model->residue_rows();
+    QCOMPARE(rows.size(), ROWS.size() - done);
+    if (done < ROWS.size()) {
+        QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned %1 items.").arg(done));
+        for (const auto& row : rows) {
+            QVERIFY(row->var);
+        }
+        QVERIFY(window->clean_selected_button->isEnabled());
+        QVERIFY(window->clean_all_button->isEnabled());
+        QVERIFY(bubble(*window, QStringLiteral("All"))->isEnabled());
+    } else {
+        QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+    }
+    QVERIFY(window->run_scan_button->isVisible());
+    QVERIFY(!window->stop_scan_button->isVisible());
+
+    // A press that reaches STOP after the end does nothing.
+    const QString log = window->log_textbox->toPlainText();
+    window->stop_scan_button->click();
+    QCOMPARE(window->log_textbox->toPlainText(), log);
+}
+
+void TestCleaningWorker::a_quick_cleaning_never_shows_its_progress() {
+    CleanTree tree;
+    ShownWindow window;
+    scan(*window, tree);
+    Timers timers;
+    timers.install(*window);
+    QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0), true));
+    clean_with(*window, window->clean_selected_button);
+    QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(timers.armed.size(), std::size_t{1});
+    timers.armed[0].second(); // 300 ms after the click, the cleaning has ended
+    QVERIFY(!window->progress_container->isVisible());
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+
+    // A click with nothing to remove starts no worker and arms nothing.
+    clean_with(*window, window->clean_selected_button);
+    QCOMPARE(log_lines(*window).back(), QStringLiteral("No items selected."));
+    QCOMPARE(timers.armed.size(), std::size_t{1});
+}
+
+void TestCleaningWorker::closing_the_window_during_a_cleaning() {
+    CleanTree tree;
+    auto window = std::make_unique<ShownWindow>();
+    scan(**window, tree);
+    const auto gate = hold_removal_at(**window, 1);
+    QTest::mouseClick((*window)->clean_all_button, Qt::LeftButton);
+    const std::weak_ptr<const CleaningSignals> cleaning = (*window)->cleaning_control.current_signals();
+    QTRY_VERIFY(gate->reached());
+    window.reset(); // the worker holds nothing the window frees
+    gate->open();
+    // The removal in progress ends, the next is not begun, and the worker's calls back find no
+    // window.
+    QTRY_VERIFY(cleaning.expired());
+    QVERIFY(!exists(tree.at(0)));
+    QVERIFY(!exists(tree.at(1)));
+    QVERIFY(exists(tree.at(2)));
+}
+
+QTEST_MAIN(TestCleaningWorker)
+#include "test_cleaning_worker.moc"
