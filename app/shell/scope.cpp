@@ -31,7 +31,12 @@ void VazereCleanerApp::_highlight_loc_btn() {
 }
 
 void VazereCleanerApp::select_custom_folder() {
+    if (choosing_folder_) {
+        return; // a press queued while the dialog was open
+    }
+    choosing_folder_ = true;
     const QString chosen = choose_directory();
+    choosing_folder_ = false;
     if (chosen.isEmpty()) {
         return;
     }

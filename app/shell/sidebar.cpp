@@ -108,9 +108,13 @@ void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
                                      QStringLiteral("Chooses a folder to scan (Ctrl+O)"), 4);
     connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
     connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
-    connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder);
+    // Queued: the dialog waits for a person, and the press (a screen reader's above all) returns
+    // before it opens.
+    connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder,
+            Qt::QueuedConnection);
     auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(choose_folder, &QShortcut::activated, this, &VazereCleanerApp::select_custom_folder);
+    connect(choose_folder, &QShortcut::activated, this, &VazereCleanerApp::select_custom_folder,
+            Qt::QueuedConnection);
     _highlight_loc_btn();
 }
 

@@ -209,6 +209,8 @@ private:
     };
     Cleaning cleaning_;
 
+    // True while the folder dialog is open.
+    bool choosing_folder_ = false;
     // Where the focus went when STOP, pressed from the keyboard, gave it up; null otherwise.
     QPointer<QWidget> focus_after_stop_;
 };

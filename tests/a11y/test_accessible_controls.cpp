@@ -184,9 +184,21 @@ void TestAccessibleControls::scope_buttons_are_choices() {
     QVERIFY(!home->state().checked);
     QCOMPARE(notices.of(QAccessible::StateChanged, u"Scan scope: Full System"_s).size(), std::size_t(1));
     QCOMPARE(notices.of(QAccessible::StateChanged, u"Scan scope: Home"_s).size(), std::size_t(1));
-    // The folder dialog, cancelled: the choice stays.
-    window->choose_directory = [] { return QString(); };
+    // The folder dialog, cancelled: the choice stays. The press returns before the dialog opens,
+    // so a screen reader is never kept waiting for a person.
+    int opened = 0;
+    bool opened_within_the_press = false;
+    bool pressing = false;
+    window->choose_directory = [&] {
+        ++opened;
+        opened_within_the_press = pressing;
+        return QString();
+    };
+    pressing = true;
     QVERIFY(do_action(accessible(window->custom_folder_btn), QAccessibleActionInterface::pressAction()));
+    pressing = false;
+    QTRY_COMPARE(opened, 1);
+    QVERIFY(!opened_within_the_press);
     QVERIFY(system->state().checked);
 }
 

@@ -345,7 +345,7 @@ void TestKeyboard::ctrl_o_opens_the_folder_dialog() {
     };
     window->results_view->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window->results_view, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(asked, 1);
+    QTRY_COMPARE(asked, 1);
     QCOMPARE(window->current_scan_path, chosen.path());
     QCOMPARE(window->current_loc_type, u"Custom"_s);
     QVERIFY(accessible(window->custom_folder_btn)->state().checked);

@@ -81,7 +81,7 @@ void TestScanScope::custom_folder_through_the_dialog() {
         return QStringLiteral("/srv/projects");
     };
     QTest::mouseClick(window->custom_folder_btn, Qt::LeftButton);
-    QCOMPARE(dialogs, 1);
+    QTRY_COMPARE(dialogs, 1);
     QCOMPARE(window->current_scan_path, std::string("/srv/projects"));
     QCOMPARE(window->current_loc_type, QStringLiteral("Custom"));
     QCOMPARE(window->path_display->text(), QStringLiteral("Target: /srv/projects"));
@@ -89,15 +89,20 @@ void TestScanScope::custom_folder_through_the_dialog() {
     QCOMPARE(last_log_line(*window), QStringLiteral("Custom path: /srv/projects"));
 
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier); // the keyboard's way to the dialog
-    QCOMPARE(dialogs, 2);
+    QTRY_COMPARE(dialogs, 2);
 }
 
 void TestScanScope::cancelled_dialog_changes_nothing() {
     ShownWindow window;
     window->set_location(QStringLiteral("System"));
     const QString log = window->log_textbox->toPlainText();
-    window->choose_directory = [] { return QString(); };
+    bool asked = false;
+    window->choose_directory = [&asked] {
+        asked = true;
+        return QString();
+    };
     QTest::mouseClick(window->custom_folder_btn, Qt::LeftButton);
+    QTRY_VERIFY(asked);
     QCOMPARE(window->current_scan_path, std::string("/"));
     QCOMPARE(window->current_loc_type, QStringLiteral("System"));
     QCOMPARE(window->path_display->text(), QStringLiteral("Target: /"));
