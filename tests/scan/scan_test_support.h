@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vazere::test {
 
@@ -63,6 +64,21 @@ inline std::shared_ptr<Gate> hold_removal_at(VazereCleanerApp& window, std::size
     };
     return gate;
 }
+
+// Two "Claude" rows, one "IDE Agents" row, and a file that matches nothing. In the AI mode the rows
+// stand as CLEAN_TREE_ROWS lists them, the order in which "Clean All (Visible)" removes them.
+struct CleanTree {
+    TempDir dir;
+    CleanTree() {
+        make_file(dir / ".claude/a.json", 10);
+        make_file(dir / "work/.anthropic/b.json", 20);
+        make_file(dir / "work/.cursor/c", 30);
+        make_file(dir / "keep.txt", 5);
+    }
+    std::string at(const std::string& relative) const { return dir / relative; }
+    QString shown(const std::string& relative) const { return QString::fromStdString(at(relative)); }
+};
+inline const std::vector<std::string> CLEAN_TREE_ROWS{".claude", "work/.anthropic", "work/.cursor"};
 
 inline bool scan_running(VazereCleanerApp& window) {
     return !window.run_scan_button->isVisible();

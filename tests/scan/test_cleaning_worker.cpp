@@ -15,21 +15,15 @@ using namespace vazere::test;
 
 namespace {
 
-// Three rows, removed in this order by "Clean All (Visible)": two "Claude", one "IDE Agents".
-const std::vector<std::string> ROWS{".claude", "work/.anthropic", "work/.cursor"};
+const std::vector<std::string>& ROWS = CLEAN_TREE_ROWS;
 
-struct CleanTree {
-    TempDir dir;
-    CleanTree() {
-        make_file(dir / ".claude/a.json", 10);
-        make_file(dir / "work/.anthropic/b.json", 20);
-        make_file(dir / "work/.cursor/c", 30);
-        make_file(dir / "keep.txt", 5);
-    }
-    std::string at(std::size_t row) const { return dir / ROWS[row]; }
-    QString shown(std::size_t row) const { return QString::fromStdString(at(row)); }
-    QString deleted(std::size_t row) const { return QStringLiteral("Successfully deleted ") + shown(row); }
-};
+std::string row_path(const CleanTree& tree, std::size_t row) {
+    return tree.at(ROWS[row]);
+}
+
+QString deleted(const CleanTree& tree, std::size_t row) {
+    return QStringLiteral("Successfully deleted ") + tree.shown(ROWS[row]);
+}
 
 void scan(VazereCleanerApp& window, const CleanTree& tree) {
     window.start_scan(tree.dir.path());
@@ -80,10 +74,10 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QVERIFY(window->cleaning_control.running());
     QTRY_VERIFY(gate->reached());
     // The first removal's message is logged as it ends; the second's removal is still in hand.
-    QTRY_COMPARE(window->progress_label->text(), QStringLiteral("Cleaning 2 of 3: ") + tree.shown(1));
-    QCOMPARE(log_lines(*window).back(), tree.deleted(0));
-    QVERIFY(!exists(tree.at(0)));
-    QVERIFY(exists(tree.at(1)));
+    QTRY_COMPARE(window->progress_label->text(), QStringLiteral("Cleaning 2 of 3: ") + tree.shown(ROWS[1]));
+    QCOMPARE(log_lines(*window).back(), deleted(tree, 0));
+    QVERIFY(!exists(row_path(tree, 0)));
+    QVERIFY(exists(row_path(tree, 1)));
     QCOMPARE(window->progress_bar->maximum(), 3);
     QCOMPARE(window->progress_bar->value(), 1);
     QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
@@ -133,7 +127,8 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QTRY_VERIFY(!window->cleaning_control.running());
     // Then the steps of a cleaning that ran at once, with every message in its order.
     const QStringList lines = log_lines(*window);
-    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{tree.deleted(0), tree.deleted(1), tree.deleted(2)}));
+    QCOMPARE(lines.mid(lines.size() - 3),
+             (QStringList{deleted(tree, 0), deleted(tree, 1), deleted(tree, 2)}));
     QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
     QVERIFY(!window->clean_all_button->isEnabled());
@@ -179,11 +174,11 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
 
     // The removal in progress ended; nothing later in the order was touched.
     for (std::size_t row = 0; row < ROWS.size(); ++row) {
-        QCOMPARE(exists(tree.at(row)), row >= done);
+        QCOMPARE(exists(row_path(tree, row)), row >= done);
     }
     QStringList expected;
     for (std::size_t row = 0; row < done; ++row) {
-        expected << tree.deleted(row);
+        expected << deleted(tree, row);
     }
     if (done < ROWS.size()) {
         expected << QStringLiteral("Cleaning stopped: %1 of 3 removals done.").arg(done);
@@ -246,9 +241,9 @@ void TestCleaningWorker::closing_the_window_during_a_cleaning() {
     // The removal in progress ends, the next is not begun, and the worker's calls back find no
     // window.
     QTRY_VERIFY(cleaning.expired());
-    QVERIFY(!exists(tree.at(0)));
-    QVERIFY(!exists(tree.at(1)));
-    QVERIFY(exists(tree.at(2)));
+    QVERIFY(!exists(row_path(tree, 0)));
+    QVERIFY(!exists(row_path(tree, 1)));
+    QVERIFY(exists(row_path(tree, 2)));
 }
 
 QTEST_MAIN(TestCleaningWorker)

@@ -9,19 +9,6 @@ using namespace vazere::test;
 
 namespace {
 
-// Two "Claude" rows, one "IDE Agents" row, and a file that matches nothing.
-struct CleanTree {
-    TempDir dir;
-    CleanTree() {
-        make_file(dir / ".claude/a.json", 10);
-        make_file(dir / "work/.anthropic/b.json", 20);
-        make_file(dir / "work/.cursor/c", 30);
-        make_file(dir / "keep.txt", 5);
-    }
-    std::string at(const std::string& relative) const { return dir / relative; }
-    QString shown(const std::string& relative) const { return QString::fromStdString(at(relative)); }
-};
-
 void scan(VazereCleanerApp& window, const std::string& path) {
     window.start_scan(path);
     QTRY_VERIFY(!scan_running(window));
