@@ -140,7 +140,9 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
     QCOMPARE(window->active_filter, QStringLiteral("Everything clean! ✨"));
-    QCOMPARE(window->filter_buttons[0].second->width(), 152);
+    // 152 is its least width; a label that needs more room widens it (the filter bubble tests
+    // check the exact rule).
+    QVERIFY(window->filter_buttons[0].second->width() >= 152);
     QVERIFY(!window->clean_selected_button->isEnabled());
     QVERIFY(!window->clean_all_button->isEnabled());
     QCOMPARE(window->scan_header_count->text(), QStringLiteral("3 items"));
