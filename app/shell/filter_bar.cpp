@@ -8,6 +8,7 @@
 #include "style.h"
 #include "vazere_cleaner_app.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,7 +61,8 @@ protected:
 // where the label, drawn in `font`, would not keep BUBBLE_LABEL_ROOM from both ends.
 int bubble_width(const QString& label, const QFont& font) {
     const auto code_points = static_cast<int>(label.toUcs4().size());
-    const int drawn = emoji_text_width(label, font) + 2 * BUBBLE_LABEL_ROOM;
+    // Measured as the font draws it: the larger sparkle still keeps clear of the ends.
+    const int drawn = QFontMetrics(font).horizontalAdvance(label) + 2 * BUBBLE_LABEL_ROOM;
     return std::max({70, 8 * code_points, drawn});
 }
 

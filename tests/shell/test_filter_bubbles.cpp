@@ -1,6 +1,5 @@
 // The filter bar as the window builds it: bubbles, their widths and looks, and the placeholders.
 
-#include "shell/emoji_text.h"
 #include "window_test_support.h"
 
 #include <QPushButton>
@@ -77,7 +76,7 @@ void TestFilterBubbles::widths() {
     ShownWindow window;
     window->create_filter_bubbles({label});
     QPushButton* made = bubble(*window, label);
-    const int label_width = emoji_text_width(label, made->font());
+    const int label_width = QFontMetrics(made->font()).horizontalAdvance(label);
     QCOMPARE(made->height(), 28);
     // The table's width is the least; a label that would come nearer than 10 to an end widens its
     // bubble, and only as much as that needs.
