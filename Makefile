@@ -7,7 +7,7 @@ CMAKE_FLAGS := $(if $(CI),-DVAZERE_WERROR=ON,)
 # The scale-1 tree that bench/run_bench.py makes and keeps.
 BENCH_TREE = $(shell python3 -c 'import tempfile; print(tempfile.gettempdir())')/vazere-bench/scale-1-seed-1/home
 
-.PHONY: all deps configure build run test test-asan bench package clean
+.PHONY: all deps configure build run test test-asan test-tsan format format-check bench package clean
 
 all: build
 
@@ -26,11 +26,25 @@ run: build
 test: build
 	@ctest --preset $(PRESET)
 
-# The scanner's tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test but the install and end-to-end ones under AddressSanitizer and UndefinedBehaviorSanitizer;
+# builds only the programs those tests run.
 test-asan: deps
 	@cmake --preset asan $(CMAKE_FLAGS) --log-level=WARNING
 	@cmake --build --preset asan
 	@ctest --preset asan
+
+# The tests of code that runs on several threads (vazere_add_test(... THREADS)) under ThreadSanitizer.
+test-tsan: deps
+	@cmake --preset tsan $(CMAKE_FLAGS) --log-level=WARNING
+	@cmake --build --preset tsan
+	@ctest --preset tsan
+
+# Checks (format-check, also a test of `make test`) or rewrites (format) every C++ file against .clang-format.
+format-check:
+	@scripts/check-format
+
+format:
+	@scripts/check-format --fix
 
 bench:
 	@scripts/install-deps bench

@@ -1,5 +1,5 @@
-#include "shell/appearance.h"
-#include "shell/vazere_cleaner_app.h"
+#include "appearance.h"
+#include "vazere_cleaner_app.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -5,7 +5,7 @@
 // "Clean All (Visible)", and the longest gap from the click to the end of the cleaning. That
 // removes the hits from TREE: give it a copy.
 // Usage: QT_QPA_PLATFORM=offscreen scan_responsiveness_bench TREE [--clean]
-#include "shell/vazere_cleaner_app.h"
+#include "vazere_cleaner_app.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

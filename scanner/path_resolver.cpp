@@ -1,7 +1,7 @@
 #include "path_resolver.h"
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <string_view>
 
 namespace vazere {

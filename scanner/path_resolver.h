@@ -3,7 +3,6 @@
 #include "unique_fd.h"
 
 #include <fcntl.h>
-
 #include <string>
 
 namespace vazere {

@@ -350,10 +350,21 @@ std::string TreeRemover::full_path_of_top() const {
 }
 
 RemovalResult failure(const std::string& path, const std::string& error) {
-    return {false, "Failed to delete " + path + ": " + error};
+    return {false, removal_failure_message(path, error)};
 }
 
 } // namespace
+
+std::string removal_failure_message(const std::string& path, std::string_view reason) {
+    std::string message = "Failed to delete " + path + ": ";
+    message += reason;
+    return message;
+}
+
+bool is_symlink(const std::string& path) {
+    const ResolvedPath resolved = resolve_path(path);
+    return resolved.error == 0 && is_symlink(resolved.dir_fd(), resolved.name.c_str());
+}
 
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) {
     if (ends_in_dot_or_dot_dot(path)) {

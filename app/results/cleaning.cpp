@@ -1,26 +1,10 @@
 #include "cleaning.h"
 
-#include "path_resolver.h"
 #include "removal.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace vazere {
-
-namespace {
-
-bool is_symlink(const std::string& path) {
-    const ResolvedPath resolved = resolve_path(path);
-    if (resolved.error != 0) {
-        return false;
-    }
-    struct stat status {};
-    return ::fstatat(resolved.dir_fd(), resolved.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISLNK(status.st_mode);
-}
-
-} // namespace
 
 RowAction decide_row_action(const ResidueRow& row) {
     const auto checked = std::count_if(row.child_rows.begin(), row.child_rows.end(),
@@ -69,7 +53,7 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
 
 RemovalResult carry_out(const PlannedRemoval& removal, const Remover& remove) {
     if (!removal.whole_row && is_symlink(removal.row_path)) {
-        return {false, "Failed to delete " + removal.path + ": " + std::string(SYMLINK_REFUSAL)};
+        return {false, removal_failure_message(removal.path, SYMLINK_REFUSAL)};
     }
     return remove(removal.path);
 }

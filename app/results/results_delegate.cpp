@@ -1,6 +1,7 @@
 #include "results_delegate.h"
 
-#include "app/shell/colours.h"
+#include "colours.h"
+#include "fonts.h"
 #include "results_model.h"
 
 #include <QFontMetrics>
@@ -36,15 +37,6 @@ constexpr int ICON_PIXEL_SIZE = 13;
 constexpr int LINE_SIDE = 8; // a line's spacing inside the children panel
 constexpr int LINE_TOP = 1;
 constexpr int WARNING_LEFT = 12;
-
-const QString FONT_FAMILY = QStringLiteral("DejaVu Sans");
-
-QFont pixel_font(int pixels, bool bold) {
-    QFont font(FONT_FAMILY);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QRect centred_box(int left, const QRect& band, int side) {
     return {left, band.top() + (band.height() - side) / 2, side, side};

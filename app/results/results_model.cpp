@@ -1,8 +1,8 @@
 #include "results_model.h"
 
-#include "app/shell/colours.h"
 #include "byte_text.h"
 #include "children_listing.h"
+#include "colours.h"
 #include "vazere_scanner.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "results_view.h"
 
-#include "app/shell/colours.h"
+#include "colours.h"
 #include "results_accessible.h"
 #include "results_delegate.h"
 #include "results_model.h"

@@ -3,7 +3,7 @@
 #include "byte_text.h"
 #include "residue_row.h"
 #include "results_model.h"
-#include "shell/vazere_cleaner_app.h"
+#include "vazere_cleaner_app.h"
 
 #include <QApplication>
 #include <QLabel>

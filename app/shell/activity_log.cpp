@@ -1,5 +1,6 @@
 // The activity log: a read-only text box that only grows, shown and hidden by a switch.
 
+#include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"

@@ -1,5 +1,6 @@
 #include "appearance.h"
 
+#include "fonts.h"
 #include "style.h"
 
 #include <QApplication>
@@ -73,10 +74,7 @@ Appearance& Appearance::instance() {
         // the window looks the same wherever it is made.
         const QPalette platform_palette = QGuiApplication::palette();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Color Emoji")});
-        font.setPixelSize(13);
-        QApplication::setFont(font);
+        QApplication::setFont(application_font());
         the_appearance = new Appearance(QDBusConnection::sessionBus(), platform_palette, qApp);
     }
     return *the_appearance;

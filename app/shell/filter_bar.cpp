@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "emoji_text.h"
 #include "flow_layout.h"
+#include "fonts.h"
 #include "grid_cell.h"
 #include "results_model.h"
 #include "style.h"

@@ -1,6 +1,7 @@
 // The main area: its grid, the progress block, the results area and the footer.
 
 #include "eliding_label.h"
+#include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"

@@ -1,8 +1,8 @@
 // Scan scope: Home, Full System or a custom folder, highlighted in the sidebar and shown in the footer.
 
 #include "accessibility.h"
+#include "byte_text.h"
 #include "home_directory.h"
-#include "results/byte_text.h"
 #include "vazere_cleaner_app.h"
 
 #include <QFile>

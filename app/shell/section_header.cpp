@@ -1,5 +1,6 @@
 // Scan mode: the section header that follows it.
 
+#include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"

@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "drop_down_menu.h"
+#include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "toggle_switch.h"

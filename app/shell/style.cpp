@@ -212,14 +212,6 @@ QString window_style_sheet(bool dark) {
     return sheet;
 }
 
-QFont pixel_font(int pixel_size, bool bold, bool italic) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixel_size);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 void restyle(QWidget* widget) {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);

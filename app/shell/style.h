@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QPalette>
 #include <QString>
 
@@ -14,9 +13,6 @@ QPalette application_palette(bool dark);
 
 // The window's style sheet of one appearance, generated from the colour table.
 QString window_style_sheet(bool dark);
-
-// The application's font family at `pixel_size` pixels.
-QFont pixel_font(int pixel_size, bool bold = false, bool italic = false);
 
 // Makes a widget's look follow a change of a property its style sheet rules select on.
 void restyle(QWidget* widget);

@@ -1,5 +1,6 @@
 // The tips carousel: three cards paged by two arrow buttons, with dots and a border flash.
 
+#include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "vazere_cleaner_app.h"

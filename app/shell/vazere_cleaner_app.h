@@ -2,7 +2,7 @@
 
 #include "cleaning_run.h"
 #include "residue_types.h"
-#include "scan/scan_control.h"
+#include "scan_control.h"
 #include "vazere_scanner.h"
 
 #include <QMainWindow>

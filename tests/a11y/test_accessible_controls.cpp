@@ -1,9 +1,9 @@
 // What a screen reader meets in the window: every control's role, name, description and state,
 // the bubbles and scope buttons as choices, and the texts that change while the user works.
 
-#include "../scan/scan_test_support.h"
-#include "a11y_test_support.h"
-#include "shell/toggle_switch.h"
+#include "a11y_support.h"
+#include "scan_support.h"
+#include "toggle_switch.h"
 
 #include <QComboBox>
 #include <QLabel>

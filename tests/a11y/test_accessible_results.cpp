@@ -1,10 +1,10 @@
 // The results list as a screen reader meets it: its lines in screen order with their words,
 // states and actions, and the notices it sends as lines change.
 
-#include "../results/results_support.h"
-#include "a11y_test_support.h"
+#include "a11y_support.h"
 #include "fixture_tree.h"
 #include "results_model.h"
+#include "results_support.h"
 #include "results_view.h"
 
 #include <QHeaderView>

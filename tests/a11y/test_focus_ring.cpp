@@ -1,11 +1,11 @@
 // The visible focus: the ring around the focused control in each appearance, when it shows and
 // where, and the results list's own ring on its current line.
 
-#include "../scan/scan_test_support.h"
+#include "focus_ring.h"
 #include "results_delegate.h"
 #include "results_model.h"
 #include "results_view.h"
-#include "shell/focus_ring.h"
+#include "scan_support.h"
 
 #include <QApplication>
 

@@ -2,11 +2,11 @@
 // keys, the shortcuts, where the focus goes around a scan, and no key that cleans but on the clean
 // buttons themselves.
 
-#include "../scan/scan_test_support.h"
-#include "a11y_test_support.h"
+#include "a11y_support.h"
 #include "results_model.h"
 #include "results_view.h"
-#include "shell/toggle_switch.h"
+#include "scan_support.h"
+#include "toggle_switch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,14 +3,14 @@
 // Runs the built `vazere` binary with arguments and environment given as raw bytes, which
 // QProcess cannot pass unchanged.
 
+#include "unprivileged.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <map>
 #include <optional>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdexcept>
 #include <string>
@@ -82,12 +82,10 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
     std::vector<char*> argv = c_strings(command);
     std::vector<char*> envp = c_strings(variables);
 
-    const passwd* nobody = setup.unprivileged ? ::getpwnam("nobody") : nullptr;
-    if (setup.unprivileged && nobody == nullptr) {
+    const std::optional<Account> nobody = setup.unprivileged ? nobody_account() : std::nullopt;
+    if (setup.unprivileged && !nobody) {
         throw std::runtime_error("no user nobody");
     }
-    const uid_t nobody_uid = nobody != nullptr ? nobody->pw_uid : 0;
-    const gid_t nobody_gid = nobody != nullptr ? nobody->pw_gid : 0;
 
     std::array<int, 2> out_pipe{};
     std::array<int, 2> err_pipe{};
@@ -114,8 +112,7 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
         if (!setup.working_directory.empty() && ::chdir(setup.working_directory.c_str()) != 0) {
             ::_exit(127);
         }
-        if (setup.unprivileged &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(nobody_gid) != 0 || ::setuid(nobody_uid) != 0)) {
+        if (nobody && !become(*nobody)) {
             ::_exit(127);
         }
         if (setup.descriptor_limit) {

@@ -4,7 +4,7 @@
 
 #include "fixture_tree.h"
 #include "installed_files.h"
-#include "shell/vazere_cleaner_app.h"
+#include "vazere_cleaner_app.h"
 
 #include <QFile>
 #include <QProcessEnvironment>

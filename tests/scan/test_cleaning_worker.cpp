@@ -3,7 +3,7 @@
 
 #include "results_model.h"
 #include "results_view.h"
-#include "scan_test_support.h"
+#include "scan_support.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -2,7 +2,7 @@
 // STOP, a second scan, and changes of mode and scope while a scan runs.
 
 #include "results_model.h"
-#include "scan_test_support.h"
+#include "scan_support.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 // the rows left, and the "Everything clean! ✨" state.
 
 #include "results_model.h"
-#include "scan_test_support.h"
+#include "scan_support.h"
 
 using namespace vazere;
 using namespace vazere::test;

@@ -1,7 +1,7 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "tree_measurer.h"
 #include "vazere_scanner.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <dirent.h>
@@ -13,7 +13,7 @@ using namespace vazere;
 using namespace vazere::test;
 
 // get_dir_size: what counts, what is skipped, and that it never ends early.
-class DirSizeTest : public QObject {
+class TestDirSize : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -30,16 +30,15 @@ private:
     static std::optional<std::uint64_t> size_unprivileged(const std::string& path);
 };
 
-std::optional<std::uint64_t> DirSizeTest::size_unprivileged(const std::string& path) {
-    const auto output =
-        run_in_child(drop_privileges, [&] { return std::to_string(VazereScanner::get_dir_size(path)); });
+std::optional<std::uint64_t> TestDirSize::size_unprivileged(const std::string& path) {
+    const auto output = run_unprivileged([&] { return std::to_string(VazereScanner::get_dir_size(path)); });
     if (!output) {
         return std::nullopt;
     }
     return std::stoull(*output);
 }
 
-void DirSizeTest::plain_trees() {
+void TestDirSize::plain_trees() {
     const TempDir root;
     make_dirs(root / "empty");
     QCOMPARE(VazereScanner::get_dir_size(root / "empty"), std::uint64_t{0});
@@ -59,7 +58,7 @@ void DirSizeTest::plain_trees() {
     QCOMPARE(VazereScanner::get_dir_size(root / "sparse"), std::uint64_t{10} << 30);
 }
 
-void DirSizeTest::links() {
+void TestDirSize::links() {
     const TempDir root;
     make_file(root / "target/a", 200);
     make_file(root / "target/b", 100);
@@ -79,7 +78,7 @@ void DirSizeTest::links() {
     QCOMPARE(VazereScanner::get_dir_size(root / "link-to-link"), std::uint64_t{300});
 }
 
-void DirSizeTest::paths_that_give_nothing() {
+void TestDirSize::paths_that_give_nothing() {
     const TempDir root;
     make_file(root / "file", 50);
     make_symlink(root / "file", root / "link-to-file");
@@ -90,7 +89,7 @@ void DirSizeTest::paths_that_give_nothing() {
     }
 }
 
-void DirSizeTest::entries_of_other_kinds() {
+void TestDirSize::entries_of_other_kinds() {
     const TempDir root;
     make_file(root / "dir/file", 7);
     QVERIFY(::mkfifo((root / "dir/pipe").c_str(), 0644) == 0);
@@ -98,7 +97,7 @@ void DirSizeTest::entries_of_other_kinds() {
     QCOMPARE(VazereScanner::get_dir_size(root / "dir"), std::uint64_t{7});
 }
 
-void DirSizeTest::directory_listed_in_many_reads() {
+void TestDirSize::directory_listed_in_many_reads() {
     const TempDir root;
     make_dirs(root / "big");
     // Long names, so that the listing takes many reads of the buffer.
@@ -113,7 +112,7 @@ void DirSizeTest::directory_listed_in_many_reads() {
     QCOMPARE(VazereScanner::get_dir_size(root / "big"), expected);
 }
 
-void DirSizeTest::totals_saturate() {
+void TestDirSize::totals_saturate() {
     constexpr auto max = std::numeric_limits<std::uint64_t>::max();
     QCOMPARE(saturating_add(1, 2), std::uint64_t{3});
     QCOMPARE(saturating_add(max - 1, 1), max);
@@ -122,7 +121,7 @@ void DirSizeTest::totals_saturate() {
     QCOMPARE(saturating_add(0, max), max);
 }
 
-void DirSizeTest::unreadable_parts_skipped() {
+void TestDirSize::unreadable_parts_skipped() {
     const TempDir root;
     // Ten directories with a file each; the first in listing order becomes unreadable in one
     // run and unsearchable in the other, so that everything after it shows the count went on.
@@ -165,5 +164,5 @@ void DirSizeTest::unreadable_parts_skipped() {
     QCOMPARE(VazereScanner::get_dir_size(root / "tree"), expected);
 }
 
-QTEST_GUILESS_MAIN(DirSizeTest)
+QTEST_GUILESS_MAIN(TestDirSize)
 #include "test_dir_size.moc"

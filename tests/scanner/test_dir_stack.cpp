@@ -1,8 +1,8 @@
 #include "dir_reader.h"
 #include "dir_stack.h"
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "tree_measurer.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -15,7 +15,7 @@ using namespace vazere::test;
 
 // The bounded stack of open directories: a directory whose descriptor was given up is reached
 // again only if it is still the same directory.
-class DirStackTest : public QObject {
+class TestDirStack : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,7 +38,7 @@ private:
                                          const std::function<void(const std::string&)>& at_directory = {});
 };
 
-std::vector<std::string> DirStackTest::walk(DirStack& stack, const std::string& root,
+std::vector<std::string> TestDirStack::walk(DirStack& stack, const std::string& root,
                                             const std::function<void(const std::string&)>& at_directory) {
     std::vector<std::string> visited;
     DirReader reader;
@@ -59,7 +59,7 @@ std::vector<std::string> DirStackTest::walk(DirStack& stack, const std::string& 
     return visited;
 }
 
-void DirStackTest::walks_every_directory_with_few_descriptors() {
+void TestDirStack::walks_every_directory_with_few_descriptors() {
     const TempDir root;
     make_deep_chain(root.path(), 40, "a", [](int fd, int level) {
         if (level % 10 == 0) {
@@ -81,7 +81,7 @@ void DirStackTest::walks_every_directory_with_few_descriptors() {
     }
 }
 
-void DirStackTest::directory_moved_away_during_the_walk() {
+void TestDirStack::directory_moved_away_during_the_walk() {
     const TempDir root;
     const TempDir elsewhere;
     const std::string deep = make_deep_chain(root.path(), 30, "a");
@@ -101,7 +101,7 @@ void DirStackTest::directory_moved_away_during_the_walk() {
     QVERIFY(stack.empty());
 }
 
-void DirStackTest::directory_replaced_during_the_walk() {
+void TestDirStack::directory_replaced_during_the_walk() {
     const TempDir root;
     const TempDir elsewhere;
     const std::string deep = make_deep_chain(root.path(), 30, "a");
@@ -122,7 +122,7 @@ void DirStackTest::directory_replaced_during_the_walk() {
     QVERIFY(stack.empty());
 }
 
-void DirStackTest::handing_out_is_linear_in_depth_data() {
+void TestDirStack::handing_out_is_linear_in_depth_data() {
     QTest::addColumn<bool>("measuring");
     QTest::addRow("walk") << false;
     QTest::addRow("measurement") << true;
@@ -130,7 +130,7 @@ void DirStackTest::handing_out_is_linear_in_depth_data() {
 
 // A thread with idle neighbours asks for a subtree to hand out at every level of a deep chain that
 // has none: each ask looks at a few directories, not at the whole stack below it.
-void DirStackTest::handing_out_is_linear_in_depth() {
+void TestDirStack::handing_out_is_linear_in_depth() {
     QFETCH(bool, measuring);
     constexpr int DEPTH = 1000;
     const TempDir root;
@@ -184,5 +184,5 @@ void DirStackTest::handing_out_is_linear_in_depth() {
     QVERIFY2(looks <= 4 * asks, std::to_string(looks).c_str());
 }
 
-QTEST_GUILESS_MAIN(DirStackTest)
+QTEST_GUILESS_MAIN(TestDirStack)
 #include "test_dir_stack.moc"

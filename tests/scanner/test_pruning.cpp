@@ -5,7 +5,7 @@
 using vazere::is_pruned;
 
 // The full-system pruning rule on its own: names and path prefixes, only for the start "/".
-class PruningTest : public QObject {
+class TestPruning : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void rule();
 };
 
-void PruningTest::rule_data() {
+void TestPruning::rule_data() {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<QByteArray>("parent");
     QTest::addColumn<QByteArray>("name");
@@ -84,7 +84,7 @@ void PruningTest::rule_data() {
     QTest::addRow("start /., tmp") << QByteArray("/.") << QByteArray("/.") << QByteArray("tmp") << false;
 }
 
-void PruningTest::rule() {
+void TestPruning::rule() {
     QFETCH(QByteArray, start);
     QFETCH(QByteArray, parent);
     QFETCH(QByteArray, name);
@@ -94,5 +94,5 @@ void PruningTest::rule() {
              pruned);
 }
 
-QTEST_GUILESS_MAIN(PruningTest)
+QTEST_GUILESS_MAIN(TestPruning)
 #include "test_pruning.moc"

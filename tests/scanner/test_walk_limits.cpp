@@ -1,6 +1,6 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "vazere_scanner.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <climits>
@@ -9,7 +9,7 @@ using namespace vazere;
 using namespace vazere::test;
 
 // Trees far deeper than the descriptor limit, with paths far longer than PATH_MAX.
-class WalkLimitsTest : public QObject {
+class TestWalkLimits : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,7 +28,7 @@ private:
     std::string middle_; // the directory at depth 5,000
 };
 
-void WalkLimitsTest::initTestCase() {
+void TestWalkLimits::initTestCase() {
     root_ = std::make_unique<TempDir>();
     top_ = *root_ / "top";
     make_dirs(top_);
@@ -65,7 +65,7 @@ void WalkLimitsTest::initTestCase() {
     std::sort(expected_.begin(), expected_.end());
 }
 
-void WalkLimitsTest::deep_tree_data() {
+void TestWalkLimits::deep_tree_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("limit");
     QTest::addRow("one thread, 256 descriptors") << 1u << 256;
@@ -74,7 +74,7 @@ void WalkLimitsTest::deep_tree_data() {
     QTest::addRow("eight threads, 64 descriptors") << 8u << 64;
 }
 
-void WalkLimitsTest::deep_tree() {
+void TestWalkLimits::deep_tree() {
     QFETCH(unsigned, threads);
     QFETCH(int, limit);
     const DescriptorLimit lowered(static_cast<rlim_t>(limit));
@@ -82,13 +82,13 @@ void WalkLimitsTest::deep_tree() {
     QCOMPARE(VazereScanner::get_dir_size(top_), total_);
 }
 
-void WalkLimitsTest::start_longer_than_path_max_data() {
+void TestWalkLimits::start_longer_than_path_max_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addRow("one thread") << 1u;
     QTest::addRow("two threads") << 2u;
 }
 
-void WalkLimitsTest::start_longer_than_path_max() {
+void TestWalkLimits::start_longer_than_path_max() {
     QFETCH(unsigned, threads);
     const DescriptorLimit lowered(256);
     QVERIFY(middle_.size() > PATH_MAX);
@@ -108,5 +108,5 @@ void WalkLimitsTest::start_longer_than_path_max() {
     QCOMPARE(VazereScanner::get_dir_size(below.front().path), below.front().size);
 }
 
-QTEST_GUILESS_MAIN(WalkLimitsTest)
+QTEST_GUILESS_MAIN(TestWalkLimits)
 #include "test_walk_limits.moc"

@@ -1,7 +1,7 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "vazere_scanner.h"
 #include "walk_rules.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <atomic>
@@ -13,7 +13,7 @@ using namespace vazere;
 using namespace vazere::test;
 
 // The walk on several threads against the one-thread walk, on generated trees.
-class ParallelWalkTest : public QObject {
+class TestWalkParallel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -46,7 +46,7 @@ private:
 // A tree of about a thousand directories: ordinary names, names that match (also inside matches),
 // links to directories and to files, files of random sizes, and one match wide enough that its
 // measuring is split among threads.
-void ParallelWalkTest::grow(const std::string& top, unsigned seed) {
+void TestWalkParallel::grow(const std::string& top, unsigned seed) {
     static const std::vector<std::string> ORDINARY{"src",  "lib",    "docs",        "pkg",  "x-y",
                                                    "tmp",  ".cache", "app",         "test", ".github",
                                                    "deep", "b",      "Node_Modules"};
@@ -91,7 +91,7 @@ void ParallelWalkTest::grow(const std::string& top, unsigned seed) {
     }
 }
 
-void ParallelWalkTest::initTestCase() {
+void TestWalkParallel::initTestCase() {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         Tree tree;
         tree.dir = std::make_unique<TempDir>();
@@ -108,7 +108,7 @@ void ParallelWalkTest::initTestCase() {
     }
 }
 
-void ParallelWalkTest::add_rows() {
+void TestWalkParallel::add_rows() {
     QTest::addColumn<int>("tree");
     QTest::addColumn<unsigned>("threads");
     for (int tree = 0; tree < 3; ++tree) {
@@ -120,11 +120,11 @@ void ParallelWalkTest::add_rows() {
     }
 }
 
-void ParallelWalkTest::same_result_as_one_thread_data() {
+void TestWalkParallel::same_result_as_one_thread_data() {
     add_rows();
 }
 
-void ParallelWalkTest::same_result_as_one_thread() {
+void TestWalkParallel::same_result_as_one_thread() {
     QFETCH(int, tree);
     QFETCH(unsigned, threads);
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
@@ -135,11 +135,11 @@ void ParallelWalkTest::same_result_as_one_thread() {
     }
 }
 
-void ParallelWalkTest::stop_at_a_directory_data() {
+void TestWalkParallel::stop_at_a_directory_data() {
     add_rows();
 }
 
-void ParallelWalkTest::stop_at_a_directory() {
+void TestWalkParallel::stop_at_a_directory() {
     QFETCH(int, tree);
     QFETCH(unsigned, threads);
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
@@ -172,11 +172,11 @@ void ParallelWalkTest::stop_at_a_directory() {
     }
 }
 
-void ParallelWalkTest::stop_while_measuring_data() {
+void TestWalkParallel::stop_while_measuring_data() {
     add_rows();
 }
 
-void ParallelWalkTest::stop_while_measuring() {
+void TestWalkParallel::stop_while_measuring() {
     QFETCH(int, tree);
     QFETCH(unsigned, threads);
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
@@ -203,7 +203,7 @@ void ParallelWalkTest::stop_while_measuring() {
     }
 }
 
-void ParallelWalkTest::hits_reach_the_calling_thread() {
+void TestWalkParallel::hits_reach_the_calling_thread() {
     const Tree& tree = trees_.front();
     const VazereScanner scanner;
     const InterruptEvent stop;
@@ -225,7 +225,7 @@ void ParallelWalkTest::hits_reach_the_calling_thread() {
     QCOMPARE(hits, tree.hits);
 }
 
-void ParallelWalkTest::stop_during_a_long_measurement_data() {
+void TestWalkParallel::stop_during_a_long_measurement_data() {
     QTest::addColumn<bool>("deep");
     QTest::addColumn<unsigned>("threads");
     for (const bool deep : {true, false}) {
@@ -238,7 +238,7 @@ void ParallelWalkTest::stop_during_a_long_measurement_data() {
 
 // A stop while a match of many thousand entries is measured: its measuring does not run on to the
 // end, so it is not reported, and what is reported has its full size.
-const TempDir& ParallelWalkTest::long_measurement_tree(bool deep) {
+const TempDir& TestWalkParallel::long_measurement_tree(bool deep) {
     std::unique_ptr<TempDir>& tree = long_trees_[deep ? 1 : 0];
     if (tree) {
         return *tree;
@@ -267,7 +267,7 @@ const TempDir& ParallelWalkTest::long_measurement_tree(bool deep) {
     return *tree;
 }
 
-void ParallelWalkTest::stop_during_a_long_measurement() {
+void TestWalkParallel::stop_during_a_long_measurement() {
     QFETCH(bool, deep);
     QFETCH(unsigned, threads);
     const TempDir& root = long_measurement_tree(deep);
@@ -289,5 +289,5 @@ void ParallelWalkTest::stop_during_a_long_measurement() {
     }
 }
 
-QTEST_GUILESS_MAIN(ParallelWalkTest)
+QTEST_GUILESS_MAIN(TestWalkParallel)
 #include "test_walk_parallel.moc"

@@ -1,6 +1,6 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "vazere_scanner.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@ using namespace vazere;
 using namespace vazere::test;
 
 // The walk as a user without privileges: directories that cannot be listed or searched.
-class WalkPermissionsTest : public QObject {
+class TestWalkPermissions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -18,13 +18,13 @@ private Q_SLOTS:
     void start_that_cannot_be_listed();
 };
 
-void WalkPermissionsTest::unreadable_and_unsearchable_directories_data() {
+void TestWalkPermissions::unreadable_and_unsearchable_directories_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addRow("one thread") << 1u;
     QTest::addRow("four threads") << 4u;
 }
 
-void WalkPermissionsTest::unreadable_and_unsearchable_directories() {
+void TestWalkPermissions::unreadable_and_unsearchable_directories() {
     QFETCH(unsigned, threads);
     const TempDir root;
     const std::string start = root / "start";
@@ -46,7 +46,7 @@ void WalkPermissionsTest::unreadable_and_unsearchable_directories() {
     QVERIFY(::chmod((start + "/app/node_modules/hidden").c_str(), 0) == 0);
     QVERIFY(::chmod((start + "/app/node_modules/opaque").c_str(), 0644) == 0);
 
-    const auto output = run_in_child(drop_privileges, [&] { return encode_hits(scan_hits(start, threads)); });
+    const auto output = run_unprivileged([&] { return encode_hits(scan_hits(start, threads)); });
     if (!output) {
         QSKIP("cannot drop privileges here");
     }
@@ -58,11 +58,11 @@ void WalkPermissionsTest::unreadable_and_unsearchable_directories() {
     QCOMPARE(scan_hits(start, threads).size(), std::size_t{6});
 }
 
-void WalkPermissionsTest::start_that_cannot_be_listed() {
+void TestWalkPermissions::start_that_cannot_be_listed() {
     const TempDir root;
     make_file(root / "start/.claude/f", 1);
     QVERIFY(::chmod((root / "start").c_str(), 0311) == 0);
-    const auto output = run_in_child(drop_privileges, [&] {
+    const auto output = run_unprivileged([&] {
         const ResidueMap map = collect(root / "start");
         std::string keys;
         for (const auto& entry : map) {
@@ -78,5 +78,5 @@ void WalkPermissionsTest::start_that_cannot_be_listed() {
                          "All:empty;"));
 }
 
-QTEST_GUILESS_MAIN(WalkPermissionsTest)
+QTEST_GUILESS_MAIN(TestWalkPermissions)
 #include "test_walk_permissions.moc"

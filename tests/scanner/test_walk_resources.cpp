@@ -1,6 +1,6 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "vazere_scanner.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <fcntl.h>
@@ -13,7 +13,7 @@ using namespace vazere::test;
 
 // The walk short of threads or descriptors: it finds what the one-thread walk finds, or says
 // that it could not finish; it never reports a wrong size or too little as a success.
-class WalkResourcesTest : public QObject {
+class TestWalkResources : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -32,7 +32,7 @@ private:
 
 // Wide enough at the top for every thread to get work, deep enough to give up descriptors, and
 // with matches large enough to be measured in parts.
-void WalkResourcesTest::initTestCase() {
+void TestWalkResources::initTestCase() {
     root_ = std::make_unique<TempDir>();
     top_ = *root_ / "top";
     for (int i = 0; i < 12; ++i) {
@@ -51,7 +51,7 @@ void WalkResourcesTest::initTestCase() {
     QCOMPARE(expected_.size(), std::size_t{12 * 3 + 1});
 }
 
-void WalkResourcesTest::thread_start_fails_data() {
+void TestWalkResources::thread_start_fails_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<unsigned>("failing"); // the helper whose start fails, and every later one's
     QTest::addRow("2 threads, the only helper") << 2u << 1u;
@@ -62,7 +62,7 @@ void WalkResourcesTest::thread_start_fails_data() {
     QTest::addRow("8 threads, the last helper") << 8u << 7u;
 }
 
-void WalkResourcesTest::thread_start_fails() {
+void TestWalkResources::thread_start_fails() {
     QFETCH(unsigned, threads);
     QFETCH(unsigned, failing);
     std::atomic<unsigned> asked{0};
@@ -86,7 +86,7 @@ void WalkResourcesTest::thread_start_fails() {
     QCOMPARE(asked.load(), failing);
 }
 
-void WalkResourcesTest::threads_refused_by_the_system() {
+void TestWalkResources::threads_refused_by_the_system() {
     // As "nobody" with a process limit of one, every thread start fails as under prlimit --nproc.
     const auto output = run_in_child(
         [] {
@@ -111,7 +111,7 @@ void WalkResourcesTest::threads_refused_by_the_system() {
     QCOMPARE(decode_hits(output->substr(end + 1)), expected_);
 }
 
-void WalkResourcesTest::few_descriptors_data() {
+void TestWalkResources::few_descriptors_data() {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("spare"); // descriptors free below the limit
     for (const unsigned threads : {1u, 4u}) {
@@ -121,7 +121,7 @@ void WalkResourcesTest::few_descriptors_data() {
     }
 }
 
-void WalkResourcesTest::few_descriptors() {
+void TestWalkResources::few_descriptors() {
     QFETCH(unsigned, threads);
     QFETCH(int, spare);
     // A limit below which exactly `spare` descriptor numbers are free.
@@ -158,5 +158,5 @@ void WalkResourcesTest::few_descriptors() {
     QCOMPARE(bool(failure), spare < 5);
 }
 
-QTEST_GUILESS_MAIN(WalkResourcesTest)
+QTEST_GUILESS_MAIN(TestWalkResources)
 #include "test_walk_resources.moc"

@@ -1,6 +1,6 @@
 #include "fixture_tree.h"
-#include "scan_helpers.h"
 #include "vazere_scanner.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -15,7 +15,7 @@ using namespace vazere::test;
 Q_DECLARE_METATYPE(std::string)
 
 // What the one-thread walk reports, in what order it hands directories over, and when it stops.
-class WalkRulesTest : public QObject {
+class TestWalkRules : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -39,7 +39,7 @@ private Q_SLOTS:
     void pruning_only_from_root();
 };
 
-void WalkRulesTest::category_of_a_name_data() {
+void TestWalkRules::category_of_a_name_data() {
     QTest::addColumn<std::string>("name");
     QTest::addColumn<std::string>("category");
 
@@ -61,7 +61,7 @@ void WalkRulesTest::category_of_a_name_data() {
     QTest::addRow("vezovi") << std::string("vezovi") << std::string();
 }
 
-void WalkRulesTest::category_of_a_name() {
+void TestWalkRules::category_of_a_name() {
     QFETCH(std::string, name);
     QFETCH(std::string, category);
     const TempDir root;
@@ -74,7 +74,7 @@ void WalkRulesTest::category_of_a_name() {
     }
 }
 
-void WalkRulesTest::mixed_directory_gives_three_hits() {
+void TestWalkRules::mixed_directory_gives_three_hits() {
     const TempDir root;
     make_dirs(root / ".claude");
     make_dirs(root / ".cursor-server");
@@ -92,7 +92,7 @@ void WalkRulesTest::mixed_directory_gives_three_hits() {
     QCOMPARE(map.find("All")->front().size_text, std::string("0B"));
 }
 
-void WalkRulesTest::match_is_measured_whole_and_not_entered() {
+void TestWalkRules::match_is_measured_whole_and_not_entered() {
     const TempDir root;
     make_file(root / "app/node_modules/a/index.js", 100);
     make_file(root / "app/node_modules/node_modules/b.js", 20);
@@ -104,7 +104,7 @@ void WalkRulesTest::match_is_measured_whole_and_not_entered() {
                                                        {"IDE Agents", root / "app/src/.cursor", 5}}));
 }
 
-void WalkRulesTest::links_of_each_kind() {
+void TestWalkRules::links_of_each_kind() {
     const TempDir root;
     const TempDir elsewhere;
     make_file(elsewhere / "target/a", 300);
@@ -131,7 +131,7 @@ void WalkRulesTest::links_of_each_kind() {
     QCOMPARE(VazereScanner::get_dir_size(root / "start/.gemini"), std::uint64_t{350});
 }
 
-void WalkRulesTest::start_path_forms() {
+void TestWalkRules::start_path_forms() {
     const TempDir root;
     make_file(root / "home/.claude/x", 1);
     make_file(root / "home/.claude/.cursor/y", 2);
@@ -156,7 +156,7 @@ void WalkRulesTest::start_path_forms() {
     QCOMPARE(relative, (std::vector<std::string>{"home/.claude"}));
 }
 
-void WalkRulesTest::start_that_cannot_be_walked_data() {
+void TestWalkRules::start_that_cannot_be_walked_data() {
     QTest::addColumn<std::string>("relative");
     QTest::addRow("missing") << std::string("missing");
     QTest::addRow("file") << std::string("file");
@@ -165,7 +165,7 @@ void WalkRulesTest::start_that_cannot_be_walked_data() {
     QTest::addRow("empty directory") << std::string("empty");
 }
 
-void WalkRulesTest::start_that_cannot_be_walked() {
+void TestWalkRules::start_that_cannot_be_walked() {
     QFETCH(std::string, relative);
     const TempDir root;
     make_file(root / "file", 5);
@@ -181,7 +181,7 @@ void WalkRulesTest::start_that_cannot_be_walked() {
     QVERIFY(collect("").find("All")->empty());
 }
 
-void WalkRulesTest::lists_sorted_by_bytes() {
+void TestWalkRules::lists_sorted_by_bytes() {
     const TempDir root;
     for (const char* dir : {"p/x/node_modules", "p/x-y/node_modules", "Work/.cursor", "apps/.cursor",
                             "\xc3\xa9t\xc3\xa9/.claude", "\xff/.claude", "a/.claude", "p/x/.gemini"}) {
@@ -207,7 +207,7 @@ void WalkRulesTest::lists_sorted_by_bytes() {
                                root / "\xc3\xa9t\xc3\xa9/.claude", root / "\xff/.claude"}));
 }
 
-void WalkRulesTest::names_with_odd_bytes() {
+void TestWalkRules::names_with_odd_bytes() {
     const TempDir root;
     const std::vector<std::string> parents{"tab\there",        "new\nline", "quote'\"s", "back\\slash",
                                            "bad\xff\xfe utf8", "cr\rx",     " space "};
@@ -224,7 +224,7 @@ void WalkRulesTest::names_with_odd_bytes() {
     QCOMPARE(scan_hits(root.path()), expected);
 }
 
-void WalkRulesTest::directory_listed_in_many_reads() {
+void TestWalkRules::directory_listed_in_many_reads() {
     const TempDir root;
     // Long names, so that the listing takes many reads of the buffer.
     std::vector<Hit> expected;
@@ -242,7 +242,7 @@ void WalkRulesTest::directory_listed_in_many_reads() {
     QCOMPARE(scan_hits(root.path()), expected);
 }
 
-void WalkRulesTest::hits_carry_measured_size_and_text() {
+void TestWalkRules::hits_carry_measured_size_and_text() {
     const TempDir root;
     make_file(root / "a/.claude/f", 1536);
     make_file(root / "b/node_modules/x/y", 1048575);
@@ -262,7 +262,7 @@ void WalkRulesTest::hits_carry_measured_size_and_text() {
     }
 }
 
-void WalkRulesTest::directories_handed_over_top_down() {
+void TestWalkRules::directories_handed_over_top_down() {
     const TempDir root;
     for (const char* dir : {"a/b/c", "a/b/d", "a/e", "f/g", "f/node_modules/h", "f/.claude/i", "j"}) {
         make_dirs(root / dir);
@@ -298,7 +298,7 @@ void WalkRulesTest::directories_handed_over_top_down() {
     QCOMPARE(measured, (std::vector<std::string>{root / "f/.claude", root / "f/node_modules"}));
 }
 
-void WalkRulesTest::stop_already_set() {
+void TestWalkRules::stop_already_set() {
     const TempDir root;
     make_dirs(root / ".claude");
     make_dirs(root / "x/node_modules");
@@ -315,7 +315,7 @@ void WalkRulesTest::stop_already_set() {
     QCOMPARE(handed, 1);
 }
 
-void WalkRulesTest::stop_while_measuring_finishes_the_directory() {
+void TestWalkRules::stop_while_measuring_finishes_the_directory() {
     const TempDir root;
     make_file(root / "d/.claude/f", 11);
     make_file(root / "d/.gemini/f", 22);
@@ -339,7 +339,7 @@ void WalkRulesTest::stop_while_measuring_finishes_the_directory() {
     QCOMPARE(handed, (std::vector<std::string>{root / "d", root / "d/sub"}));
 }
 
-void WalkRulesTest::stop_at_a_directory_keeps_what_came_before() {
+void TestWalkRules::stop_at_a_directory_keeps_what_came_before() {
     const TempDir root;
     for (const char* dir : {"a", "b", "c", "d"}) {
         for (const char* sub : {"/p/.claude", "/q/node_modules", "/.cursor"}) {
@@ -374,7 +374,7 @@ void WalkRulesTest::stop_at_a_directory_keeps_what_came_before() {
     }
 }
 
-void WalkRulesTest::huge_size_does_not_end_the_walk() {
+void TestWalkRules::huge_size_does_not_end_the_walk() {
     const TempDir root;
     // Beyond 1024^5 bytes: 65 sparse files just under the largest size ext4 allows.
     constexpr std::uint64_t piece = (std::uint64_t{1} << 44) - 4096;
@@ -395,7 +395,7 @@ void WalkRulesTest::huge_size_does_not_end_the_walk() {
     QCOMPARE(map.find("Node Modules")->front().size_text, VazereScanner::format_size(65 * piece));
 }
 
-void WalkRulesTest::pruning_only_from_root() {
+void TestWalkRules::pruning_only_from_root() {
     if (::geteuid() != 0) {
         QSKIP("changing the root directory needs root");
     }
@@ -424,5 +424,5 @@ void WalkRulesTest::pruning_only_from_root() {
     QCOMPARE(scan_in_root("//").size(), std::size_t{16});
 }
 
-QTEST_GUILESS_MAIN(WalkRulesTest)
+QTEST_GUILESS_MAIN(TestWalkRules)
 #include "test_walk_rules.moc"

@@ -1,8 +1,8 @@
 // The activity log: its first line, appends in order whether shown or not, read-only for the user,
 // and the switch that shows and hides it without touching its content.
 
-#include "shell/toggle_switch.h"
-#include "window_test_support.h"
+#include "toggle_switch.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QClipboard>

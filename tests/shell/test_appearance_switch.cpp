@@ -1,8 +1,8 @@
 // The appearance menu: every colour pair flips at once, single colours stay.
 
-#include "shell/style.h"
-#include "shell/toggle_switch.h"
-#include "window_test_support.h"
+#include "style.h"
+#include "toggle_switch.h"
+#include "window_support.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -4,7 +4,7 @@
 #include "residue_row.h"
 #include "results_model.h"
 #include "results_view.h"
-#include "window_test_support.h"
+#include "window_support.h"
 
 #include <QPainter>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 // The filter bar as the window builds it: bubbles, their widths and looks, and the placeholders.
 
-#include "window_test_support.h"
+#include "emoji_text.h"
+#include "window_support.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // byte for byte as they were after a folder was chosen or the dialog cancelled, and settings that an
 // earlier program left there do not decide where the dialog opens.
 
-#include "window_test_support.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 // The home directory: HOME, else the user database; no trailing separator, the root stays "/".
 
-#include "shell/home_directory.h"
+#include "home_directory.h"
 
 #include <QTest>
 #include <optional>

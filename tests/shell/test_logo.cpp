@@ -1,6 +1,6 @@
 // The logo: shown at 42 × 42 when "icon_ui.png" is an image of any size, left out silently otherwise.
 
-#include "window_test_support.h"
+#include "window_support.h"
 
 #include <QDir>
 #include <QFile>

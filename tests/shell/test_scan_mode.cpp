@@ -1,6 +1,6 @@
 // The scan mode radio buttons and the section header that follows them.
 
-#include "window_test_support.h"
+#include "window_support.h"
 
 #include <QFrame>
 #include <QPushButton>

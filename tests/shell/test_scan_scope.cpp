@@ -1,7 +1,7 @@
 // The scan scope: Home, Full System and a custom folder, the highlight, the target display and the log.
 
-#include "shell/home_directory.h"
-#include "window_test_support.h"
+#include "home_directory.h"
+#include "window_support.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 // "System" follows the desktop's colour scheme from the settings portal, on a private bus.
 
-#include "shell/appearance.h"
+#include "appearance.h"
 
 #include <QApplication>
 #include <QDBusAbstractAdaptor>

@@ -1,6 +1,6 @@
 // The tips carousel: paging both ways with wrap-around, the dots, and the border flash.
 
-#include "window_test_support.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QFrame>

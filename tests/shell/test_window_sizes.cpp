@@ -2,10 +2,10 @@
 // window, every button with its whole label and its height, every label whole or shortened with
 // "…", in both appearances and in the states that fill the window most.
 
+#include "eliding_label.h"
 #include "residue_row.h"
-#include "shell/eliding_label.h"
-#include "shell/toggle_switch.h"
-#include "window_test_support.h"
+#include "toggle_switch.h"
+#include "window_support.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The window as it stands before the event loop starts: texts, states, fonts, sizes and slots.
 
-#include "shell/home_directory.h"
-#include "shell/toggle_switch.h"
-#include "window_test_support.h"
+#include "home_directory.h"
+#include "toggle_switch.h"
+#include "window_support.h"
 
 #include <QComboBox>
 #include <QFrame>

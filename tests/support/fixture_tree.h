@@ -2,18 +2,15 @@
 
 // Builds small file trees for tests, with names given as raw bytes.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <functional>
-#include <grp.h>
-#include <pwd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vazere::test {
@@ -110,31 +107,6 @@ inline void make_symlink(const std::string& target, const std::string& link_path
 inline bool exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
-}
-
-// Runs `body` in a forked child that has given up root for the user "nobody", so that
-// permission bits apply. Returns the child's exit status (body's return value), or -1 when
-// privileges could not be dropped. The parent is not changed.
-inline int run_unprivileged(const std::function<int()>& body) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) {
-        return -1;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return -1;
-    }
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(body() & 0xff);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 // Lowers the soft limit of open descriptors for the life of the object.

@@ -23,6 +23,12 @@ inline constexpr std::string_view DOT_REFUSAL = "Cannot remove a path that ends 
 // The text of a removal of the process's root directory, whatever the path that leads to it.
 inline constexpr std::string_view ROOT_REFUSAL = "Cannot remove the root directory";
 
+// "Failed to delete {path}: {reason}", the text of every removal that did not happen.
+std::string removal_failure_message(const std::string& path, std::string_view reason);
+
+// True when `path` itself (its last part) is a symbolic link; leading parts are followed.
+bool is_symlink(const std::string& path);
+
 // VazereScanner::delete_folder with hooks.
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
 

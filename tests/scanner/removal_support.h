@@ -5,6 +5,7 @@
 #include "fixture_tree.h"
 #include "removal.h"
 #include "residue_types.h"
+#include "unprivileged.h"
 
 #include <QByteArray>
 #include <cerrno>
@@ -96,7 +97,7 @@ inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
         fail("pipe");
     }
-    const int status = run_unprivileged([&] {
+    const int status = run_unprivileged_status([&] {
         const std::string reply = reply_of(delete_folder(path, hooks));
         return ::write(pipe_fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 1;
     });

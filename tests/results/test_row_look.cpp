@@ -145,4 +145,4 @@ void TestRowLook::shortened_paths_show_whole_in_a_tooltip() {
 }
 
 QTEST_MAIN(TestRowLook)
-#include "tst_row_look.moc"
+#include "test_row_look.moc"

@@ -15,7 +15,7 @@ using vazere::VazereScanner;
 
 // A removal never reaches into another mounted file system: it stops at the mount with the error
 // that removing the mount point would give.
-class RemovalMountTest : public QObject {
+class TestRemovalMounts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void refuses_directory_mounted_over_after_listing();
 };
 
-void RemovalMountTest::leaves_file_system_mounted_inside_tree() {
+void TestRemovalMounts::leaves_file_system_mounted_inside_tree() {
     TempDir tmp;
     const std::string root = tmp / "node_modules";
     make_dirs(root + "/pkg/mnt");
@@ -42,7 +42,7 @@ void RemovalMountTest::leaves_file_system_mounted_inside_tree() {
     QVERIFY(exists(root + "/pkg/mnt/sub"));
 }
 
-void RemovalMountTest::leaves_bind_mount_of_same_file_system() {
+void TestRemovalMounts::leaves_bind_mount_of_same_file_system() {
     // Same device on both sides: only the mount-root attribute tells this mount apart.
     TempDir tmp;
     const std::string outside = tmp / "outside";
@@ -60,7 +60,7 @@ void RemovalMountTest::leaves_bind_mount_of_same_file_system() {
     QVERIFY(exists(outside + "/sub/keep2.txt"));
 }
 
-void RemovalMountTest::refuses_path_that_is_mount_root() {
+void TestRemovalMounts::refuses_path_that_is_mount_root() {
     TempDir tmp;
     const std::string path = tmp / ".gemini";
     make_dirs(path);
@@ -75,7 +75,7 @@ void RemovalMountTest::refuses_path_that_is_mount_root() {
     QVERIFY(exists(path + "/keep.txt"));
 }
 
-void RemovalMountTest::reports_read_only_file_system() {
+void TestRemovalMounts::reports_read_only_file_system() {
     TempDir tmp;
     const std::string mount_point = tmp / "ro";
     make_dirs(mount_point);
@@ -93,7 +93,7 @@ void RemovalMountTest::reports_read_only_file_system() {
     QVERIFY(exists(path + "/settings.json"));
 }
 
-void RemovalMountTest::refuses_directory_mounted_over_after_listing() {
+void TestRemovalMounts::refuses_directory_mounted_over_after_listing() {
     TempDir tmp;
     const std::string root = tmp / ".cursor";
     make_file(root + "/sub/own.txt");
@@ -116,5 +116,5 @@ void RemovalMountTest::refuses_directory_mounted_over_after_listing() {
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 
-QTEST_GUILESS_MAIN(RemovalMountTest)
-#include "tst_removal_mounts.moc"
+QTEST_GUILESS_MAIN(TestRemovalMounts)
+#include "test_removal_mounts.moc"

@@ -6,7 +6,7 @@
 
 using vazere::VazereScanner;
 
-class FormatSizeTest : public QObject {
+class TestFormatSize : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -14,7 +14,7 @@ private Q_SLOTS:
     void format_size();
 };
 
-void FormatSizeTest::format_size_data() {
+void TestFormatSize::format_size_data() {
     QTest::addColumn<quint64>("size_bytes");
     QTest::addColumn<QString>("text");
 
@@ -48,11 +48,11 @@ void FormatSizeTest::format_size_data() {
     QTest::addRow("2^64 - 1") << std::numeric_limits<quint64>::max() << QStringLiteral("16777216.0 TB");
 }
 
-void FormatSizeTest::format_size() {
+void TestFormatSize::format_size() {
     QFETCH(quint64, size_bytes);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(VazereScanner::format_size(size_bytes)), text);
 }
 
-QTEST_GUILESS_MAIN(FormatSizeTest)
-#include "tst_format_size.moc"
+QTEST_GUILESS_MAIN(TestFormatSize)
+#include "test_format_size.moc"

@@ -26,7 +26,7 @@ std::string denied(const std::string& quoted) {
 } // namespace
 
 // Root ignores permission bits, so every removal here runs in a child that is "nobody".
-class RemovalPermissionTest : public QObject {
+class TestRemovalPermissions : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -49,7 +49,7 @@ private Q_SLOTS:
     }                                                                                                        \
     const vazere::RemovalResult& result = *result##_reply
 
-void RemovalPermissionTest::ends_at_first_failure_in_listing_order() {
+void TestRemovalPermissions::ends_at_first_failure_in_listing_order() {
     TempDir tmp;
     const std::string root = tmp / ".gemini";
     make_file(root + "/a.txt");
@@ -70,7 +70,7 @@ void RemovalPermissionTest::ends_at_first_failure_in_listing_order() {
     QVERIFY(exists(root + "/sub/b.txt"));
 }
 
-void RemovalPermissionTest::reports_unreadable_subdirectory() {
+void TestRemovalPermissions::reports_unreadable_subdirectory() {
     TempDir tmp;
     const std::string root = tmp / ".claude";
     make_file(root + "/noread/inside.txt");
@@ -83,7 +83,7 @@ void RemovalPermissionTest::reports_unreadable_subdirectory() {
     QVERIFY(exists(root + "/noread/inside.txt"));
 }
 
-void RemovalPermissionTest::reports_unsearchable_subdirectory() {
+void TestRemovalPermissions::reports_unsearchable_subdirectory() {
     // Listable but not searchable: the status of its subdirectory cannot be read.
     TempDir tmp;
     const std::string root = tmp / ".cursor";
@@ -98,7 +98,7 @@ void RemovalPermissionTest::reports_unsearchable_subdirectory() {
     QVERIFY(exists(root + "/nosearch/inner"));
 }
 
-void RemovalPermissionTest::name_with_single_quote_stands_in_double_quotes() {
+void TestRemovalPermissions::name_with_single_quote_stands_in_double_quotes() {
     TempDir tmp;
     const std::string root = tmp / ".aider";
     make_file(root + "/it's.txt");
@@ -111,7 +111,7 @@ void RemovalPermissionTest::name_with_single_quote_stands_in_double_quotes() {
     QVERIFY(exists(root + "/it's.txt"));
 }
 
-void RemovalPermissionTest::reports_operation_not_permitted() {
+void TestRemovalPermissions::reports_operation_not_permitted() {
     // In a sticky directory only a file's owner may remove it.
     TempDir tmp;
     const std::string root = tmp / "node_modules";
@@ -127,7 +127,7 @@ void RemovalPermissionTest::reports_operation_not_permitted() {
     QVERIFY(exists(root + "/shared/theirs.txt"));
 }
 
-void RemovalPermissionTest::reports_path_below_unsearchable_directory() {
+void TestRemovalPermissions::reports_path_below_unsearchable_directory() {
     TempDir tmp;
     const std::string locked = tmp / "locked";
     const std::string path = locked + "/.gemini";
@@ -142,7 +142,7 @@ void RemovalPermissionTest::reports_path_below_unsearchable_directory() {
     QVERIFY(exists(path + "/keep.txt"));
 }
 
-void RemovalPermissionTest::reports_unreadable_path() {
+void TestRemovalPermissions::reports_unreadable_path() {
     TempDir tmp;
     const std::string path = tmp / ".gemini";
     make_file(path + "/keep.txt");
@@ -155,7 +155,7 @@ void RemovalPermissionTest::reports_unreadable_path() {
     QVERIFY(exists(path + "/keep.txt"));
 }
 
-void RemovalPermissionTest::keeps_emptied_path_in_read_only_parent() {
+void TestRemovalPermissions::keeps_emptied_path_in_read_only_parent() {
     // Everything inside goes; the directory itself cannot leave its parent, and the error names it.
     TempDir tmp;
     const std::string parent = tmp / "project";
@@ -171,7 +171,7 @@ void RemovalPermissionTest::keeps_emptied_path_in_read_only_parent() {
     QVERIFY(listing_order(path).empty());
 }
 
-void RemovalPermissionTest::reports_file_path_in_read_only_directory() {
+void TestRemovalPermissions::reports_file_path_in_read_only_directory() {
     TempDir tmp;
     const std::string dir = tmp / ".codeium";
     const std::string path = dir + "/file.txt";
@@ -185,5 +185,5 @@ void RemovalPermissionTest::reports_file_path_in_read_only_directory() {
     QVERIFY(exists(path));
 }
 
-QTEST_GUILESS_MAIN(RemovalPermissionTest)
-#include "tst_removal_permissions.moc"
+QTEST_GUILESS_MAIN(TestRemovalPermissions)
+#include "test_removal_permissions.moc"

@@ -8,7 +8,7 @@
 
 using vazere::cli::home_directory;
 
-class TestHomeDirectory : public QObject {
+class TestCliHomeDirectory : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,11 +23,11 @@ private:
     std::optional<QByteArray> saved_home_;
 };
 
-void TestHomeDirectory::init() {
+void TestCliHomeDirectory::init() {
     saved_home_ = qEnvironmentVariableIsSet("HOME") ? std::optional(qgetenv("HOME")) : std::nullopt;
 }
 
-void TestHomeDirectory::cleanup() {
+void TestCliHomeDirectory::cleanup() {
     if (saved_home_) {
         qputenv("HOME", *saved_home_);
     } else {
@@ -35,7 +35,7 @@ void TestHomeDirectory::cleanup() {
     }
 }
 
-void TestHomeDirectory::from_variable_data() {
+void TestCliHomeDirectory::from_variable_data() {
     QTest::addColumn<QByteArray>("home");
     QTest::addColumn<QByteArray>("expected");
     QTest::addRow("as it is") << QByteArray("/home/user") << QByteArray("/home/user");
@@ -47,7 +47,7 @@ void TestHomeDirectory::from_variable_data() {
     QTest::addRow("bytes kept") << QByteArray("/home/caf\xe9") << QByteArray("/home/caf\xe9");
 }
 
-void TestHomeDirectory::from_variable() {
+void TestCliHomeDirectory::from_variable() {
     QFETCH(QByteArray, home);
     QFETCH(QByteArray, expected);
     qputenv("HOME", home);
@@ -56,13 +56,13 @@ void TestHomeDirectory::from_variable() {
     QCOMPARE(QByteArray::fromStdString(*found), expected);
 }
 
-void TestHomeDirectory::falls_back_to_user_database_data() {
+void TestCliHomeDirectory::falls_back_to_user_database_data() {
     QTest::addColumn<bool>("unset");
     QTest::addRow("unset") << true;
     QTest::addRow("empty") << false;
 }
 
-void TestHomeDirectory::falls_back_to_user_database() {
+void TestCliHomeDirectory::falls_back_to_user_database() {
     QFETCH(bool, unset);
     const passwd* entry = ::getpwuid(::getuid());
     if (entry == nullptr || entry->pw_dir == nullptr || *entry->pw_dir == '\0') {
@@ -82,5 +82,5 @@ void TestHomeDirectory::falls_back_to_user_database() {
     QCOMPARE(QByteArray::fromStdString(*found), QByteArray::fromStdString(expected));
 }
 
-QTEST_GUILESS_MAIN(TestHomeDirectory)
-#include "test_home_directory.moc"
+QTEST_GUILESS_MAIN(TestCliHomeDirectory)
+#include "test_cli_home_directory.moc"

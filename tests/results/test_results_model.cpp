@@ -3,6 +3,7 @@
 #include "fixture_tree.h"
 #include "results_model.h"
 #include "results_support.h"
+#include "unprivileged.h"
 #include "vazere_scanner.h"
 
 #include <QAbstractItemModelTester>
@@ -383,7 +384,7 @@ void TestResultsModel::permission_denied_unprivileged() {
     ::chmod((tmp / "locked/.gemini").c_str(), 0700);
 
     // Each bit reports one check made in the unprivileged child.
-    const int status = run_unprivileged([&] {
+    const int status = run_unprivileged_status([&] {
         ResultsModel model;
         model.set_rows({row_of("Gemini", tmp / "locked/.gemini")});
         const QModelIndex row = model.index(0, 0);
@@ -493,4 +494,4 @@ void TestResultsModel::tester_over_a_whole_session() {
 }
 
 QTEST_GUILESS_MAIN(TestResultsModel)
-#include "tst_results_model.moc"
+#include "test_results_model.moc"

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <string>
 
-class PythonQuoteTest : public QObject {
+class TestPythonQuote : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -11,7 +11,7 @@ private Q_SLOTS:
     void quotes_like_python_repr();
 };
 
-void PythonQuoteTest::quotes_like_python_repr_data() {
+void TestPythonQuote::quotes_like_python_repr_data() {
     // Raw bytes in, expected text out; both as byte arrays so that any byte can be written.
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("quoted");
@@ -59,11 +59,11 @@ void PythonQuoteTest::quotes_like_python_repr_data() {
     QTest::addRow("invalid then valid") << QByteArray("\xe9t\xc3\xa9") << QByteArray("'\\xe9t\xc3\xa9'");
 }
 
-void PythonQuoteTest::quotes_like_python_repr() {
+void TestPythonQuote::quotes_like_python_repr() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, quoted);
     QCOMPARE(QByteArray::fromStdString(vazere::python_quote(bytes.toStdString())), quoted);
 }
 
-QTEST_GUILESS_MAIN(PythonQuoteTest)
-#include "tst_python_quote.moc"
+QTEST_GUILESS_MAIN(TestPythonQuote)
+#include "test_python_quote.moc"

@@ -4,17 +4,15 @@
 // child (without privileges or inside a changed root) and bringing its hits back.
 
 #include "fixture_tree.h"
+#include "unprivileged.h"
 #include "vazere_scanner.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,64 +133,6 @@ inline std::vector<Hit> decode_hits(const std::string& bytes) {
         hits.push_back(std::move(hit));
     }
     return hits;
-}
-
-// Runs `body` in a forked child after `prepare` succeeded there, and returns what `body`
-// returned, or nothing when the child could not be prepared or did not end normally.
-inline std::optional<std::string> run_in_child(const std::function<bool()>& prepare,
-                                               const std::function<std::string()>& body) {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipe_fds[0]);
-        ::close(pipe_fds[1]);
-        return std::nullopt;
-    }
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        if (!prepare()) {
-            ::_exit(2);
-        }
-        const std::string output = body();
-        std::size_t written = 0;
-        while (written < output.size()) {
-            const ssize_t n = ::write(pipe_fds[1], output.data() + written, output.size() - written);
-            if (n <= 0) {
-                ::_exit(3);
-            }
-            written += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipe_fds[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return output;
-}
-
-// Gives up root for the user "nobody", so that permission bits apply.
-inline bool drop_privileges() {
-    const passwd* nobody = ::getpwnam("nobody");
-    return nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
-           ::setuid(nobody->pw_uid) == 0;
 }
 
 } // namespace vazere::test

@@ -30,7 +30,7 @@ RemovalHooks after_listing(const std::string& dir, std::function<void()> change)
 
 // Other programs may change the tree while it is being removed; the hooks make those changes
 // happen between the listing of a directory and the handling of its entries.
-class RemovalRaceTest : public QObject {
+class TestRemovalRaces : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void reports_entry_removed_meanwhile();
 };
 
-void RemovalRaceTest::lists_each_directory_by_full_path() {
+void TestRemovalRaces::lists_each_directory_by_full_path() {
     TempDir tmp;
     const std::string root = tmp / ".gemini";
     make_file(root + "/x/y/z.txt");
@@ -60,7 +60,7 @@ void RemovalRaceTest::lists_each_directory_by_full_path() {
     QVERIFY(!exists(root));
 }
 
-void RemovalRaceTest::refuses_subdirectory_swapped_for_link() {
+void TestRemovalRaces::refuses_subdirectory_swapped_for_link() {
     TempDir tmp;
     const std::string outside = tmp / "outside";
     make_file(outside + "/keep.txt");
@@ -78,7 +78,7 @@ void RemovalRaceTest::refuses_subdirectory_swapped_for_link() {
     QVERIFY(exists(root + "/sub"));
 }
 
-void RemovalRaceTest::refuses_subdirectory_swapped_for_other_directory() {
+void TestRemovalRaces::refuses_subdirectory_swapped_for_other_directory() {
     TempDir tmp;
     const std::string other = tmp / "other";
     make_file(other + "/keep.txt");
@@ -95,7 +95,7 @@ void RemovalRaceTest::refuses_subdirectory_swapped_for_other_directory() {
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 
-void RemovalRaceTest::reports_subdirectory_swapped_for_file() {
+void TestRemovalRaces::reports_subdirectory_swapped_for_file() {
     TempDir tmp;
     const std::string root = tmp / ".claude";
     make_file(root + "/sub/file.txt");
@@ -110,7 +110,7 @@ void RemovalRaceTest::reports_subdirectory_swapped_for_file() {
     QVERIFY(exists(root + "/sub"));
 }
 
-void RemovalRaceTest::reads_whole_listing_before_removing() {
+void TestRemovalRaces::reads_whole_listing_before_removing() {
     // An entry created after its directory was listed is not removed, so the directory stays.
     TempDir tmp;
     const std::string root = tmp / "node_modules";
@@ -132,7 +132,7 @@ void RemovalRaceTest::reads_whole_listing_before_removing() {
     QVERIFY(exists(root + "/late.txt"));
 }
 
-void RemovalRaceTest::reports_entry_removed_meanwhile() {
+void TestRemovalRaces::reports_entry_removed_meanwhile() {
     TempDir tmp;
     const std::string root = tmp / ".cursor";
     make_file(root + "/a.txt");
@@ -143,5 +143,5 @@ void RemovalRaceTest::reports_entry_removed_meanwhile() {
     QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 2] No such file or directory: 'a.txt'")));
 }
 
-QTEST_GUILESS_MAIN(RemovalRaceTest)
-#include "tst_removal_races.moc"
+QTEST_GUILESS_MAIN(TestRemovalRaces)
+#include "test_removal_races.moc"

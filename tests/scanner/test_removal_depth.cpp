@@ -68,7 +68,7 @@ private:
 } // namespace
 
 // Depth and path length are bounded by neither the stack nor the descriptor limit.
-class RemovalDepthTest : public QObject {
+class TestRemovalDepth : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void removes_entries_at_paths_beyond_path_max();
 };
 
-void RemovalDepthTest::removes_tree_ten_thousand_deep() {
+void TestRemovalDepth::removes_tree_ten_thousand_deep() {
     TempDir tmp;
     // On disks mounted with "discard" every removed directory costs milliseconds; a memory file
     // system keeps the test short where mounting is allowed. The removal works the same on both.
@@ -114,7 +114,7 @@ void RemovalDepthTest::removes_tree_ten_thousand_deep() {
     QCOMPARE(open_descriptor_count(), descriptors_before);
 }
 
-void RemovalDepthTest::removes_entries_at_paths_beyond_path_max() {
+void TestRemovalDepth::removes_entries_at_paths_beyond_path_max() {
     TempDir tmp;
     const std::string part(200, 'n');
     std::string deep = tmp.path();
@@ -156,5 +156,5 @@ void RemovalDepthTest::removes_entries_at_paths_beyond_path_max() {
     QVERIFY(check.names().empty());
 }
 
-QTEST_GUILESS_MAIN(RemovalDepthTest)
-#include "tst_removal_depth.moc"
+QTEST_GUILESS_MAIN(TestRemovalDepth)
+#include "test_removal_depth.moc"

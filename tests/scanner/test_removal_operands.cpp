@@ -84,7 +84,7 @@ ChrootOutcome delete_in_chroot(const std::string& new_root, const std::string& p
 
 // Operands that name a directory other than by its own name: "." and ".." as the last part, and
 // the process's root directory by any path.
-class RemovalOperandTest : public QObject {
+class TestRemovalOperands : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -96,7 +96,7 @@ private Q_SLOTS:
     void refuses_root_of_chroot();
 };
 
-void RemovalOperandTest::refuses_dot_operands_data() {
+void TestRemovalOperands::refuses_dot_operands_data() {
     QTest::addColumn<QByteArray>("operand");
     // Empty: the operand is taken below the temporary directory; otherwise the test's process
     // runs in this directory below it and the operand is passed as it is.
@@ -117,7 +117,7 @@ void RemovalOperandTest::refuses_dot_operands_data() {
     QTest::addRow("relative ./sub/.") << QByteArray("./sub/.") << QByteArray("t");
 }
 
-void RemovalOperandTest::refuses_dot_operands() {
+void TestRemovalOperands::refuses_dot_operands() {
     QFETCH(QByteArray, operand);
     QFETCH(QByteArray, working_directory);
     TempDir tmp;
@@ -147,7 +147,7 @@ void RemovalOperandTest::refuses_dot_operands() {
     }
 }
 
-void RemovalOperandTest::removes_names_made_of_dots_data() {
+void TestRemovalOperands::removes_names_made_of_dots_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("operand");
     QTest::addRow("...") << QByteArray("...") << QByteArray("t/...");
@@ -159,7 +159,7 @@ void RemovalOperandTest::removes_names_made_of_dots_data() {
 }
 
 // Only a last part that is exactly "." or ".." is refused.
-void RemovalOperandTest::removes_names_made_of_dots() {
+void TestRemovalOperands::removes_names_made_of_dots() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, operand);
     TempDir tmp;
@@ -176,7 +176,7 @@ void RemovalOperandTest::removes_names_made_of_dots() {
     QVERIFY(exists(tree + "/keep.txt"));
 }
 
-void RemovalOperandTest::refuses_root_of_chroot_data() {
+void TestRemovalOperands::refuses_root_of_chroot_data() {
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QByteArray>("refusal");
     const QByteArray root_refusal = QByteArray::fromStdString(std::string(vazere::ROOT_REFUSAL));
@@ -193,7 +193,7 @@ void RemovalOperandTest::refuses_root_of_chroot_data() {
 
 // In a chroot or a container whose root is a plain directory, the root is no mount point: only
 // its device and inode tell it.
-void RemovalOperandTest::refuses_root_of_chroot() {
+void TestRemovalOperands::refuses_root_of_chroot() {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, refusal);
     TempDir tmp;
@@ -215,5 +215,5 @@ void RemovalOperandTest::refuses_root_of_chroot() {
     }
 }
 
-QTEST_GUILESS_MAIN(RemovalOperandTest)
+QTEST_GUILESS_MAIN(TestRemovalOperands)
 #include "test_removal_operands.moc"

@@ -2,6 +2,7 @@
 // and the three outcomes.
 #include "children_listing.h"
 #include "fixture_tree.h"
+#include "unprivileged.h"
 
 #include <QTest>
 #include <algorithm>
@@ -116,7 +117,7 @@ void TestChildrenListing::permission_denied_unprivileged() {
     ::chmod((tmp / "unsearchable").c_str(), 0700);
 
     // 1: refused to read; 2: refused on a leading part; the listing's outcome must say so.
-    const int status = run_unprivileged([&] {
+    const int status = run_unprivileged_status([&] {
         const ChildrenListing unreadable = list_children(tmp / "locked");
         const ChildrenListing unreachable = list_children(tmp / "unsearchable/inner");
         int bits = 0;
@@ -159,4 +160,4 @@ void TestChildrenListing::path_longer_than_path_max() {
 }
 
 QTEST_GUILESS_MAIN(TestChildrenListing)
-#include "tst_children_listing.moc"
+#include "test_children_listing.moc"

@@ -337,4 +337,4 @@ void TestCleaning::clean_all() {
 }
 
 QTEST_GUILESS_MAIN(TestCleaning)
-#include "tst_cleaning.moc"
+#include "test_cleaning.moc"

@@ -35,7 +35,7 @@ void make_socket(const std::string& path) {
 
 } // namespace
 
-class DeleteFolderTest : public QObject {
+class TestDeleteFolder : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void message_carries_raw_path_bytes();
 };
 
-void DeleteFolderTest::removes_empty_directory() {
+void TestDeleteFolder::removes_empty_directory() {
     TempDir tmp;
     const std::string path = tmp / ".gemini";
     make_dirs(path);
@@ -63,7 +63,7 @@ void DeleteFolderTest::removes_empty_directory() {
     QVERIFY(exists(tmp.path()));
 }
 
-void DeleteFolderTest::removes_whole_tree() {
+void TestDeleteFolder::removes_whole_tree() {
     TempDir tmp;
     const std::string root = tmp / "node_modules";
     make_file(root + "/a.txt", 100);
@@ -85,7 +85,7 @@ void DeleteFolderTest::removes_whole_tree() {
     QVERIFY(!exists(root));
 }
 
-void DeleteFolderTest::removes_single_entry_data() {
+void TestDeleteFolder::removes_single_entry_data() {
     QTest::addColumn<QString>("kind");
     QTest::addRow("regular file") << QStringLiteral("file");
     QTest::addRow("named pipe") << QStringLiteral("fifo");
@@ -95,7 +95,7 @@ void DeleteFolderTest::removes_single_entry_data() {
     QTest::addRow("loop of links") << QStringLiteral("loop");
 }
 
-void DeleteFolderTest::removes_single_entry() {
+void TestDeleteFolder::removes_single_entry() {
     QFETCH(QString, kind);
     TempDir tmp;
     const std::string path = tmp / "entry";
@@ -123,7 +123,7 @@ void DeleteFolderTest::removes_single_entry() {
     QVERIFY(exists(target));
 }
 
-void DeleteFolderTest::never_follows_links_below_path() {
+void TestDeleteFolder::never_follows_links_below_path() {
     TempDir tmp;
     const std::string outside = tmp / "outside";
     make_file(outside + "/keep.txt", 10);
@@ -145,14 +145,14 @@ void DeleteFolderTest::never_follows_links_below_path() {
     QVERIFY(exists(outside + "/sub/keep2.txt"));
 }
 
-void DeleteFolderTest::refuses_path_that_is_link_to_directory_data() {
+void TestDeleteFolder::refuses_path_that_is_link_to_directory_data() {
     QTest::addColumn<QString>("suffix");
     QTest::addRow("link") << QString();
     // A trailing slash makes the kernel follow the link; the removal still must not.
     QTest::addRow("link with trailing slash") << QStringLiteral("/");
 }
 
-void DeleteFolderTest::refuses_path_that_is_link_to_directory() {
+void TestDeleteFolder::refuses_path_that_is_link_to_directory() {
     QFETCH(QString, suffix);
     TempDir tmp;
     const std::string target = tmp / "real";
@@ -168,7 +168,7 @@ void DeleteFolderTest::refuses_path_that_is_link_to_directory() {
     QVERIFY(exists(target + "/keep.txt"));
 }
 
-void DeleteFolderTest::reports_missing_path() {
+void TestDeleteFolder::reports_missing_path() {
     TempDir tmp;
     const std::string path = tmp / "gone";
 
@@ -178,7 +178,7 @@ void DeleteFolderTest::reports_missing_path() {
              bytes(failed(path, "[Errno 2] No such file or directory: '" + path + "'")));
 }
 
-void DeleteFolderTest::reports_path_below_a_file() {
+void TestDeleteFolder::reports_path_below_a_file() {
     TempDir tmp;
     make_file(tmp / "file");
     const std::string path = tmp / "file/below";
@@ -189,7 +189,7 @@ void DeleteFolderTest::reports_path_below_a_file() {
     QVERIFY(exists(tmp / "file"));
 }
 
-void DeleteFolderTest::message_carries_raw_path_bytes() {
+void TestDeleteFolder::message_carries_raw_path_bytes() {
     TempDir tmp;
     const std::string path = tmp / "gone\n\xff'x\\";
 
@@ -199,5 +199,5 @@ void DeleteFolderTest::message_carries_raw_path_bytes() {
     QCOMPARE(bytes(result.message), bytes(failed(path, "[Errno 2] No such file or directory: " + quoted)));
 }
 
-QTEST_GUILESS_MAIN(DeleteFolderTest)
-#include "tst_delete_folder.moc"
+QTEST_GUILESS_MAIN(TestDeleteFolder)
+#include "test_delete_folder.moc"

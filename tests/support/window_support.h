@@ -3,10 +3,10 @@
 // What the window tests share: a window made like the program makes it, and a way to read the
 // colour a widget really shows.
 
+#include "appearance.h"
+#include "colours.h"
 #include "fixture_tree.h"
-#include "shell/appearance.h"
-#include "shell/colours.h"
-#include "shell/vazere_cleaner_app.h"
+#include "vazere_cleaner_app.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -44,7 +44,7 @@ rlim_t limit_leaving(int free) {
 } // namespace
 
 // The removal's window of open directories fits whatever descriptors the process has left.
-class RemovalDescriptorTest : public QObject {
+class TestRemovalDescriptors : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void reports_one_descriptor_as_too_few();
 };
 
-void RemovalDescriptorTest::removes_deep_tree_with_few_descriptors_data() {
+void TestRemovalDescriptors::removes_deep_tree_with_few_descriptors_data() {
     QTest::addColumn<int>("free");
     QTest::addRow("two, the least it needs") << 2;
     QTest::addRow("three") << 3;
@@ -62,7 +62,7 @@ void RemovalDescriptorTest::removes_deep_tree_with_few_descriptors_data() {
     QTest::addRow("forty, more than the window") << 40;
 }
 
-void RemovalDescriptorTest::removes_deep_tree_with_few_descriptors() {
+void TestRemovalDescriptors::removes_deep_tree_with_few_descriptors() {
     QFETCH(int, free);
     TempDir tmp;
     const std::string outside = tmp / "outside";
@@ -86,7 +86,7 @@ void RemovalDescriptorTest::removes_deep_tree_with_few_descriptors() {
 
 // With a single descriptor the removal cannot go down and back up: it says so instead of
 // failing in silence or taking the shortage for something else.
-void RemovalDescriptorTest::reports_one_descriptor_as_too_few() {
+void TestRemovalDescriptors::reports_one_descriptor_as_too_few() {
     TempDir tmp;
     const std::string root = tmp / "node_modules";
     make_chain(root, DEPTH);
@@ -110,5 +110,5 @@ void RemovalDescriptorTest::reports_one_descriptor_as_too_few() {
     QCOMPARE(open_descriptors(), before);
 }
 
-QTEST_GUILESS_MAIN(RemovalDescriptorTest)
+QTEST_GUILESS_MAIN(TestRemovalDescriptors)
 #include "test_removal_descriptors.moc"

@@ -1,5 +1,5 @@
 // The results view: presses by area, keys, expansion kept in step with the model, appearance.
-#include "app/shell/colours.h"
+#include "colours.h"
 #include "fixture_tree.h"
 #include "results_delegate.h"
 #include "results_model.h"
@@ -250,4 +250,4 @@ void TestResultsView::appearance_colours() {
 }
 
 QTEST_MAIN(TestResultsView)
-#include "tst_results_view.moc"
+#include "test_results_view.moc"

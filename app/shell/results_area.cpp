@@ -1,13 +1,13 @@
 // The window's side of the results list: the view in the results area, the bulk check buttons,
-// filtering the rows and cleaning. Compiled into the window library; the list itself (model,
-// delegate, view, cleaning plan) is the results library beside it.
+// filtering the rows and cleaning. The list itself (model, delegate, view, cleaning plan) is the
+// results library.
 
+#include "appearance.h"
 #include "byte_text.h"
 #include "cleaning.h"
 #include "results_model.h"
 #include "results_view.h"
-#include "shell/appearance.h"
-#include "shell/vazere_cleaner_app.h"
+#include "vazere_cleaner_app.h"
 
 #include <QFrame>
 #include <QLabel>

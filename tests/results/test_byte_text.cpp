@@ -76,4 +76,4 @@ void TestByteText::lower_case_order() {
 }
 
 QTEST_GUILESS_MAIN(TestByteText)
-#include "tst_byte_text.moc"
+#include "test_byte_text.moc"

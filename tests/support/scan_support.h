@@ -3,7 +3,7 @@
 // What the scan and cleaning tests of the window share: gates that hold the scan worker at a
 // chosen directory or the cleaning worker in a chosen removal, and waiting for either to end.
 
-#include "../shell/window_test_support.h"
+#include "window_support.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
