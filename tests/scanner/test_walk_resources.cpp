@@ -88,10 +88,12 @@ void TestWalkResources::thread_start_fails() {
 
 void TestWalkResources::threads_refused_by_the_system() {
     // As "nobody" with a process limit of one, every thread start fails as under prlimit --nproc.
+    const std::optional<Account> nobody = nobody_account();
+    QVERIFY(nobody.has_value());
     const auto output = run_in_child(
-        [] {
+        [&] {
             const rlimit one{1, 1};
-            return drop_privileges() && ::setrlimit(RLIMIT_NPROC, &one) == 0;
+            return become(*nobody) && ::setrlimit(RLIMIT_NPROC, &one) == 0;
         },
         [&] {
             std::string refused = "started";
