@@ -41,6 +41,10 @@ public:
     // Read while a match is measured, so that a long measurement does not hold up a stop.
     bool stop_requested() const { return interrupt_event_.is_set(); }
 
+    std::chrono::milliseconds stop_grace_time(std::chrono::milliseconds usual) const {
+        return hooks_ != nullptr && hooks_->stop_grace_time ? *hooks_->stop_grace_time : usual;
+    }
+
     // Helper thread `helper` (1 for the first) is about to be started.
     void before_thread_start(unsigned helper) const {
         if (hooks_ != nullptr && hooks_->before_thread_start) {
@@ -110,8 +114,9 @@ public:
         const std::uint64_t spent =
             spent_.fetch_add(listed - mark.listed, std::memory_order_relaxed) + (listed - mark.listed);
         mark.listed = listed;
-        return spent < ENTRIES || now() - seen_at_.load(std::memory_order_relaxed) <
-                                      std::chrono::duration_cast<std::chrono::nanoseconds>(TIME).count();
+        return spent < ENTRIES ||
+               now() - seen_at_.load(std::memory_order_relaxed) <
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(rules.stop_grace_time(TIME)).count();
     }
 
 private:

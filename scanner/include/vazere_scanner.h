@@ -2,6 +2,7 @@
 
 #include "residue_types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@ struct ScanHooks {
     // Helper thread `helper` (1 for the first) is about to be started; throwing std::system_error
     // here fails its start as the system would.
     std::function<void(unsigned helper)> before_thread_start;
+    // Replaces the time a stopped walk may still spend finishing a large match, so that a test
+    // can tell a given-up measurement from a finished one however fast the machine is.
+    std::optional<std::chrono::milliseconds> stop_grace_time;
 };
 
 struct ScanOptions {

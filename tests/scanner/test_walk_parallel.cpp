@@ -190,6 +190,9 @@ void TestWalkParallel::stop_while_measuring() {
                 stop.set();
             }
         };
+        // Time enough to finish every match in hand, however slow the machine: giving up a large
+        // one is tested on its own below.
+        hooks.stop_grace_time = std::chrono::hours{1};
         const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
         for (const auto& hit : partial) {
             QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
@@ -282,6 +285,8 @@ void TestWalkParallel::stop_during_a_long_measurement() {
             stop.set();
         }
     };
+    // No time beyond the entry allowance: a fast machine would otherwise finish the match in it.
+    hooks.stop_grace_time = std::chrono::milliseconds{0};
     const std::vector<Hit> partial = hits_of(collect(root.path(), threads, &hooks, &stop));
     for (const auto& hit : partial) {
         QVERIFY2(hit.path != big, "measured to the end after the stop");
