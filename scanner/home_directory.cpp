@@ -26,8 +26,9 @@ std::string from_user_database() {
 std::optional<std::string> home_directory() {
     const char* from_environment = std::getenv("HOME");
     // An empty HOME would make an empty path that no scan can start from.
-    std::string home = from_environment != nullptr && *from_environment != '\0' ? std::string(from_environment)
-                                                                                : from_user_database();
+    std::string home = from_environment != nullptr && *from_environment != '\0'
+                           ? std::string(from_environment)
+                           : from_user_database();
     if (home.empty()) {
         return std::nullopt;
     }

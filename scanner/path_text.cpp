@@ -121,7 +121,8 @@ std::string removal_text(std::string_view path, std::string_view message) {
         return std::string(SUCCESS) + path_text(path);
     }
     if (starts_with_path(message, FAILURE, path) && message.substr(FAILURE.size() + path.size(), 2) == ": ") {
-        return std::string(FAILURE) + path_text(path) + std::string(message.substr(FAILURE.size() + path.size()));
+        return std::string(FAILURE) + path_text(path) +
+               std::string(message.substr(FAILURE.size() + path.size()));
     }
     return path_text(message);
 }

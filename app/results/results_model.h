@@ -20,7 +20,8 @@ inline const QString PERMISSION_DENIED_TEXT = QStringLiteral("  \u26A0\uFE0F Per
 inline const QString FOLDER_ICON = QStringLiteral("\U0001F4C1");
 inline const QString FILE_ICON = QStringLiteral("\U0001F4C4");
 // ALL_LABEL as the window's filter text.
-inline const QString ALL_FILTER = QString::fromUtf8(ALL_LABEL.data(), static_cast<qsizetype>(ALL_LABEL.size()));
+inline const QString ALL_FILTER =
+    QString::fromUtf8(ALL_LABEL.data(), static_cast<qsizetype>(ALL_LABEL.size()));
 
 // The results list as a tree: the top level holds the shown rows in display order, and each row
 // holds its listed entries, or the single warning line when its listing was refused.

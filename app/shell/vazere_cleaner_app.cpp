@@ -57,8 +57,7 @@ std::optional<QPixmap> load_logo(const QString& file) {
 
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     : scanner(std::make_shared<const VazereScanner>()), scan_control(scanner),
-      current_scan_path(home_directory().value_or("/")),
-      current_loc_type(QStringLiteral("Home")),
+      current_scan_path(home_directory().value_or("/")), current_loc_type(QStringLiteral("Home")),
       logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),
       info_states{
           {QStringLiteral("Delete Consequences"),

@@ -154,6 +154,8 @@ void TestCliRemove::removes_deep_tree_with_twelve_descriptors() {
     QCOMPARE(bytes(result.out), bytes("Successfully deleted " + tree + "\n"));
     QCOMPARE(result.exit_code, 0);
     QVERIFY(!exists(tree));
+}
+
 void TestCliRemove::quoted_name_in_a_failure_is_not_escaped_again() {
     // The path is shown by the display rule; the entry's name inside the reason is already quoted
     // by its own rule and stands as it is.

@@ -314,11 +314,10 @@ void TestCleaning::log_lines_escape_only_the_paths() {
         lines.push_back(removal_text(plan[i].path, outcome.messages[i]));
     }
     // The reason quotes the path by its own rule ('...\t...'); only the bare path is escaped.
-    QCOMPARE(lines,
-             (std::vector<std::string>{"Failed to delete " + tmp.path() +
-                                           "/gone\\t/.gemini: [Errno 2] No such file or directory: '" +
-                                           tmp.path() + "/gone\\t/.gemini'",
-                                       "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
+    QCOMPARE(lines, (std::vector<std::string>{"Failed to delete " + tmp.path() +
+                                                  "/gone\\t/.gemini: [Errno 2] No such file or directory: '" +
+                                                  tmp.path() + "/gone\\t/.gemini'",
+                                              "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
 }
 
 void TestCleaning::clean_all_data() {

@@ -47,7 +47,8 @@ void TestHomeDirectory::from_home_variable_data() {
     QTest::addRow("root written twice") << QByteArray("//") << QByteArray("/");
     QTest::addRow("only separators") << QByteArray("///") << QByteArray("/");
     QTest::addRow("inner separators kept") << QByteArray("/home//ada") << QByteArray("/home//ada");
-    QTest::addRow("bytes that are not UTF-8") << QByteArray("/home/\xe9t\xe9") << QByteArray("/home/\xe9t\xe9");
+    QTest::addRow("bytes that are not UTF-8")
+        << QByteArray("/home/\xe9t\xe9") << QByteArray("/home/\xe9t\xe9");
     QTest::addRow("markup") << QByteArray("/tmp/<b>x</b>") << QByteArray("/tmp/<b>x</b>");
 }
 

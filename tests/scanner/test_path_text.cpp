@@ -166,8 +166,9 @@ void TestPathText::every_short_byte_string_reads_back() {
         const std::string shown = path_text(bytes);
         const std::optional<std::string> back = read_back(shown);
         if (back != bytes) {
-            QFAIL(qPrintable(QStringLiteral("%1 shows as %2").arg(QString::fromLatin1(bytes_of(bytes).toHex()),
-                                                                   QString::fromStdString(shown))));
+            QFAIL(qPrintable(
+                QStringLiteral("%1 shows as %2")
+                    .arg(QString::fromLatin1(bytes_of(bytes).toHex()), QString::fromStdString(shown))));
         }
         QVERIFY(shown.find('\n') == std::string::npos);
     }
@@ -189,7 +190,8 @@ void TestPathText::removal_messages_data() {
     QTest::addRow("another form is escaped whole")
         << QByteArray("/h/x") << QByteArray("Deleted \x01") << QByteArray("Deleted \\x01");
     QTest::addRow("success text longer than the path is escaped whole")
-        << QByteArray("/h/x") << QByteArray("Successfully deleted /h/x\n") << QByteArray("Successfully deleted /h/x\\n");
+        << QByteArray("/h/x") << QByteArray("Successfully deleted /h/x\n")
+        << QByteArray("Successfully deleted /h/x\\n");
 }
 
 void TestPathText::removal_messages() {
