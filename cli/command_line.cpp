@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "line_format.h"
+#include "path_text.h"
 
 #include <charconv>
 #include <string_view>
@@ -14,7 +14,7 @@ constexpr unsigned MAX_THREADS = 1024;
 std::string quoted(std::string_view argument) {
     // Built by appending: g++ 12 warns falsely (-Wrestrict) about "'" + std::string&&.
     std::string text(1, '\'');
-    text += escape_field(argument);
+    text += path_text(argument);
     text += '\'';
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "line_format.h"
 #include "mode_scan.h"
+#include "path_text.h"
 #include "vazere_scanner.h"
 
 #include <cerrno>
@@ -43,13 +44,13 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     // "All" carries no categories; every path stands in exactly one category list.
     std::unordered_map<std::string_view, std::string_view> category_of;
     for (const auto& [key, items] : scan.results) {
-        if (key != "All") {
+        if (key != ALL_LABEL) {
             for (const ResidueItem& item : items) {
                 category_of.emplace(item.path, key);
             }
         }
     }
-    if (const ResidueList* all = scan.results.find("All")) {
+    if (const ResidueList* all = scan.results.find(ALL_LABEL)) {
         for (const ResidueItem& item : *all) {
             write_text(stdout, hit_line(category_of[item.path], item));
         }
@@ -73,9 +74,9 @@ int run_remove(const CommandLine& command) {
     bool all_removed = true;
     for (const std::string& path : command.remove_paths) {
         const RemovalResult result = VazereScanner::delete_folder(path);
-        // Escaped like scan's paths, so that each message stays one line whatever the path holds.
+        // The path shown like scan's paths, so that each message stays one line whatever it holds.
         std::FILE* stream = result.success ? stdout : stderr;
-        write_text(stream, escape_field(result.message) + "\n");
+        write_text(stream, removal_text(path, result.message) + "\n");
         std::fflush(stream);
         all_removed = all_removed && result.success;
     }

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::string start_path;
     if (command.scan_path) {
         start_path = *command.scan_path;
-    } else if (const auto home = home_directory()) {
+    } else if (const auto home = vazere::home_directory()) {
         start_path = *home;
     } else {
         std::fputs("vazere: no home directory known; give a PATH\n", stderr);

@@ -94,7 +94,7 @@ ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std
         }
     }
     ResidueMap result;
-    result["All"] = std::move(all);
+    result[ALL_LABEL] = std::move(all);
     for (const auto& category : categories) {
         const ResidueList* found = collection.find(category);
         result[category] = found ? *found : ResidueList{};

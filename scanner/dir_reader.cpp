@@ -71,7 +71,6 @@ bool DirReader::next(DirEntry& entry) {
         }
         entry.name = std::string_view(name, std::strlen(name));
         entry.type = record->d_type;
-        entry.inode = record->d_ino;
         return true;
     }
     return false;

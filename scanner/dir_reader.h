@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -12,7 +11,6 @@ namespace vazere {
 struct DirEntry {
     std::string_view name;
     unsigned char type = 0; // DT_* from the listing; DT_UNKNOWN where the file system gives none
-    std::uint64_t inode = 0;
 };
 
 // Reads a directory with getdents64 into a reusable buffer, skipping "." and "..".

@@ -44,7 +44,6 @@ public:
     void clear();
 
     bool empty() const { return frames_.empty(); }
-    std::size_t depth() const { return frames_.size(); }
     // The top directory's descriptor; always open.
     int fd() const { return frames_.back().fd.get(); }
     // The path under which the top directory was reached (when paths are tracked).

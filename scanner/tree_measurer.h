@@ -2,18 +2,12 @@
 
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "residue_types.h"
 #include "unique_fd.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace vazere {
-
-// Byte counts stop at the largest value instead of wrapping round.
-inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
-                                                             : a + b;
-}
 
 // Adds up the apparent sizes of the files below a directory. Keeps its buffers between calls, so a
 // walk measures hit after hit without allocating again.

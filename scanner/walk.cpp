@@ -98,14 +98,14 @@ ResidueMap VazereScanner::find_residues(const std::string& start_path, const Int
     for (const auto& category : categories_) {
         result[category.name];
     }
-    result["All"];
+    result[ALL_LABEL];
     try {
         scan_stream(
             start_path, interrupt_event,
             [&](ResidueHit&& hit) {
                 ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes};
                 result[hit.category].push_back(item);
-                result["All"].push_back(std::move(item));
+                result[ALL_LABEL].push_back(std::move(item));
             },
             options);
     } catch (const std::exception&) {

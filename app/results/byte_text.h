@@ -13,9 +13,8 @@ namespace vazere {
 // becomes U+DC80 + byte, so distinct byte strings stay distinct and order consistently.
 std::u32string code_points(std::string_view bytes);
 
-// `bytes` made readable as plain text: invalid UTF-8 shows as U+FFFD, line feed and tab as "\n"
-// and "\t", every other control character (C0, DEL, C1) as "\xNN". A name so shown can never
-// start a new line of its own.
+// `bytes` as the window shows them, by the scanner's one display rule (path_text): on one line,
+// and two different byte strings never read the same.
 QString display_text(std::string_view bytes);
 
 // Sort key of a listed name: its code points, each lower-cased.

@@ -1,6 +1,8 @@
 #include "cleaning.h"
 
+#include "path_text.h"
 #include "removal.h"
+#include "vazere_scanner.h"
 
 #include <algorithm>
 
@@ -44,7 +46,7 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
 CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter) {
     CleaningPlan plan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (active_filter == "All" || rows[i]->cat == active_filter) {
+        if (active_filter == ALL_LABEL || rows[i]->cat == active_filter) {
             plan.push_back({rows[i]->path, i, true, {}});
         }
     }

@@ -290,6 +290,14 @@ void send_accessible_notice(QAccessibleEvent& notice) {
     QAccessible::updateAccessibility(&notice);
 }
 
+void install_results_accessible() {
+    static const bool installed = [] {
+        QAccessible::installFactory(results_accessible_factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QAccessibleInterface* results_accessible_factory(const QString& class_name, QObject* object) {
     if (class_name == QLatin1String(ResultsView::staticMetaObject.className())) {
         if (auto* view = qobject_cast<ResultsView*>(object)) {

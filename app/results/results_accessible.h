@@ -47,8 +47,12 @@ private:
     mutable QHash<std::pair<const void*, int>, QAccessible::Id> lines_;
 };
 
-// Gives every ResultsView the interface above; install with QAccessible::installFactory.
+// Gives every ResultsView the interface above.
 QAccessibleInterface* results_accessible_factory(const QString& class_name, QObject* object);
+
+// Installs results_accessible_factory, the first time it is called; every ResultsView calls it
+// before a screen reader can ask about the view.
+void install_results_accessible();
 
 // Test seam: sees every notice the window sends of its own (not those Qt's widgets send), also
 // when no screen reader listens and Qt drops them.

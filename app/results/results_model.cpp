@@ -6,7 +6,6 @@
 #include "vazere_scanner.h"
 
 #include <algorithm>
-#include <exception>
 #include <unordered_set>
 
 namespace vazere {
@@ -20,14 +19,7 @@ QString to_qstring(const std::string& text) {
 }
 
 std::string size_text_of(const ChildEntry& entry) {
-    if (!entry.size_bytes) {
-        return {};
-    }
-    try {
-        return VazereScanner::format_size(*entry.size_bytes);
-    } catch (const std::exception&) {
-        return {}; // beyond the largest unit: no size, as for an unreadable status
-    }
+    return entry.size_bytes ? VazereScanner::format_size(*entry.size_bytes) : std::string();
 }
 
 // Directories first, then the rest; each group by lower-cased name; ties keep listing order.
@@ -154,7 +146,7 @@ void ResultsModel::hide_positions(const std::vector<int>& positions) {
 }
 
 void ResultsModel::apply_filter(const std::string& label) {
-    const auto matches = [&](const ResidueRow& row) { return label == "All" || row.cat == label; };
+    const auto matches = [&](const ResidueRow& row) { return label == ALL_LABEL || row.cat == label; };
 
     std::vector<int> leaving;
     for (const ResidueRow* row : shown_) {
@@ -206,7 +198,7 @@ void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
 void ResultsModel::set_all_visible(bool state, const std::string& active_filter) {
     std::vector<ResidueRow*> written;
     for (const auto& row : rows_) {
-        if (active_filter == "All" || row->cat == active_filter) {
+        if (active_filter == ALL_LABEL || row->cat == active_filter) {
             row->var = state;
             for (ChildRow& child : row->child_rows) {
                 child.child_var = state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "residue_row.h"
+#include "vazere_scanner.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -18,6 +19,9 @@ enum class LineKind { row, entry, warning };
 inline const QString PERMISSION_DENIED_TEXT = QStringLiteral("  \u26A0\uFE0F Permission denied");
 inline const QString FOLDER_ICON = QStringLiteral("\U0001F4C1");
 inline const QString FILE_ICON = QStringLiteral("\U0001F4C4");
+// ALL_LABEL as the window's filter text.
+inline const QString ALL_FILTER =
+    QString::fromUtf8(ALL_LABEL.data(), static_cast<qsizetype>(ALL_LABEL.size()));
 
 // The results list as a tree: the top level holds the shown rows in display order, and each row
 // holds its listed entries, or the single warning line when its listing was refused.

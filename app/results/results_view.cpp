@@ -32,7 +32,7 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), delegate_(new Res
     setMouseTracking(true);
     header()->setStretchLastSection(true);
     set_dark(true);
-    QAccessible::installFactory(results_accessible_factory); // once; later calls change nothing
+    install_results_accessible();
 }
 
 void ResultsView::setModel(QAbstractItemModel* model) {

@@ -138,7 +138,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
     log(QStringLiteral("Scan complete. %1 items found (%2).")
             .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
 
-    std::vector<QString> bubbles{QStringLiteral("All")};
+    std::vector<QString> bubbles{ALL_FILTER};
     for (const auto* categories : {&AI_CATS, &NPM_CATS}) {
         for (const std::string& category : *categories) {
             const ResidueList* list = scan.results.find(category);
@@ -156,7 +156,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
 
     clean_selected_button->setEnabled(true);
     clean_all_button->setEnabled(true);
-    update_bubble_selection(QStringLiteral("All"));
+    update_bubble_selection(ALL_FILTER);
 }
 
 } // namespace vazere

@@ -66,8 +66,11 @@ QAccessibleInterface* choice_accessible_factory(const QString& class_name, QObje
 }
 
 void install_accessible_interfaces() {
-    QAccessible::installFactory(choice_accessible_factory);
-    QAccessible::installFactory(results_accessible_factory);
+    static const bool installed = [] {
+        QAccessible::installFactory(choice_accessible_factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 void set_chosen(QAbstractButton* button, bool chosen) {

@@ -31,9 +31,9 @@ private:
 // property before the text.
 QAccessibleInterface* choice_accessible_factory(const QString& class_name, QObject* object);
 
-// Installs the window's own accessible interfaces (the one above and the results list's). Call it
-// before the first widget is made: Qt may ask for a widget's interface while making it, and keeps
-// the first answer.
+// Installs the interface above, the first time it is called (the results list installs its own).
+// Call it before the first widget is made: Qt may ask for a widget's interface while making it,
+// and keeps the first answer.
 void install_accessible_interfaces();
 
 // Shows `button` chosen or not, and tells a screen reader when that changes.

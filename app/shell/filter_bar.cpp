@@ -132,7 +132,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
             bubble->setFocusPolicy(Qt::NoFocus);
         } else {
             bubble->setAccessibleName(QStringLiteral("Filter: ") + label);
-            bubble->setAccessibleDescription(label == QLatin1String("All")
+            bubble->setAccessibleDescription(label == ALL_FILTER
                                                  ? QStringLiteral("Shows the rows of every category")
                                                  : QStringLiteral("Shows only the %1 rows").arg(label));
         }
@@ -150,7 +150,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
 }
 
 void VazereCleanerApp::update_bubble_selection(const QString& selected) {
-    active_filter = selected;
+    active_filter_ = selected;
     for (const auto& [label, bubble] : filter_buttons) {
         set_chosen(bubble, label == selected);
     }

@@ -3,8 +3,8 @@
 // results library.
 
 #include "appearance.h"
-#include "byte_text.h"
 #include "cleaning.h"
+#include "path_text.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "vazere_cleaner_app.h"
@@ -96,7 +96,7 @@ void VazereCleanerApp::_cleaning_started(std::size_t index) {
 }
 
 void VazereCleanerApp::_cleaning_ended(std::size_t index, RemovalResult result) {
-    log(display_text(result.message));
+    log(QString::fromStdString(removal_text(cleaning_.plan[index].path, result.message)));
     cleaning_.outcome.add(cleaning_.plan[index], std::move(result));
     progress_bar->setValue(static_cast<int>(index + 1));
 }

@@ -14,7 +14,7 @@ namespace vazere {
 void VazereCleanerApp::set_location(const QString& loc_type) {
     current_loc_type = loc_type;
     if (loc_type == QLatin1String("Home")) {
-        current_scan_path = home_directory();
+        current_scan_path = home_directory().value_or("/");
     } else if (loc_type == QLatin1String("System")) {
         current_scan_path.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
     }

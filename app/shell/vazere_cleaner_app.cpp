@@ -57,8 +57,7 @@ std::optional<QPixmap> load_logo(const QString& file) {
 
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     : scanner(std::make_shared<const VazereScanner>()), scan_control(scanner),
-      active_filter(QStringLiteral("All")), current_scan_path(home_directory()),
-      current_loc_type(QStringLiteral("Home")),
+      current_scan_path(home_directory().value_or("/")), current_loc_type(QStringLiteral("Home")),
       logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),
       info_states{
           {QStringLiteral("Delete Consequences"),
@@ -93,7 +92,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     build_sidebar(window_grid);
     build_main_area(window_grid);
 
-    create_filter_bubbles({QStringLiteral("All")});
+    create_filter_bubbles({ALL_FILTER});
     _update_mode_ui();
     connect_scan_controls();
     connect_results_controls();

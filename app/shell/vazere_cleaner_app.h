@@ -2,6 +2,7 @@
 
 #include "cleaning_run.h"
 #include "residue_types.h"
+#include "results_model.h"
 #include "scan_control.h"
 #include "vazere_scanner.h"
 
@@ -31,7 +32,6 @@ class QRadioButton;
 namespace vazere {
 
 class FocusRing;
-class ResultsModel;
 class ResultsView;
 struct ResidueRow;
 class ToggleSwitch;
@@ -108,7 +108,9 @@ public:
     // The cleaning in progress, if any; its hooks are a test seam.
     CleaningControl cleaning_control;
     std::vector<std::pair<QString, QPushButton*>> filter_buttons;
-    QString active_filter;
+    // The selected filter, read-only here: update_bubble_selection changes it together with the
+    // bubbles' marks.
+    const QString& active_filter = active_filter_;
     std::string current_scan_path; // bytes, as the file system names it
     QString current_loc_type;
     std::optional<QPixmap> logo_image;
@@ -211,6 +213,7 @@ private:
 
     // True while the folder dialog is open.
     bool choosing_folder_ = false;
+    QString active_filter_ = ALL_FILTER;
     // Where the focus went when STOP, pressed from the keyboard, gave it up; null otherwise.
     QPointer<QWidget> focus_after_stop_;
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,12 @@
 namespace vazere {
 
 // Paths and names are raw bytes as the kernel gives them; they need not be valid UTF-8.
+
+// Byte counts stop at the largest value instead of wrapping round.
+inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
+                                                             : a + b;
+}
 
 // One report of the walk.
 struct ResidueHit {

@@ -15,6 +15,8 @@ namespace vazere {
 
 inline const std::vector<std::string> AI_CATS{"Gemini", "Claude", "IDE Agents", "Other Tools"};
 inline const std::vector<std::string> NPM_CATS{"Node Modules"};
+// The key of every category's items together, in result maps, and the filter that shows them all.
+inline constexpr std::string_view ALL_LABEL = "All";
 
 // Test seam: lets a test act (typically set the stop signal) at a precise point of a walk.
 // Callbacks may run on any of the walk's threads, possibly at the same time.

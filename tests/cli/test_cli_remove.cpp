@@ -30,6 +30,7 @@ private Q_SLOTS:
     void refuses_dot_operands_data();
     void refuses_dot_operands();
     void removes_deep_tree_with_twelve_descriptors();
+    void quoted_name_in_a_failure_is_not_escaped_again();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -153,6 +154,20 @@ void TestCliRemove::removes_deep_tree_with_twelve_descriptors() {
     QCOMPARE(bytes(result.out), bytes("Successfully deleted " + tree + "\n"));
     QCOMPARE(result.exit_code, 0);
     QVERIFY(!exists(tree));
+}
+
+void TestCliRemove::quoted_name_in_a_failure_is_not_escaped_again() {
+    // The path is shown by the display rule; the entry's name inside the reason is already quoted
+    // by its own rule and stands as it is.
+    const std::string locked = *dir_ / "locked\t/.cursor";
+    make_file(locked + "/tab\tname", 1);
+
+    ProcessSetup setup;
+    setup.unprivileged = true;
+    const ProcessResult result = run_vazere({"remove", locked}, setup);
+    QCOMPARE(bytes(result.err), bytes("Failed to delete " + dir_->path() +
+                                      "/locked\\t/.cursor: [Errno 13] Permission denied: 'tab\\tname'\n"));
+    QCOMPARE(result.exit_code, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliRemove)

@@ -1,4 +1,4 @@
-// Showing names from disk: lossy only on screen, control characters visible, and the order key.
+// Showing names from disk by the one display rule, and the order key.
 #include "byte_text.h"
 
 #include <QTest>
@@ -26,17 +26,17 @@ void TestByteText::display_data() {
     QTest::addRow("line feed") << QByteArray("evil\nSuccessfully deleted /")
                                << QStringLiteral("evil\\nSuccessfully deleted /");
     QTest::addRow("tab") << QByteArray("a\tb") << QStringLiteral("a\\tb");
-    QTest::addRow("carriage return") << QByteArray("a\rb") << QStringLiteral("a\\x0db");
+    QTest::addRow("carriage return") << QByteArray("a\rb") << QStringLiteral("a\\rb");
     QTest::addRow("escape") << QByteArray("a\x1b[31m") << QStringLiteral("a\\x1b[31m");
     QTest::addRow("delete") << QByteArray("a\x7f") << QStringLiteral("a\\x7f");
-    QTest::addRow("C1 next line") << QByteArray("a\xC2\x85z") << QStringLiteral("a\\x85z");
-    QTest::addRow("invalid byte") << QByteArray("bad\xFFname") << QStringLiteral(u"bad\uFFFDname");
-    QTest::addRow("truncated sequence") << QByteArray("x\xE2\x82") << QStringLiteral(u"x\uFFFD\uFFFD");
-    QTest::addRow("overlong slash") << QByteArray("\xC0\xAF") << QStringLiteral(u"\uFFFD\uFFFD");
-    QTest::addRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral(u"\uFFFD\uFFFD\uFFFD");
+    QTest::addRow("C1 next line") << QByteArray("a\xC2\x85z") << QStringLiteral("a\\xc2\\x85z");
+    QTest::addRow("invalid byte") << QByteArray("bad\xFFname") << QStringLiteral("bad\\xffname");
+    QTest::addRow("truncated sequence") << QByteArray("x\xE2\x82") << QStringLiteral("x\\xe2\\x82");
+    QTest::addRow("overlong slash") << QByteArray("\xC0\xAF") << QStringLiteral("\\xc0\\xaf");
+    QTest::addRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\\xed\\xa0\\x80");
     QTest::addRow("real replacement char")
         << QByteArray("bad\xEF\xBF\xBDname") << QStringLiteral(u"bad\uFFFDname");
-    QTest::addRow("backslash stays") << QByteArray("a\\nb") << QStringLiteral("a\\nb");
+    QTest::addRow("backslash escaped") << QByteArray("a\\nb") << QStringLiteral("a\\\\nb");
     QTest::addRow("empty") << QByteArray() << QString();
     QTest::addRow("NUL inside") << QByteArray("a\0b", 3) << QStringLiteral("a\\x00b");
     QTest::addRow("markup stays text") << QByteArray("<b>x</b>&amp;") << QStringLiteral("<b>x</b>&amp;");
@@ -50,8 +50,9 @@ void TestByteText::display() {
 }
 
 void TestByteText::display_keeps_distinct_bytes_apart_in_the_key() {
-    // Both show as "bad\uFFFD"; the order key still tells them apart.
-    QCOMPARE(display_text("bad\xFF"), display_text("bad\xEF\xBF\xBD"));
+    // An invalid byte and a real U+FFFD read differently, and the order key tells them apart.
+    QCOMPARE(display_text("bad\xFF"), QStringLiteral("bad\\xff"));
+    QCOMPARE(display_text("bad\xEF\xBF\xBD"), QStringLiteral(u"bad\uFFFD"));
     QVERIFY(lower_case_key("bad\xFF") != lower_case_key("bad\xEF\xBF\xBD"));
     QCOMPARE(lower_case_key("\xFF"), std::u32string(1, char32_t{0xDCFF}));
 }

@@ -1,6 +1,7 @@
 // Cleaning: what "Clean Selected" and "Clean All (Visible)" remove, checked on disk.
 #include "cleaning.h"
 #include "fixture_tree.h"
+#include "path_text.h"
 #include "removal.h"
 #include "results_model.h"
 #include "results_support.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void entries_below_a_symlinked_row_are_refused();
     void checked_symlinked_row_is_refused_by_the_removal();
     void invalid_utf8_name_and_its_replacement_sibling();
+    void log_lines_escape_only_the_paths();
     void clean_all_data();
     void clean_all();
 };
@@ -278,9 +280,9 @@ void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
     model.set_rows({row_of("Node Modules", row)});
     const QModelIndex index = model.index(0, 0);
     QVERIFY(model.toggle_expand(index));
-    // Both lines read the same on screen; only the bytes tell them apart.
-    QCOMPARE(model.index(0, 0, index).data(ResultsModel::EntryNameRole),
-             model.index(1, 0, index).data(ResultsModel::EntryNameRole));
+    // The two lines read differently on screen, and the bytes decide what is removed.
+    QVERIFY(model.index(0, 0, index).data(ResultsModel::EntryNameRole) !=
+            model.index(1, 0, index).data(ResultsModel::EntryNameRole));
     int line = -1;
     for (int i = 0; i < model.rowCount(index); ++i) {
         if (model.residue_rows()[0]->child_rows[static_cast<std::size_t>(i)].path == invalid) {
@@ -294,6 +296,28 @@ void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
     QCOMPARE(outcome.messages, succeeded_messages({invalid}));
     QVERIFY(!exists(invalid));
     QVERIFY(exists(sibling + "/index.js"));
+}
+
+void TestCleaning::log_lines_escape_only_the_paths() {
+    TempDir tmp;
+    const std::string gone = tmp / "gone\t/.gemini";
+    const std::string present = tmp / "x\\y/.claude";
+    make_file(present + "/f", 1);
+    ResultsModel model;
+    model.set_rows({row_of("Gemini", gone), row_of("Claude", present)});
+    model.set_all_visible(true, "All");
+    const CleaningPlan plan = plan_clean_selected(model.residue_rows());
+    const CleaningOutcome outcome = run_plan(plan, DELETE_FOLDER);
+    QCOMPARE(outcome.messages.size(), std::size_t{2});
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        lines.push_back(removal_text(plan[i].path, outcome.messages[i]));
+    }
+    // The reason quotes the path by its own rule ('...\t...'); only the bare path is escaped.
+    QCOMPARE(lines, (std::vector<std::string>{"Failed to delete " + tmp.path() +
+                                                  "/gone\\t/.gemini: [Errno 2] No such file or directory: '" +
+                                                  tmp.path() + "/gone\\t/.gemini'",
+                                              "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
 }
 
 void TestCleaning::clean_all_data() {

@@ -50,9 +50,9 @@ void TestWindowStart::start_state() {
     QVERIFY(!window->scan_control.scanning_active());
     QVERIFY(!window->scan_control.interrupt_event().is_set());
     QCOMPARE(window->status_label->text(), QStringLiteral("Ready to scan"));
-    QCOMPARE(window->current_scan_path, home_directory());
+    QCOMPARE(window->current_scan_path, home_directory().value_or("/"));
     QCOMPARE(window->path_display->text(),
-             QStringLiteral("Target: ") + QString::fromStdString(home_directory()));
+             QStringLiteral("Target: ") + QString::fromStdString(home_directory().value_or("/")));
     QCOMPARE(window->current_loc_type, QStringLiteral("Home"));
     QCOMPARE(window->home_btn->property("selected").toBool(), true);
     QCOMPARE(window->system_btn->property("selected").toBool(), false);
@@ -102,7 +102,7 @@ void TestWindowStart::start_state() {
     QVERIFY(Appearance::instance().dark());
 
     QCOMPARE(window->brand_title->text(), QStringLiteral("Vazere Cleaner"));
-    QCOMPARE(window->brand_version->text(), QStringLiteral("v1.2.2"));
+    QCOMPARE(window->brand_version->text(), QStringLiteral("v" VAZERE_VERSION));
     QVERIFY(find_by_text(window.get(), QStringLiteral("VO Rededad Edavuro")) != nullptr);
     QVERIFY(find_by_text(window.get(), QStringLiteral("Scan Scope:")) != nullptr);
     QVERIFY(find_by_text(window.get(), QStringLiteral("Scan Mode:")) != nullptr);
@@ -117,7 +117,7 @@ void TestWindowStart::fonts_data() {
     QTest::addColumn<bool>("italic");
 
     QTest::addRow("title") << u"Vazere Cleaner"_s << 19 << true << false;
-    QTest::addRow("version") << u"v1.2.2"_s << 11 << false << true;
+    QTest::addRow("version") << QStringLiteral("v" VAZERE_VERSION) << 11 << false << true;
     QTest::addRow("scope label") << u"Scan Scope:"_s << 12 << true << false;
     QTest::addRow("scope button") << u"Full System"_s << 13 << false << false;
     QTest::addRow("mode label") << u"Scan Mode:"_s << 12 << true << false;

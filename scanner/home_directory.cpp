@@ -11,7 +11,7 @@ namespace vazere {
 namespace {
 
 std::string from_user_database() {
-    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
     passwd entry{};
     passwd* found = nullptr;
@@ -23,16 +23,19 @@ std::string from_user_database() {
 
 } // namespace
 
-std::string home_directory() {
+std::optional<std::string> home_directory() {
     const char* from_environment = std::getenv("HOME");
-    // An empty HOME would make the scope an empty path that no scan can start from.
+    // An empty HOME would make an empty path that no scan can start from.
     std::string home = from_environment != nullptr && *from_environment != '\0'
                            ? std::string(from_environment)
                            : from_user_database();
-    while (!home.empty() && home.back() == '/') {
+    if (home.empty()) {
+        return std::nullopt;
+    }
+    while (home.size() > 1 && home.back() == '/') {
         home.pop_back();
     }
-    return home.empty() ? std::string("/") : home;
+    return home;
 }
 
 } // namespace vazere
