@@ -3,6 +3,7 @@
 // results library.
 
 #include "appearance.h"
+#include "byte_text.h"
 #include "cleaning.h"
 #include "path_text.h"
 #include "results_model.h"

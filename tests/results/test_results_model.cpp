@@ -465,8 +465,12 @@ void TestResultsModel::entry_paths_are_bytes() {
     // The stray byte orders as U+DCFF, before the real U+FFFD; both paths keep their exact bytes.
     QCOMPARE(record.child_rows[0].path, row + "/bad\xFF");
     QCOMPARE(record.child_rows[1].path, row + "/bad\xEF\xBF\xBD");
-    const QModelIndex line = model.index(0, 0, model.index(0, 0));
-    QCOMPARE(line.data(ResultsModel::EntryNameRole).toString(), QStringLiteral(u"bad\uFFFD"));
+    // Shown, the stray byte is escaped, so the two names never look alike.
+    const QModelIndex parent = model.index(0, 0);
+    QCOMPARE(model.index(0, 0, parent).data(ResultsModel::EntryNameRole).toString(),
+             QStringLiteral("bad\\xff"));
+    QCOMPARE(model.index(1, 0, parent).data(ResultsModel::EntryNameRole).toString(),
+             QStringLiteral(u"bad\uFFFD"));
 }
 
 void TestResultsModel::tester_over_a_whole_session() {
