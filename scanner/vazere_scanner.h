@@ -28,6 +28,8 @@ struct ScanOptions {
     // Fewer are used when the descriptor limit is too low for them all.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
+    // The home directory, for where finds lie (FindFacts); empty when none is known.
+    std::string home;
 };
 
 // Finds, measures and removes the directories that AI assistants and package installs leave behind.
@@ -45,7 +47,7 @@ public:
     const std::string* match_category(std::string_view name) const;
 
     // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
-    // measured before it is delivered. Never enters a match. Ends quietly on failure or once
+    // measured, with its facts, before it is delivered. Never enters a match. Ends quietly on failure or once
     // `interrupt_event` is seen set. `on_hit` is called on the calling thread, one hit at a time;
     // with one thread in walk order, with more in the order the hits are measured in full. Blocks
     // until every thread of the walk has ended.

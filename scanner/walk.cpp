@@ -1,5 +1,6 @@
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "find_place.h"
 #include "tree_measurer.h"
 #include "vazere_scanner.h"
 #include "walk_pool.h"
@@ -31,7 +32,8 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
             std::string path = join_path(stack.path(), name);
             rules.before_measure(path);
             const std::uint64_t size = measurer.measure(open_match(stack.fd(), name));
-            on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size});
+            on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size,
+                              measurer.facts()});
         });
     } while (stack.advance());
 }
@@ -47,10 +49,16 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
     }
     const ScanRules rules(*this, start_path, interrupt_event, options.hooks);
     const WalkBudget budget = walk_budget(options.threads);
+    // Hits are delivered on the calling thread, so one finder serves them all.
+    PlaceFinder places(options.home);
+    const std::function<void(ResidueHit &&)> located = [&](ResidueHit&& hit) {
+        places.locate(hit.path, hit.facts);
+        on_hit(std::move(hit));
+    };
     if (budget.threads > 1) {
-        walk_in_pool(rules, std::move(root), on_hit, budget);
+        walk_in_pool(rules, std::move(root), located, budget);
     } else {
-        walk_one_thread(rules, std::move(root), on_hit, budget.window);
+        walk_one_thread(rules, std::move(root), located, budget.window);
     }
 }
 
@@ -65,7 +73,8 @@ ResidueMap VazereScanner::find_residues(const std::string& start_path, const Int
         scan_stream(
             start_path, interrupt_event,
             [&](ResidueHit&& hit) {
-                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes};
+                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes,
+                                 std::move(hit.facts)};
                 result[hit.category].push_back(item);
                 result["All"].push_back(std::move(item));
             },

@@ -20,13 +20,16 @@ namespace {
 // A match being measured, possibly in several parts on several threads.
 struct PendingHit {
     ResidueHit hit;
-    std::atomic<std::uint64_t> bytes{0};
     std::atomic<unsigned> parts{1};
+    std::mutex mutex; // guards what the parts add up
+    std::uint64_t bytes = 0;
+    HardLinkTally links;
 
-    void add(std::uint64_t part) {
-        std::uint64_t seen = bytes.load(std::memory_order_relaxed);
-        while (!bytes.compare_exchange_weak(seen, saturating_add(seen, part), std::memory_order_relaxed)) {
-        }
+    void add(TreeMeasurer& part) {
+        const std::lock_guard lock(mutex);
+        bytes = saturating_add(bytes, part.total());
+        add_measured(hit.facts, part.facts());
+        links.merge(part.links());
     }
 };
 
@@ -78,7 +81,7 @@ private:
         while (next_task(task, delivers)) {
             try {
                 if (task.target) {
-                    measure(worker, std::move(task.fd), std::move(task.target));
+                    measure(worker, std::move(task.fd), std::move(task.target), false);
                 } else if (!stopped_.load(std::memory_order_relaxed)) {
                     walk(worker, std::move(task.fd), task.path);
                 }
@@ -154,7 +157,7 @@ private:
                 pending->hit.category = category;
                 pending->hit.path = join_path(stack.path(), name);
                 rules_.before_measure(pending->hit.path);
-                measure(worker, open_match(stack.fd(), name), std::move(pending));
+                measure(worker, open_match(stack.fd(), name), std::move(pending), true);
             });
             if (others_want_work()) {
                 UniqueFd child = stack.take_shallowest_child(worker.shared_path);
@@ -169,9 +172,9 @@ private:
         stack.clear();
     }
 
-    void measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target) {
+    void measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target, bool find_root) {
         TreeMeasurer& measurer = worker.measurer;
-        measurer.begin(std::move(root));
+        measurer.begin(std::move(root), find_root);
         while (measurer.step()) {
             if (others_want_work()) {
                 std::string unused;
@@ -182,10 +185,11 @@ private:
                 }
             }
         }
-        target->add(measurer.total());
+        target->add(measurer);
         if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             ResidueHit hit = std::move(target->hit);
-            hit.size_bytes = target->bytes.load(std::memory_order_relaxed);
+            hit.size_bytes = target->bytes;
+            hit.facts.freed_bytes = saturating_add(hit.facts.freed_bytes, target->links.take_freed());
             hit.size_text = VazereScanner::format_size(hit.size_bytes);
             {
                 const std::lock_guard lock(mutex_);
