@@ -1,11 +1,14 @@
 #include "commands.h"
 
+#include "home_directory.h"
 #include "line_format.h"
 #include "vazere_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <unordered_map>
 
@@ -40,6 +43,7 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     const VazereScanner scanner;
     ScanOptions options;
     options.threads = command.threads;
+    options.home = home_directory().value_or(std::string());
     const ResidueMap collection = scanner.find_residues(start_path, interrupt_event, options);
     const ResidueMap shown =
         command.mode == "all" ? collection : build_mode_result(collection, mode_categories(command.mode));
@@ -54,15 +58,36 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         }
     }
 
-    const ResidueList* all = shown.find("All");
+    std::vector<const ResidueItem*> printed;
+    if (const ResidueList* all = shown.find("All")) {
+        const std::int64_t now = std::time(nullptr);
+        for (const ResidueItem& item : *all) {
+            if (command.min_size && item.size_bytes < *command.min_size) {
+                continue;
+            }
+            if (command.older_than_days && item.facts.newest_mtime) {
+                const std::uint64_t days = *command.older_than_days;
+                const std::int64_t age = now - *item.facts.newest_mtime;
+                if (days > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) ||
+                    age < static_cast<std::int64_t>(days) * 86400) {
+                    continue;
+                }
+            }
+            printed.push_back(&item);
+        }
+    }
+    if (command.sort_by_size) {
+        std::stable_sort(printed.begin(), printed.end(), [](const ResidueItem* a, const ResidueItem* b) {
+            return a->size_bytes > b->size_bytes;
+        });
+    }
     std::size_t total = 0;
     std::uint64_t total_bytes = 0;
-    if (all != nullptr) {
-        for (const ResidueItem& item : *all) {
-            write_text(stdout, hit_line(category_of[item.path], item));
-            ++total;
-            total_bytes = saturating_add(total_bytes, item.size_bytes);
-        }
+    for (const ResidueItem* item : printed) {
+        const std::string_view category = category_of[item->path];
+        write_text(stdout, command.json ? json_line(category, *item) : hit_line(category, *item));
+        ++total;
+        total_bytes = saturating_add(total_bytes, item->size_bytes);
     }
     const int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
     write_text(stderr, summary_line(total, total_bytes) + "\n");

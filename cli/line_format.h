@@ -20,6 +20,13 @@ std::string escape_field(std::string_view bytes);
 // ending in a line feed.
 std::string hit_line(std::string_view category, const ResidueItem& item);
 
+// One line of `vazere scan --json`: a JSON object with the item's category, sizes, facts and path
+// (as display text and as base64 of its bytes), ending in a line feed.
+std::string json_line(std::string_view category, const ResidueItem& item);
+
+// `bytes` in base64 (RFC 4648, with padding).
+std::string base64(std::string_view bytes);
+
 // The closing line of a scan, without line feed: "Found {total} items — {total_str}", or
 // "No residues found." when there are no items.
 std::string summary_line(std::size_t total, std::uint64_t total_bytes);

@@ -1,7 +1,10 @@
 #include "find_place.h"
 
 #include "path_resolver.h"
+#include "unique_fd.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,11 +32,9 @@ std::string current_directory() {
     return buffer;
 }
 
-bool holds_git(const std::string& directory) {
-    const ResolvedPath resolved = resolve_path(directory == "/" ? "/.git" : directory + "/.git");
+bool holds_git(int dir_fd) {
     struct stat status {};
-    return resolved.error == 0 &&
-           ::fstatat(resolved.dir_fd(), resolved.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    return ::fstatat(dir_fd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0 &&
            (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
 }
 
@@ -68,30 +69,47 @@ void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
                                parent.starts_with("/usr/");
 }
 
-std::optional<std::string> PlaceFinder::work_tree_of(std::string directory) {
-    // The directories looked at, nearest first, until one whose answer is known or that holds ".git".
-    std::vector<std::string> unknown;
-    std::optional<std::string> found;
-    for (;;) {
-        if (const auto known = work_trees_.find(directory); known != work_trees_.end()) {
+std::optional<std::string> PlaceFinder::work_tree_of(const std::string& directory) {
+    // Up through ".." from descriptors, so that each step costs the same at any depth; the work
+    // tree's path is then `directory` less as many parts as steps were taken.
+    const ResolvedPath resolved = resolve_path(directory);
+    if (resolved.error != 0) {
+        return std::nullopt;
+    }
+    UniqueFd current(::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unknown;
+    long found = -1;
+    std::string_view tree = directory;
+    while (current) {
+        struct stat status {};
+        if (::fstat(current.get(), &status) != 0) {
+            break;
+        }
+        const std::pair<std::uint64_t, std::uint64_t> key{status.st_dev, status.st_ino};
+        if (const auto known = known_.find(key); known != known_.end()) {
             found = known->second;
             break;
         }
-        unknown.push_back(directory);
-        if (holds_git(directory)) {
-            found = directory;
+        unknown.push_back(key);
+        if (holds_git(current.get())) {
+            work_trees_.emplace_back(tree.empty() ? std::string(".") : std::string(tree));
+            found = static_cast<long>(work_trees_.size() - 1);
             break;
         }
-        const std::string_view parent = parent_of(directory);
-        if (parent.empty() || parent == directory) {
-            break;
+        UniqueFd up(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat up_status {};
+        if (!up || ::fstat(up.get(), &up_status) != 0 ||
+            (up_status.st_dev == status.st_dev && up_status.st_ino == status.st_ino)) {
+            break; // the root
         }
-        directory = std::string(parent);
+        current = std::move(up);
+        tree = parent_of(tree);
     }
-    for (std::string& seen : unknown) {
-        work_trees_.emplace(std::move(seen), found);
+    for (const auto& key : unknown) {
+        known_.emplace(key, found);
     }
-    return found;
+    return found < 0 ? std::nullopt
+                     : std::optional<std::string>(work_trees_[static_cast<std::size_t>(found)]);
 }
 
 } // namespace vazere

@@ -2,16 +2,20 @@
 
 #include "residue_types.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vazere {
 
 // Where finds lie, for what removing them may break: inside a Git work tree, directly in the home
-// directory, or with installed software. Remembers what it learnt of each directory, so that the
-// finds of one scan look at each ancestor once. For one thread.
+// directory, or with installed software. Remembers what it learnt of each directory (by device
+// and inode), so that the finds of one scan look at each ancestor once, whatever their depth.
+// For one thread.
 class PlaceFinder {
 public:
     // `home`: the home directory as bytes; empty when none is known.
@@ -23,11 +27,13 @@ public:
     void locate(std::string_view path, FindFacts& facts);
 
 private:
-    std::optional<std::string> work_tree_of(std::string directory);
+    std::optional<std::string> work_tree_of(const std::string& directory);
 
     std::string home_;
     std::string working_directory_;
-    std::unordered_map<std::string, std::optional<std::string>> work_trees_; // by directory
+    // Per directory seen: the index of its work tree in work_trees_, or -1 for none.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, long> known_;
+    std::vector<std::string> work_trees_;
 };
 
 // `path` without its last part and the slashes before it: "/" for "/a", "" for "a".
