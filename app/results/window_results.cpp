@@ -7,6 +7,7 @@
 #include "results_model.h"
 #include "results_view.h"
 #include "shell/appearance.h"
+#include "shell/home_directory.h"
 #include "shell/vazere_cleaner_app.h"
 
 #include <QFrame>
@@ -19,6 +20,7 @@ namespace vazere {
 
 void VazereCleanerApp::build_results_list() {
     results_model = new ResultsModel(this);
+    results_model->set_home_directory(home_directory());
     results_view = new ResultsView(results_frame);
     results_view->setObjectName(QStringLiteral("results_view"));
     results_view->setModel(results_model);

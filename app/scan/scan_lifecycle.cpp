@@ -3,6 +3,7 @@
 #include "byte_text.h"
 #include "residue_row.h"
 #include "results_model.h"
+#include "shell/home_directory.h"
 #include "shell/vazere_cleaner_app.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ void VazereCleanerApp::start_scan(const std::string& path) {
     // one call back is dropped when the window is gone by then.
     ScanOptions options;
     options.threads = scan_threads;
+    options.home = home_directory();
     std::thread worker([scanner_ref = scanner, interrupt = interrupt_event, active = scanning_active,
                         hooks = scan_hooks, path, mode, window = QPointer<VazereCleanerApp>(this),
                         options]() mutable {
