@@ -33,7 +33,7 @@ ResidueMap scan_result() {
         const std::string& cat = CATEGORIES[static_cast<std::size_t>(i) % CATEGORIES.size()];
         const std::string path = "/home/user/projects/project-" + std::to_string(i) + "/" +
                                  (cat == "Node Modules" ? "node_modules" : ".cache-of-" + cat);
-        ResidueItem item{path, "12.34 MB", 12'939'428};
+        ResidueItem item{path, "12.34 MB", 12'939'428, {}};
         result[cat].push_back(item);
         result["All"].push_back(item);
     }

@@ -55,6 +55,15 @@ std::optional<unsigned> parse_threads(std::string_view text) {
     return value;
 }
 
+std::optional<std::uint64_t> parse_count(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 ParseResult parse_scan(const std::vector<std::string>& arguments) {
     ParseResult result;
     result.command.kind = CommandKind::scan;
@@ -76,7 +85,12 @@ ParseResult parse_scan(const std::vector<std::string>& arguments) {
             continue;
         }
         auto [name, value] = split_option(argument);
-        if (name != "--mode" && name != "--threads") {
+        if (name == "--json" && !value) {
+            result.command.json = true;
+            continue;
+        }
+        if (name != "--mode" && name != "--threads" && name != "--sort" && name != "--older-than" &&
+            name != "--min-size") {
             return usage_error("unknown option " + quoted(argument));
         }
         if (!value) {
@@ -90,6 +104,17 @@ ParseResult parse_scan(const std::vector<std::string>& arguments) {
                 return usage_error("--mode must be ai, npm or all, not " + quoted(*value));
             }
             result.command.mode = std::string(*value);
+        } else if (name == "--sort") {
+            if (*value != "size") {
+                return usage_error("--sort must be size, not " + quoted(*value));
+            }
+            result.command.sort_by_size = true;
+        } else if (name == "--older-than" || name == "--min-size") {
+            const auto count = parse_count(*value);
+            if (!count) {
+                return usage_error(std::string(name) + " must be a whole number, not " + quoted(*value));
+            }
+            (name == "--min-size" ? result.command.min_size : result.command.older_than_days) = count;
         } else {
             const auto threads = parse_threads(*value);
             if (!threads) {
@@ -152,6 +177,7 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
     return R"(Usage: vazere scan [PATH] [--mode ai|npm|all] [--threads N]
+                   [--json] [--sort size] [--older-than DAYS] [--min-size BYTES]
        vazere remove PATH...
        vazere --help | --version
 
@@ -168,6 +194,16 @@ scan    Lists every match below PATH (default: the home directory), one per line
           --mode npm   Node Modules
           --threads N  threads that walk and measure (default: 16 per processor, to
                        keep the disk busy on a first scan); more than 64 are never used
+          --json       one JSON object per line instead, with the keys category,
+                       size_bytes, size_text, freed_bytes (what removing it frees
+                       on disk), files, dirs, newest_mtime (ISO 8601 UTC, null
+                       when empty), in_git_work_tree (path or null), in_home,
+                       installed_software, path (escaped) and path_b64 (the
+                       path's bytes in base64)
+          --sort size  largest first
+          --older-than DAYS  only finds in which nothing changed for DAYS days
+          --min-size BYTES   only finds of at least BYTES bytes
+        The filters and the order apply to what is printed and to the total.
         Ctrl-C stops the walk; the matches found so far are printed and the exit
         status is 130. A second Ctrl-C ends the program at once.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ struct CommandLine {
     std::string mode = "all";
     // scan: walking and measuring threads; 0 means the scanner's default.
     unsigned threads = 0;
+    // scan: one JSON object per line instead of tab-separated fields.
+    bool json = false;
+    // scan: largest first instead of by path.
+    bool sort_by_size = false;
+    // scan: print only the finds in which nothing changed for this many days (empty ones too).
+    std::optional<std::uint64_t> older_than_days;
+    // scan: print only the finds of at least this many bytes.
+    std::optional<std::uint64_t> min_size;
     // remove: the entries to remove, in order.
     std::vector<std::string> remove_paths;
 };

@@ -1,13 +1,17 @@
 #include "commands.h"
 
+#include "home_directory.h"
 #include "line_format.h"
 #include "mode_scan.h"
 #include "path_text.h"
 #include "vazere_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <system_error>
 #include <unordered_map>
 
@@ -39,6 +43,7 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     options.threads = command.threads;
     std::error_code failure;
     options.failure = &failure;
+    options.home = home_directory().value_or(std::string());
     const ModeScan scan = scan_for_mode(scanner, start_path, command.mode, interrupt_event, options);
 
     // "All" carries no categories; every path stands in exactly one category list.
@@ -50,13 +55,38 @@ int run_scan(const CommandLine& command, const std::string& start_path,
             }
         }
     }
+
+    // The filters and the order apply to what is printed, and the summary counts what is printed.
+    ResidueMap printed;
+    ResidueList& printed_items = printed[ALL_LABEL];
     if (const ResidueList* all = scan.results.find(ALL_LABEL)) {
+        const std::int64_t now = std::time(nullptr);
         for (const ResidueItem& item : *all) {
-            write_text(stdout, hit_line(category_of[item.path], item));
+            if (command.min_size && item.size_bytes < *command.min_size) {
+                continue;
+            }
+            if (command.older_than_days && item.facts.newest_mtime) {
+                const std::uint64_t days = *command.older_than_days;
+                const std::int64_t age = now - *item.facts.newest_mtime;
+                if (days > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) ||
+                    age < static_cast<std::int64_t>(days) * 86400) {
+                    continue;
+                }
+            }
+            printed_items.push_back(item);
         }
     }
+    if (command.sort_by_size) {
+        std::stable_sort(
+            printed_items.begin(), printed_items.end(),
+            [](const ResidueItem& a, const ResidueItem& b) { return a.size_bytes > b.size_bytes; });
+    }
+    for (const ResidueItem& item : printed_items) {
+        const std::string_view category = category_of[item.path];
+        write_text(stdout, command.json ? json_line(category, item) : hit_line(category, item));
+    }
     int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
-    write_text(stderr, scan.summary() + "\n");
+    write_text(stderr, count_results(std::move(printed)).summary() + "\n");
     if (failure) {
         // What was printed is right but not all there is.
         write_text(stderr, "vazere: the scan could not go on: " + failure.message() + "\n");

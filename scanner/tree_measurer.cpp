@@ -7,17 +7,42 @@
 
 namespace vazere {
 
+namespace {
+
+std::uint64_t allocated_bytes(const struct stat& status) {
+    return static_cast<std::uint64_t>(status.st_blocks) * 512;
+}
+
+} // namespace
+
+void add_measured(FindFacts& whole, const FindFacts& part) {
+    whole.freed_bytes = saturating_add(whole.freed_bytes, part.freed_bytes);
+    whole.files += part.files;
+    whole.dirs += part.dirs;
+    if (part.newest_mtime && (!whole.newest_mtime || *whole.newest_mtime < *part.newest_mtime)) {
+        whole.newest_mtime = part.newest_mtime;
+    }
+}
+
 TreeMeasurer::TreeMeasurer(std::size_t max_open) : stack_(max_open, false) {}
 
 std::uint64_t TreeMeasurer::measure(UniqueFd root) {
     begin(std::move(root));
     while (step()) {
     }
+    settle_links();
     return total_;
 }
 
-void TreeMeasurer::begin(UniqueFd root) {
+void TreeMeasurer::settle_links() {
+    facts_.freed_bytes = saturating_add(facts_.freed_bytes, links_.take_freed());
+}
+
+void TreeMeasurer::begin(UniqueFd root, bool find_root) {
     total_ = 0;
+    facts_ = {};
+    links_.truncate(0);
+    at_find_root_ = find_root;
     if (root) {
         stack_.reset(std::move(root));
     } else {
@@ -41,8 +66,38 @@ bool TreeMeasurer::step() {
     return false;
 }
 
+void TreeMeasurer::count_entry(const struct stat& status) {
+    ++facts_.files;
+    note_mtime(status);
+    if (status.st_nlink > 1) {
+        links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status));
+    } else {
+        facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(status));
+    }
+}
+
+void TreeMeasurer::note_mtime(const struct stat& status) {
+    const std::int64_t mtime = status.st_mtim.tv_sec;
+    if (!facts_.newest_mtime || *facts_.newest_mtime < mtime) {
+        facts_.newest_mtime = mtime;
+    }
+}
+
 void TreeMeasurer::list_top() {
     const int fd = stack_.fd();
+    // Each directory is listed once, here, whichever thread lists it: its own blocks count then.
+    struct stat self {};
+    if (::fstat(fd, &self) == 0) {
+        facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(self));
+        if (!at_find_root_) {
+            ++facts_.dirs;
+            note_mtime(self);
+        }
+    }
+    at_find_root_ = false;
+    // A listing that fails counts none of its entries, as it counts none of their sizes.
+    const FindFacts before = facts_;
+    const std::size_t links_before = links_.size();
     reader_.reset(fd);
     std::uint64_t sum = 0;
     DirEntry entry;
@@ -52,22 +107,24 @@ void TreeMeasurer::list_top() {
             stack_.add_child(entry.name, DirStack::Kind::enter);
             continue;
         }
-        if (entry.type == DT_LNK) {
-            continue;
-        }
-        // One status read per file; it also settles entries the listing gave no kind for.
+        // One status read per file and link; it also settles entries the listing gave no kind for.
         struct stat status {};
         if (::fstatat(fd, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
             stack_.add_child(entry.name, DirStack::Kind::enter);
-        } else if (!S_ISLNK(status.st_mode)) {
+            continue;
+        }
+        count_entry(status);
+        if (!S_ISLNK(status.st_mode)) {
             sum = saturating_add(sum, static_cast<std::uint64_t>(status.st_size));
         }
     }
     if (reader_.error() != 0) {
         stack_.discard_children();
+        facts_ = before;
+        links_.truncate(links_before);
         return;
     }
     total_ = saturating_add(total_, sum);

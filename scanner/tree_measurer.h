@@ -2,15 +2,19 @@
 
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "hard_link_tally.h"
 #include "residue_types.h"
 #include "unique_fd.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace vazere {
 
-// Adds up the apparent sizes of the files below a directory. Keeps its buffers between calls, so a
-// walk measures hit after hit without allocating again.
+// Adds up the apparent sizes of the files below a directory, and in the same pass what removing it
+// would free, how many entries it holds and when one last changed (the measured fields of
+// FindFacts). Keeps its buffers between calls, so a walk measures hit after hit without
+// allocating again.
 class TreeMeasurer {
 public:
     explicit TreeMeasurer(std::size_t max_open = 16);
@@ -19,15 +23,22 @@ public:
     // are neither counted nor followed, entries whose status cannot be read are left out, and a directory
     // that cannot be listed to its end counts nothing and is not gone into. Throws std::system_error when
     // the process runs out of descriptors or memory, rather than count what it could not open as empty.
+    // Afterwards facts() holds the rest, files with several links settled.
     std::uint64_t measure(UniqueFd root);
 
     // Step by step, for a walk that shares its work or may give up: begin(), then step() until it
     // returns false (it throws as measure() does). The stack may be asked for subtrees to hand to
-    // others between steps; abandon() drops what is left.
-    void begin(UniqueFd root);
+    // others between steps; abandon() drops what is left. `find_root` is false for a part of a find
+    // handed over by another thread: its root then counts as an entry inside the find. The files
+    // with several links are left in links() for the caller to settle.
+    void begin(UniqueFd root, bool find_root = true);
     bool step();
+    // After the last step of a whole find: counts its files with several links into facts().
+    void settle_links();
     void abandon() { stack_.clear(); }
     std::uint64_t total() const { return total_; }
+    const FindFacts& facts() const { return facts_; }
+    HardLinkTally& links() { return links_; }
     DirStack& stack() { return stack_; }
 
     // Its listing buffer, free for another listing between measurements.
@@ -40,10 +51,20 @@ private:
     // Counts the files of the top directory and notes its subdirectories.
     void list_top();
 
+    // Counts an entry inside the find that is not a directory.
+    void count_entry(const struct stat& status);
+    void note_mtime(const struct stat& status);
+
     DirReader reader_;
     DirStack stack_;
     std::uint64_t total_ = 0;
     std::uint64_t entries_listed_ = 0;
+    FindFacts facts_;
+    HardLinkTally links_;
+    bool at_find_root_ = false;
 };
+
+// Adds the measured fields of `part` to `whole`.
+void add_measured(FindFacts& whole, const FindFacts& part);
 
 } // namespace vazere

@@ -1,5 +1,6 @@
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "find_place.h"
 #include "tree_measurer.h"
 #include "vazere_scanner.h"
 #include "walk_pool.h"
@@ -47,8 +48,10 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
                     return;
                 }
             } while (measurer.step());
+            measurer.settle_links();
             const std::uint64_t size = measurer.total();
-            on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size});
+            on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size,
+                              measurer.facts()});
         });
         if (given_up) {
             return;
@@ -74,10 +77,16 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
         }
         const ScanRules rules(*this, start_path, interrupt_event, options.hooks);
         const WalkBudget budget = walk_budget(options.threads);
+        // Hits are delivered on the calling thread, so one finder serves them all.
+        PlaceFinder places(options.home);
+        const std::function<void(ResidueHit &&)> located = [&](ResidueHit&& hit) {
+            places.locate(hit.path, hit.facts);
+            on_hit(std::move(hit));
+        };
         if (budget.threads > 1) {
-            walk_in_pool(rules, std::move(root), on_hit, budget);
+            walk_in_pool(rules, std::move(root), located, budget);
         } else {
-            walk_one_thread(rules, std::move(root), on_hit, budget.window);
+            walk_one_thread(rules, std::move(root), located, budget.window);
         }
     } catch (const std::system_error& error) {
         if (options.failure == nullptr) {
@@ -103,7 +112,8 @@ ResidueMap VazereScanner::find_residues(const std::string& start_path, const Int
         scan_stream(
             start_path, interrupt_event,
             [&](ResidueHit&& hit) {
-                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes};
+                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes,
+                                 std::move(hit.facts)};
                 result[hit.category].push_back(item);
                 result[ALL_LABEL].push_back(std::move(item));
             },

@@ -21,14 +21,17 @@ namespace {
 // A match being measured, possibly in several parts on several threads.
 struct PendingHit {
     ResidueHit hit;
-    std::atomic<std::uint64_t> bytes{0};
     std::atomic<unsigned> parts{1};
     std::atomic<bool> given_up{false}; // a part was left unmeasured after a stop
+    std::mutex mutex;                  // guards what the parts add up
+    std::uint64_t bytes = 0;
+    HardLinkTally links;
 
-    void add(std::uint64_t part) {
-        std::uint64_t seen = bytes.load(std::memory_order_relaxed);
-        while (!bytes.compare_exchange_weak(seen, saturating_add(seen, part), std::memory_order_relaxed)) {
-        }
+    void add(TreeMeasurer& part) {
+        const std::lock_guard lock(mutex);
+        bytes = saturating_add(bytes, part.total());
+        add_measured(hit.facts, part.facts());
+        links.merge(part.links());
     }
 };
 
@@ -108,7 +111,7 @@ private:
         while (next_task(task, delivers)) {
             try {
                 if (task.target) {
-                    measure(*worker, std::move(task.fd), std::move(task.target));
+                    measure(*worker, std::move(task.fd), std::move(task.target), false);
                 } else if (!stopped_.load(std::memory_order_relaxed) &&
                            (task.path == rules_.start_path() || !rules_.stop_requested())) {
                     walk(*worker, std::move(task.fd), task.path);
@@ -251,7 +254,7 @@ private:
                 pending->hit.category = category;
                 pending->hit.path = join_path(stack.path(), name);
                 rules_.before_measure(pending->hit.path);
-                given_up = !measure(worker, open_match(stack, name), std::move(pending));
+                given_up = !measure(worker, open_match(stack, name), std::move(pending), true);
             });
             if (given_up) {
                 break;
@@ -274,9 +277,9 @@ private:
     }
 
     // False when this part was given up after a stop.
-    bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target) {
+    bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target, bool find_root) {
         TreeMeasurer& measurer = worker.measurer;
-        measurer.begin(std::move(root));
+        measurer.begin(std::move(root), find_root);
         bool whole = true;
         for (;;) {
             if (!grace_.allows(rules_, worker.grace, measurer.entries_listed())) {
@@ -297,11 +300,12 @@ private:
                 }
             }
         }
-        target->add(measurer.total());
+        target->add(measurer);
         if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
             !target->given_up.load(std::memory_order_relaxed)) {
             ResidueHit hit = std::move(target->hit);
-            hit.size_bytes = target->bytes.load(std::memory_order_relaxed);
+            hit.size_bytes = target->bytes;
+            hit.facts.freed_bytes = saturating_add(hit.facts.freed_bytes, target->links.take_freed());
             hit.size_text = VazereScanner::format_size(hit.size_bytes);
             const std::lock_guard lock(mutex_);
             ready_.push_back(std::move(hit));

@@ -23,6 +23,7 @@ struct ResidueRow {
     bool var = false;
     std::string path; // as the scan reported it; bytes, never re-encoded
     std::string size_text;
+    FindFacts facts;                  // told in the row's tooltip and accessible description
     std::vector<ChildRow> child_rows; // display order; empty until listed
     bool expanded = false;
     bool filled = false;            // listed once; never listed again

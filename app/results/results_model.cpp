@@ -3,8 +3,10 @@
 #include "byte_text.h"
 #include "children_listing.h"
 #include "colours.h"
+#include "find_description.h"
 #include "vazere_scanner.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <unordered_set>
 
@@ -96,12 +98,18 @@ std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<st
             row.cat = cat;
             row.path = item.path;
             row.size_text = item.size_text;
+            row.facts = item.facts;
         }
     }
     return rows;
 }
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+QString ResultsModel::describe(const ResidueRow& row) const {
+    const std::int64_t now = clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
+    return find_description(row.cat, row.size_text, row.facts, home_, now);
+}
 
 void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
     beginResetModel();
@@ -395,9 +403,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("%1, %2, %3")
                 .arg(to_qstring(row->cat), to_qstring(row->size_text), display_text(row->path));
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("Check box for %1. %2 %1")
+            return QStringLiteral("Check box for %1. %2 %1. %3")
                 .arg(display_text(row->path),
-                     row->expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
+                     row->expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"), describe(*row));
+        case Qt::ToolTipRole:
+            return describe(*row);
         case CategoryRole:
             return to_qstring(row->cat);
         case SizeTextRole:

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 #include <QColor>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +30,8 @@ inline const QString ALL_FILTER =
 // Owns every record (`residue_rows`, in creation order) whether shown or hidden.
 // For screen readers, Qt::AccessibleTextRole words a line (a row's category, size and path; an
 // entry's kind, name and size) and Qt::AccessibleDescriptionRole says what its check box checks
-// and, for a row, what its expand button would do.
+// and, for a row, what its expand button would do and what its tooltip tells: what removing the
+// find frees, its entries, its age and what removing it may break.
 class ResultsModel : public QAbstractItemModel {
     Q_OBJECT
 
@@ -49,6 +52,11 @@ public:
     explicit ResultsModel(QObject* parent = nullptr);
 
     const ResidueRows& residue_rows() const { return rows_; }
+
+    // The home directory, which the rows' descriptions shorten to "~"; empty: none.
+    void set_home_directory(std::string home) { home_ = std::move(home); }
+    // The clock the rows' descriptions count ages by, in seconds since 1970; for tests.
+    void set_clock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
     // Number of rows shown at the top level.
     int shown_count() const { return static_cast<int>(shown_.size()); }
 
@@ -103,8 +111,12 @@ private:
     void fill_children(ResidueRow& row, const QModelIndex& row_index);
     void emit_checks_changed(const std::vector<ResidueRow*>& rows);
 
+    QString describe(const ResidueRow& row) const;
+
     ResidueRows rows_;
     std::vector<ResidueRow*> shown_;
+    std::string home_;
+    std::function<std::int64_t()> clock_;
 };
 
 } // namespace vazere

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QToolTip>
 #include <algorithm>
 
@@ -162,10 +163,18 @@ void ResultsView::paintEvent(QPaintEvent* event) {
 }
 
 QString ResultsView::tooltip_for(const QModelIndex& index) const {
-    if (!index.isValid() || !delegate_->path_elided(visualRect(index), index)) {
+    if (!index.isValid()) {
         return {};
     }
-    return index.data(ResultsModel::PathTextRole).toString();
+    QStringList lines;
+    if (delegate_->path_elided(visualRect(index), index)) {
+        lines.append(index.data(ResultsModel::PathTextRole).toString());
+    }
+    const QString facts = index.data(Qt::ToolTipRole).toString();
+    if (!facts.isEmpty()) {
+        lines.append(facts);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ResultsView::viewportEvent(QEvent* event) {

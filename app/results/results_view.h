@@ -29,7 +29,8 @@ public:
     void reset() override;
 
     // What the line at `index` says in its tooltip: the whole path of a row or entry whose path
-    // is drawn shortened; empty for none.
+    // is drawn shortened, then for a row what the model tells of its find (Qt::ToolTipRole);
+    // empty for none.
     QString tooltip_for(const QModelIndex& index) const;
 
 protected:

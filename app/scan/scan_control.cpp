@@ -1,5 +1,7 @@
 #include "scan_control.h"
 
+#include "home_directory.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -22,9 +24,11 @@ void ScanControl::run(const std::string& path, const QString& mode, QObject* con
     // The worker co-owns all it uses, so a window closed mid-scan frees nothing under it; the
     // posted call keeps the signals alive until it has run.
     std::thread worker([scanner = scanner_, scan_signals = current_, hooks = hooks, threads = threads, path,
-                        mode, context = QPointer<QObject>(context), deliver = std::move(deliver)]() mutable {
+                        mode, home = home_directory().value_or(std::string()),
+                        context = QPointer<QObject>(context), deliver = std::move(deliver)]() mutable {
         ScanOptions options;
         options.threads = threads;
+        options.home = std::move(home);
         options.hooks = hooks.on_directory || hooks.on_measure ? &hooks : nullptr;
         ScanResult result{
             scan_signals->number,

@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "byte_text.h"
 #include "cleaning.h"
+#include "home_directory.h"
 #include "path_text.h"
 #include "results_model.h"
 #include "results_view.h"
@@ -21,6 +22,7 @@ namespace vazere {
 
 void VazereCleanerApp::build_results_list() {
     results_model = new ResultsModel(this);
+    results_model->set_home_directory(home_directory().value_or(std::string()));
     results_view = new ResultsView(results_frame);
     results_view->setObjectName(QStringLiteral("results_view"));
     results_view->setModel(results_model);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,12 +19,32 @@ inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                              : a + b;
 }
 
+// What a find holds beyond its size, gathered in the pass that measures it, and where it lies.
+struct FindFacts {
+    // What removing it frees on disk: the allocated blocks of every entry inside it and of the
+    // find itself; a file with several links counts once, and only when all of them lie inside.
+    std::uint64_t freed_bytes = 0;
+    std::uint64_t files = 0; // entries inside that are not directories, links included
+    std::uint64_t dirs = 0;  // directories inside, the find itself not counted
+    // The newest modification time of an entry inside, in seconds since 1970 (UTC); nothing for
+    // an empty find.
+    std::optional<std::int64_t> newest_mtime;
+
+    // The nearest Git work tree around it (an ancestor holding ".git"), as path bytes.
+    std::optional<std::string> git_work_tree;
+    bool in_home = false;            // directly in the home directory
+    bool installed_software = false; // below a hidden directory of the home, or below /usr
+
+    bool operator==(const FindFacts&) const = default;
+};
+
 // One report of the walk.
 struct ResidueHit {
     std::string category;
     std::string path;
     std::string size_text;
     std::uint64_t size_bytes = 0;
+    FindFacts facts;
 
     bool operator==(const ResidueHit&) const = default;
 };
@@ -33,6 +54,7 @@ struct ResidueItem {
     std::string path;
     std::string size_text;
     std::uint64_t size_bytes = 0;
+    FindFacts facts;
 
     bool operator==(const ResidueItem&) const = default;
 };

@@ -43,6 +43,8 @@ struct ScanOptions {
     // When set, receives what ended a walk early that could not go on (out of descriptors or
     // memory): its result is then incomplete. Left alone when the walk ended otherwise.
     std::error_code* failure = nullptr;
+    // The home directory, for where finds lie (FindFacts); empty when none is known.
+    std::string home;
 };
 
 // Finds, measures and removes the directories that AI assistants and package installs leave behind.
@@ -60,10 +62,10 @@ public:
     const std::string* match_category(std::string_view name) const;
 
     // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
-    // measured before it is delivered. Never enters a match. Ends quietly on failure (see
-    // ScanOptions::failure) or once `interrupt_event` is seen set; a match still being measured
-    // a few thousand entries after that is given up and not delivered, so that a stop is not
-    // held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
+    // measured, with its facts, before it is delivered. Never enters a match. Ends quietly on
+    // failure (see ScanOptions::failure) or once `interrupt_event` is seen set; a match still being
+    // measured a few thousand entries after that is given up and not delivered, so that a stop is
+    // not held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
     // with one thread in walk order, with more in the order the hits are measured in full. Blocks
     // until every thread of the walk has ended.
     void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,

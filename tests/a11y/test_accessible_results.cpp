@@ -71,7 +71,8 @@ void TestAccessibleResults::rows_in_screen_order() {
     QCOMPARE(row->parent(), list);
     QCOMPARE(list->indexOfChild(row), 1);
     QCOMPARE(row->text(QAccessible::Description),
-             QStringLiteral("Check box for %1. Expand %1").arg(screen.claude()));
+             QStringLiteral("Check box for %1. Expand %1. ").arg(screen.claude()) +
+                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.50 MB")));
     const QAccessible::State state = row->state();
     QVERIFY(state.checkable);
     QVERIFY(!state.checked);
@@ -133,7 +134,8 @@ void TestAccessibleResults::expand_and_collapse_through_actions() {
     QAccessibleInterface* row = screen.line(1);
     QVERIFY(row->state().expanded);
     QCOMPARE(row->text(QAccessible::Description),
-             QStringLiteral("Check box for %1. Collapse %1").arg(screen.claude()));
+             QStringLiteral("Check box for %1. Collapse %1. ").arg(screen.claude()) +
+                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.50 MB")));
     QVERIFY(action_names(row).contains(QStringLiteral("Collapse")));
     QVERIFY(!action_names(row).contains(QStringLiteral("Expand")));
 

@@ -80,6 +80,12 @@ void TestCliOptions::bad_usage_data() {
     row("threads with a tail", {"scan", "--threads=2x"}, "'2x'");
     row("threads too many", {"scan", "--threads", "99999999999"}, "--threads");
     row("two paths", {"scan", "KEEP", "KEEP"}, "unexpected argument");
+    row("sort by an unknown key", {"scan", "--sort", "name"}, "'name'");
+    row("sort without value", {"scan", "--sort"}, "--sort");
+    row("minimum size not a number", {"scan", "--min-size", "1k"}, "'1k'");
+    row("minimum size negative", {"scan", "--min-size=-5"}, "'-5'");
+    row("age empty", {"scan", "--older-than="}, "--older-than");
+    row("json with a value", {"scan", "--json=yes"}, "'--json=yes'");
     row("remove without path", {"remove"}, "PATH");
     row("remove with an option", {"remove", "-rf", "KEEP"}, "'-rf'");
 }

@@ -94,6 +94,16 @@ def bytes_below(relative_dir):
     return sum(size for relative, size in FILES.items() if relative.startswith(prefix))
 
 
+def allocated_below(path):
+    """What removing a folder frees on disk: the allocated blocks of it and of every entry inside it
+    (the fixture holds no file with several links)."""
+    total = os.lstat(path).st_blocks * 512
+    for parent, dirs, files in os.walk(path):
+        for name in dirs + files:
+            total += os.lstat(os.path.join(parent, name)).st_blocks * 512
+    return total
+
+
 LARGE_TREE_FILE = b"module.exports = 1;\n"
 
 

@@ -331,6 +331,10 @@ def ai_scan_and_clean(win, home, artifacts):
     claude = f"{home}/.claude"
     ui.press(win.bubble("Claude"))
     wait_for("only the Claude row", lambda: win.row_paths() == [claude])
+    # Its description tells what removing it frees, as its tooltip does.
+    description = win.row_line(claude)[0].description
+    freed = f"Frees {format_size(fixture_home.allocated_below(claude))} on disk"
+    expect(freed in description, f"the Claude row's description {description!r} does not tell {freed!r}")
     win.expand_row(claude)
     wait_for("the Claude row's entries",
              lambda: [e for e in fixture_home.CLAUDE_ENTRIES

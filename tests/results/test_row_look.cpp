@@ -130,15 +130,23 @@ void TestRowLook::shortened_paths_show_whole_in_a_tooltip() {
     model.toggle_expand(row);
     QTRY_COMPARE(model.rowCount(row), 1);
 
+    // One tooltip: the whole path when it is shortened, then, for a row, what it tells of its find.
+    const QString facts = row.data(Qt::ToolTipRole).toString();
+    QVERIFY(facts.startsWith(QStringLiteral("Frees ")));
+    QVERIFY(model.index(0, 0, row).data(Qt::ToolTipRole).toString().isEmpty());
     for (const QModelIndex& index : {row, model.index(0, 0, row)}) {
         const QString whole = index.data(ResultsModel::PathTextRole).toString();
         QVERIFY(whole.contains(QStringLiteral("and\\ta-tab"))); // escaped as everywhere else
-        QCOMPARE(view.tooltip_for(index), shortened ? whole : QString());
-        if (shortened) {
+        const QString own_facts = index == row ? facts : QString();
+        const QString expected = shortened && !own_facts.isEmpty() ? whole + QLatin1Char('\n') + own_facts
+                                 : shortened                       ? whole
+                                                                   : own_facts;
+        QCOMPARE(view.tooltip_for(index), expected);
+        if (!expected.isEmpty()) {
             const QPoint point = view.visualRect(index).center();
             QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
             QCoreApplication::sendEvent(view.viewport(), &help);
-            QTRY_COMPARE(QToolTip::text(), whole);
+            QTRY_COMPARE(QToolTip::text(), expected);
             QToolTip::hideText();
         }
     }

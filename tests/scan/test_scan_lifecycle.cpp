@@ -342,7 +342,7 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
     window->start_scan(tree.root());
 
     const auto forged = [&](int offset) {
-        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024}};
+        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024, {}}};
         ResidueMap results;
         results["All"] = forged_items;
         results["Claude"] = forged_items;

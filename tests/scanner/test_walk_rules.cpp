@@ -254,9 +254,14 @@ void TestWalkRules::hits_carry_measured_size_and_text() {
     std::vector<ResidueHit> stream;
     scanner.scan_stream(root.path(), stop, [&](ResidueHit&& hit) { stream.push_back(std::move(hit)); });
     std::sort(stream.begin(), stream.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    QCOMPARE(stream, (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536},
-                                              {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576},
-                                              {"IDE Agents", root / "c/.trae", "0B", 0}}));
+    // The facts each hit carries besides are the find facts tests' concern.
+    std::vector<ResidueHit> sizes = stream;
+    for (ResidueHit& hit : sizes) {
+        hit.facts = {};
+    }
+    QCOMPARE(sizes, (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536, {}},
+                                             {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576, {}},
+                                             {"IDE Agents", root / "c/.trae", "0B", 0, {}}}));
     for (const auto& hit : stream) {
         QCOMPARE(hit.size_bytes, VazereScanner::get_dir_size(hit.path));
     }

@@ -52,8 +52,17 @@ inline QString q(const std::string& bytes) {
 }
 
 // A shown list of two rows: "Claude", whose directory holds a folder and two files, and an
-// empty "Gemini", with the given size texts.
+// empty "Gemini", with the given size texts. The Claude row's facts are those of a settings
+// folder in the home that frees 12 KB.
 struct ListOnScreen {
+    // The clock of the rows' descriptions.
+    static constexpr std::int64_t NOW = 1'800'000'000;
+    // What the Claude row's tooltip tells.
+    static inline const QString CLAUDE_FACTS =
+        QStringLiteral("Frees 12.0 KB on disk (%1 of files) \u00B7 2 files \u00B7 last changed 3 days ago\nA "
+                       "tool's settings "
+                       "folder in your home: removing it can sign you out of the tool and lose its history.");
+
     TempDir tmp;
     ResultsModel model;
     ResultsView view;
@@ -63,8 +72,14 @@ struct ListOnScreen {
         make_file(tmp / ".claude/settings.json", 300);
         make_file(tmp / ".claude/todo.txt", 0);
         make_dirs(tmp / ".gemini");
-        model.set_rows(
-            {row_of("Claude", tmp / ".claude", claude_size), row_of("Gemini", tmp / ".gemini", gemini_size)});
+        ResidueRow claude = row_of("Claude", tmp / ".claude", claude_size);
+        claude.facts.freed_bytes = 12288;
+        claude.facts.files = 2;
+        claude.facts.dirs = 1;
+        claude.facts.newest_mtime = NOW - 3 * 86400;
+        claude.facts.in_home = true;
+        model.set_clock([] { return NOW; });
+        model.set_rows({std::move(claude), row_of("Gemini", tmp / ".gemini", gemini_size)});
         view.setModel(&model);
         view.resize(900, 400);
         view.show();

@@ -1,0 +1,115 @@
+#include "find_place.h"
+
+#include "path_resolver.h"
+#include "unique_fd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vazere {
+
+namespace {
+
+std::string_view without_trailing_slashes(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    return path;
+}
+
+std::string current_directory() {
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+bool holds_git(int dir_fd) {
+    struct stat status {};
+    return ::fstatat(dir_fd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
+}
+
+} // namespace
+
+std::string_view parent_of(std::string_view path) {
+    path = without_trailing_slashes(path);
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) {
+        return {};
+    }
+    std::string_view parent = path.substr(0, slash);
+    parent = without_trailing_slashes(parent);
+    return parent.empty() ? std::string_view("/") : parent;
+}
+
+PlaceFinder::PlaceFinder(std::string home) : home_(without_trailing_slashes(home)) {}
+
+void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
+    path = without_trailing_slashes(path);
+    std::string parent(parent_of(path));
+    if (path.empty() || path.front() != '/') {
+        if (working_directory_.empty()) {
+            working_directory_ = current_directory();
+        }
+        parent = parent.empty() ? working_directory_ : working_directory_ + "/" + parent;
+    }
+    facts.git_work_tree = parent.empty() ? std::nullopt : work_tree_of(parent);
+    facts.in_home = !home_.empty() && parent == home_;
+    const std::string hidden_prefix = (home_ == "/" ? "" : home_) + "/.";
+    facts.installed_software = (!home_.empty() && parent.starts_with(hidden_prefix)) || parent == "/usr" ||
+                               parent.starts_with("/usr/");
+}
+
+std::optional<std::string> PlaceFinder::work_tree_of(const std::string& directory) {
+    // Up through ".." from descriptors, so that each step costs the same at any depth; the work
+    // tree's path is then `directory` less as many parts as steps were taken.
+    const ResolvedPath resolved = resolve_path(directory);
+    if (resolved.error != 0) {
+        return std::nullopt;
+    }
+    UniqueFd current(::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> unknown;
+    long found = -1;
+    std::string_view tree = directory;
+    while (current) {
+        struct stat status {};
+        if (::fstat(current.get(), &status) != 0) {
+            break;
+        }
+        const std::pair<std::uint64_t, std::uint64_t> key{status.st_dev, status.st_ino};
+        if (const auto known = known_.find(key); known != known_.end()) {
+            found = known->second;
+            break;
+        }
+        unknown.push_back(key);
+        if (holds_git(current.get())) {
+            work_trees_.emplace_back(tree.empty() ? std::string(".") : std::string(tree));
+            found = static_cast<long>(work_trees_.size() - 1);
+            break;
+        }
+        UniqueFd up(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat up_status {};
+        if (!up || ::fstat(up.get(), &up_status) != 0 ||
+            (up_status.st_dev == status.st_dev && up_status.st_ino == status.st_ino)) {
+            break; // the root
+        }
+        current = std::move(up);
+        tree = parent_of(tree);
+    }
+    for (const auto& key : unknown) {
+        known_.emplace(key, found);
+    }
+    return found < 0 ? std::nullopt
+                     : std::optional<std::string>(work_trees_[static_cast<std::size_t>(found)]);
+}
+
+} // namespace vazere

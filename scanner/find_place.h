@@ -1,0 +1,42 @@
+#pragma once
+
+#include "residue_types.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vazere {
+
+// Where finds lie, for what removing them may break: inside a Git work tree, directly in the home
+// directory, or with installed software. Remembers what it learnt of each directory (by device
+// and inode), so that the finds of one scan look at each ancestor once, whatever their depth.
+// For one thread.
+class PlaceFinder {
+public:
+    // `home`: the home directory as bytes; empty when none is known.
+    explicit PlaceFinder(std::string home);
+
+    // Sets git_work_tree, in_home and installed_software of `facts` for the find at `path`.
+    // A Git work tree is the nearest ancestor holding ".git" (a directory, or a file as in a
+    // linked work tree), up to the root; a relative `path` is taken from the working directory.
+    void locate(std::string_view path, FindFacts& facts);
+
+private:
+    std::optional<std::string> work_tree_of(const std::string& directory);
+
+    std::string home_;
+    std::string working_directory_;
+    // Per directory seen: the index of its work tree in work_trees_, or -1 for none.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, long> known_;
+    std::vector<std::string> work_trees_;
+};
+
+// `path` without its last part and the slashes before it: "/" for "/a", "" for "a".
+std::string_view parent_of(std::string_view path);
+
+} // namespace vazere

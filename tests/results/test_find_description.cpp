@@ -1,0 +1,158 @@
+// The sentences a row's tooltip and accessible description tell of its find.
+
+#include "find_description.h"
+#include "results_model.h"
+#include "results_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+constexpr std::int64_t NOW = 1'800'000'000;
+constexpr std::int64_t DAY = 86400;
+
+} // namespace
+
+class TestFindDescription : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sentences_data();
+    void sentences();
+    void ages_data();
+    void ages();
+    void row_tooltip_and_description();
+};
+
+void TestFindDescription::sentences_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("size_text");
+    QTest::addColumn<FindFacts>("facts");
+    QTest::addColumn<QString>("expected");
+    const std::string home = "/home/u";
+
+    FindFacts linked;
+    linked.freed_bytes = 13'002'342;
+    linked.files = 2401;
+    linked.newest_mtime = NOW - 240 * DAY;
+    QTest::addRow("hard links free less than the files' size")
+        << "Node Modules"
+        << "225.70 MB" << linked
+        << "Frees 12.4 MB on disk (225.70 MB of files) \u00B7 2,401 files \u00B7 last changed 8 months ago";
+
+    FindFacts plain;
+    plain.freed_bytes = 4096;
+    plain.files = 1;
+    plain.newest_mtime = NOW - 30;
+    QTest::addRow("same size on disk, one file")
+        << "Claude"
+        << "4.0 KB" << plain << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
+
+    FindFacts empty;
+    empty.freed_bytes = 4096;
+    QTest::addRow("empty") << "Gemini"
+                           << "0B" << empty
+                           << "Frees 4.0 KB on disk (0B of files) \u00B7 0 files \u00B7 empty";
+
+    FindFacts git = plain;
+    git.git_work_tree = home + "/work/acme/ora-hash";
+    QTest::addRow("in a work tree below the home")
+        << "Claude"
+        << "4.0 KB" << git
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/work/acme/ora-hash: it may hold settings shared with the project.";
+
+    FindFacts odd_git = plain;
+    odd_git.git_work_tree = "/srv/a\nb\xff";
+    QTest::addRow("work tree with an odd name, outside the home")
+        << "Claude"
+        << "4.0 KB" << odd_git
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "/srv/a\\nb\\xff: it may hold settings shared with the project.";
+
+    FindFacts in_home = plain;
+    in_home.in_home = true;
+    QTest::addRow("a tool's folder in the home")
+        << "Gemini"
+        << "4.0 KB" << in_home
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nA tool's settings folder in "
+           "your home: "
+           "removing it can sign you out of the tool and lose its history.";
+    QTest::addRow("node_modules in the home is no tool's folder")
+        << "Node Modules"
+        << "4.0 KB" << in_home << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
+
+    FindFacts installed = plain;
+    installed.installed_software = true;
+    installed.git_work_tree = home + "/.vscode/ext";
+    QTest::addRow("installed software in a work tree")
+        << "Node Modules"
+        << "4.0 KB" << installed
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/.vscode/ext: "
+           "it may hold settings shared with the project.\nBelongs to installed software: removing it can "
+           "break that software.";
+}
+
+void TestFindDescription::sentences() {
+    QFETCH(QString, category);
+    QFETCH(QString, size_text);
+    QFETCH(FindFacts, facts);
+    QFETCH(QString, expected);
+    QCOMPARE(find_description(category.toStdString(), size_text.toStdString(), facts, "/home/u", NOW),
+             expected);
+}
+
+void TestFindDescription::ages_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("0 s") << qint64{0} << "just now";
+    QTest::addRow("59 s") << qint64{59} << "just now";
+    QTest::addRow("60 s") << qint64{60} << "1 minute ago";
+    QTest::addRow("59 min") << qint64{59 * 60} << "59 minutes ago";
+    QTest::addRow("1 h") << qint64{3600} << "1 hour ago";
+    QTest::addRow("23 h") << qint64{23 * 3600} << "23 hours ago";
+    QTest::addRow("1 day") << qint64{DAY} << "1 day ago";
+    QTest::addRow("29 days") << qint64{29 * DAY} << "29 days ago";
+    QTest::addRow("30 days") << qint64{30 * DAY} << "1 month ago";
+    QTest::addRow("364 days") << qint64{364 * DAY} << "12 months ago";
+    QTest::addRow("365 days") << qint64{365 * DAY} << "1 year ago";
+    QTest::addRow("1000 days") << qint64{1000 * DAY} << "2 years ago";
+}
+
+void TestFindDescription::ages() {
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(time_ago(seconds), text);
+}
+
+// The model gives a row's sentences as its tooltip and after what its check box and expand button do.
+void TestFindDescription::row_tooltip_and_description() {
+    ResultsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.set_home_directory("/home/u");
+    model.set_clock([] { return NOW; });
+    ResidueRow row = row_of("Claude", "/home/u/work/p/.claude", "4.0 KB");
+    row.facts.freed_bytes = 4096;
+    row.facts.files = 3;
+    row.facts.newest_mtime = NOW - 2 * DAY;
+    row.facts.git_work_tree = "/home/u/work/p";
+    std::vector<ResidueRow> rows;
+    rows.push_back(std::move(row));
+    model.set_rows(std::move(rows));
+
+    const QString facts = QStringLiteral("Frees 4.0 KB on disk \u00B7 3 files \u00B7 last changed 2 days "
+                                         "ago\nInside the Git work tree ~/work/p: it "
+                                         "may hold settings shared with the project.");
+    const QModelIndex index = model.index(0, 0);
+    QCOMPARE(index.data(Qt::ToolTipRole).toString(), facts);
+    QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(),
+             QStringLiteral("Check box for /home/u/work/p/.claude. Expand /home/u/work/p/.claude. ") + facts);
+}
+
+QTEST_MAIN(TestFindDescription)
+#include "test_find_description.moc"
