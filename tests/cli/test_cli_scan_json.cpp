@@ -24,13 +24,6 @@ QByteArray bytes(const std::string& text) {
     return QByteArray::fromStdString(text);
 }
 
-void set_mtime(const std::string& path, std::int64_t seconds) {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        fail("utimensat " + path);
-    }
-}
-
 std::vector<QJsonObject> parse_lines(const std::string& out) {
     std::vector<QJsonObject> objects;
     QList<QByteArray> lines = bytes(out).split('\n');

@@ -44,13 +44,6 @@ void hard_link(const std::string& existing, const std::string& link_path) {
     }
 }
 
-void set_mtime(const std::string& path, std::int64_t seconds) {
-    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-        fail("utimensat " + path);
-    }
-}
-
 // The one item a scan of `start` finds.
 ResidueItem only_item(const std::string& start, unsigned threads, const std::string& home = {}) {
     static const VazereScanner scanner;

@@ -104,6 +104,14 @@ inline void make_symlink(const std::string& target, const std::string& link_path
     }
 }
 
+// Sets the modification (and access) time of `path` itself, a link not followed.
+inline void set_mtime(const std::string& path, std::int64_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+        fail("utimensat " + path);
+    }
+}
+
 inline bool exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
