@@ -6,6 +6,7 @@
 #include "results_model.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -177,6 +178,27 @@ QString ResultsView::tooltip_for(const QModelIndex& index) const {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString ResultsView::tooltip_markup(const QString& text, const QFont& font) {
+    // Rich text in a table as wide as the longest line, but no wider than about 80 characters:
+    // a long path or sentence wraps there instead of the tip growing past the screen, and a
+    // short tip keeps its lines whole.
+    const QFontMetrics metrics(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int widest = 0;
+    QString cells;
+    for (const QString& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+        cells += QStringLiteral("<tr><td>") + line.toHtmlEscaped() + QStringLiteral("</td></tr>");
+    }
+    constexpr int PADDING = 2;
+    // The table's width holds its cells' padding and a pixel of rounding besides the text.
+    const int width = std::min(widest, metrics.averageCharWidth() * 80) + 2 * PADDING + 2;
+    return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"%2\">")
+               .arg(width)
+               .arg(PADDING) +
+           cells + QStringLiteral("</table>");
+}
+
 bool ResultsView::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) {
         return QTreeView::viewportEvent(event);
@@ -186,7 +208,8 @@ bool ResultsView::viewportEvent(QEvent* event) {
     if (text.isEmpty()) {
         QToolTip::hideText();
     } else {
-        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+        QToolTip::showText(help->globalPos(), tooltip_markup(text, QToolTip::font()), viewport(),
+                           visualRect(indexAt(help->pos())));
     }
     return true;
 }

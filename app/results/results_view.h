@@ -32,6 +32,8 @@ public:
     // is drawn shortened, then for a row what the model tells of its find (Qt::ToolTipRole);
     // empty for none.
     QString tooltip_for(const QModelIndex& index) const;
+    // `text` as the tooltip shows it in `font`: its lines kept apart, each wrapped where it is too long.
+    static QString tooltip_markup(const QString& text, const QFont& font);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

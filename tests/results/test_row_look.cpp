@@ -8,6 +8,9 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 using namespace vazere;
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void entry_icons_are_as_tall_as_their_names();
     void shortened_paths_show_whole_in_a_tooltip_data();
     void shortened_paths_show_whole_in_a_tooltip();
+    void tooltips_wrap_at_a_readable_width_data();
+    void tooltips_wrap_at_a_readable_width();
 };
 
 void TestRowLook::expand_mark_is_legible_and_centred_data() {
@@ -146,9 +151,54 @@ void TestRowLook::shortened_paths_show_whole_in_a_tooltip() {
             const QPoint point = view.visualRect(index).center();
             QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
             QCoreApplication::sendEvent(view.viewport(), &help);
-            QTRY_COMPARE(QToolTip::text(), expected);
+            QTRY_COMPARE(QToolTip::text(), ResultsView::tooltip_markup(expected, QToolTip::font()));
             QToolTip::hideText();
         }
+    }
+}
+
+void TestRowLook::tooltips_wrap_at_a_readable_width_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wraps");
+    QTest::addRow("short lines stay whole")
+        << QStringLiteral(
+               "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nA tool's settings "
+               "folder in your home.")
+        << false;
+    QTest::addRow("a long path wraps")
+        << QStringLiteral("/home/u/") + QStringLiteral("a-folder-with-a-long-name/").repeated(8) +
+               QStringLiteral(".claude\nFrees 4.0 KB on disk")
+        << true;
+    QTest::addRow("markup in a name stands as text")
+        << QStringLiteral("/srv/<b>x</b> &amp; y/.claude\nFrees 4.0 KB on disk") << false;
+}
+
+// The tip's lines stay apart and read as given, a line longer than about 80 characters wraps
+// instead of widening the tip past the screen, and shorter ones are not broken.
+void TestRowLook::tooltips_wrap_at_a_readable_width() {
+    QFETCH(QString, text);
+    QFETCH(bool, wraps);
+    const QFont font = QToolTip::font();
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(ResultsView::tooltip_markup(text, font));
+    document.setTextWidth(4000);          // as wide as any screen: only the markup itself may wrap a line
+    QVERIFY(document.size().width() > 0); // laid out
+    QCOMPARE(document.toPlainText().trimmed(), text);
+    const qreal widest_allowed = QFontMetrics(font).averageCharWidth() * 80;
+    int shown_lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; !block.text().isEmpty() && i < layout->lineCount(); ++i) {
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= widest_allowed);
+            ++shown_lines;
+        }
+    }
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    if (wraps) {
+        QVERIFY(shown_lines > lines);
+    } else {
+        QCOMPARE(shown_lines, lines);
     }
 }
 
