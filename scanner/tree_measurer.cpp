@@ -1,7 +1,9 @@
 #include "tree_measurer.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -66,18 +68,7 @@ bool TreeMeasurer::step() {
     return false;
 }
 
-void TreeMeasurer::count_entry(const struct stat& status) {
-    ++facts_.files;
-    note_mtime(status);
-    if (status.st_nlink > 1) {
-        links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status));
-    } else {
-        facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(status));
-    }
-}
-
-void TreeMeasurer::note_mtime(const struct stat& status) {
-    const std::int64_t mtime = status.st_mtim.tv_sec;
+void TreeMeasurer::note_mtime(std::int64_t mtime) {
     if (!facts_.newest_mtime || *facts_.newest_mtime < mtime) {
         facts_.newest_mtime = mtime;
     }
@@ -91,15 +82,18 @@ void TreeMeasurer::list_top() {
         facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(self));
         if (!at_find_root_) {
             ++facts_.dirs;
-            note_mtime(self);
+            note_mtime(self.st_mtim.tv_sec);
         }
     }
     at_find_root_ = false;
-    // A listing that fails counts none of its entries, as it counts none of their sizes.
-    const FindFacts before = facts_;
+    // Counted apart and added at the end: a listing that fails counts none of its entries, as it
+    // counts none of their sizes.
     const std::size_t links_before = links_.size();
     reader_.reset(fd);
     std::uint64_t sum = 0;
+    std::uint64_t files = 0;
+    std::uint64_t freed = 0;
+    std::int64_t newest = std::numeric_limits<std::int64_t>::min();
     DirEntry entry;
     while (reader_.next(entry)) {
         ++entries_listed_;
@@ -116,18 +110,28 @@ void TreeMeasurer::list_top() {
             stack_.add_child(entry.name, DirStack::Kind::enter);
             continue;
         }
-        count_entry(status);
+        ++files;
+        newest = std::max<std::int64_t>(newest, status.st_mtim.tv_sec);
+        if (status.st_nlink > 1) {
+            links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status));
+        } else {
+            freed = saturating_add(freed, allocated_bytes(status));
+        }
         if (!S_ISLNK(status.st_mode)) {
             sum = saturating_add(sum, static_cast<std::uint64_t>(status.st_size));
         }
     }
     if (reader_.error() != 0) {
         stack_.discard_children();
-        facts_ = before;
         links_.truncate(links_before);
         return;
     }
     total_ = saturating_add(total_, sum);
+    facts_.files += files;
+    facts_.freed_bytes = saturating_add(facts_.freed_bytes, freed);
+    if (files != 0) {
+        note_mtime(newest);
+    }
 }
 
 } // namespace vazere

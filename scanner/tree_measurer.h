@@ -7,7 +7,6 @@
 #include "unique_fd.h"
 
 #include <cstdint>
-#include <sys/stat.h>
 
 namespace vazere {
 
@@ -51,9 +50,7 @@ private:
     // Counts the files of the top directory and notes its subdirectories.
     void list_top();
 
-    // Counts an entry inside the find that is not a directory.
-    void count_entry(const struct stat& status);
-    void note_mtime(const struct stat& status);
+    void note_mtime(std::int64_t mtime);
 
     DirReader reader_;
     DirStack stack_;
