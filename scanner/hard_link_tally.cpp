@@ -1,14 +1,12 @@
 #include "hard_link_tally.h"
 
-#include "residue_types.h"
-
 #include <algorithm>
 
 namespace vazere {
 
-void HardLinkTally::add(dev_t dev, ino_t ino, nlink_t links, std::uint64_t bytes) {
+void HardLinkTally::add(dev_t dev, ino_t ino, nlink_t links, std::uint64_t bytes, std::uint64_t size) {
     if (records_.size() < max_records_) {
-        records_.push_back({static_cast<std::uint64_t>(dev), static_cast<std::uint64_t>(ino), bytes,
+        records_.push_back({static_cast<std::uint64_t>(dev), static_cast<std::uint64_t>(ino), bytes, size,
                             static_cast<std::uint64_t>(links)});
     }
 }
@@ -21,11 +19,10 @@ void HardLinkTally::merge(HardLinkTally& other) {
     other.records_.clear();
 }
 
-std::uint64_t HardLinkTally::take_freed() {
+void HardLinkTally::settle(FindFacts& facts) {
     std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
         return a.dev != b.dev ? a.dev < b.dev : a.ino < b.ino;
     });
-    std::uint64_t freed = 0;
     for (std::size_t first = 0; first < records_.size();) {
         std::size_t end = first + 1;
         while (end < records_.size() && records_[end].dev == records_[first].dev &&
@@ -37,12 +34,15 @@ std::uint64_t HardLinkTally::take_freed() {
             links = std::max(links, records_[i].links);
         }
         if (end - first >= links) {
-            freed = saturating_add(freed, records_[first].bytes);
+            facts.freed_bytes = saturating_add(facts.freed_bytes, records_[first].bytes);
+        } else {
+            for (std::size_t i = first; i < end; ++i) {
+                facts.kept_elsewhere_bytes = saturating_add(facts.kept_elsewhere_bytes, records_[i].size);
+            }
         }
         first = end;
     }
     records_.clear();
-    return freed;
 }
 
 } // namespace vazere

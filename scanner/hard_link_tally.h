@@ -1,5 +1,7 @@
 #pragma once
 
+#include "residue_types.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace vazere {
 // The files with several links met while measuring one find, to count each of them once, and
 // only when every one of its links lies inside the find.
 //
-// Memory: one 32-byte record per link met, at most MAX_RECORDS (16 MiB) per find and per part
+// Memory: one 40-byte record per link met, at most MAX_RECORDS (20 MiB) per find and per part
 // of it being measured. A linked file met once the records are full frees nothing in the count,
 // so the freed size stays a lower bound rather than a promise.
 class HardLinkTally {
@@ -20,13 +22,15 @@ public:
 
     explicit HardLinkTally(std::size_t max_records = MAX_RECORDS) : max_records_(max_records) {}
 
-    void add(dev_t dev, ino_t ino, nlink_t links, std::uint64_t bytes);
+    // One link met: `bytes` allocated, `size` counted in the find's size of files.
+    void add(dev_t dev, ino_t ino, nlink_t links, std::uint64_t bytes, std::uint64_t size);
     // Forgets the records added after the first `size`.
     void truncate(std::size_t size) { records_.resize(std::min(size, records_.size())); }
     // Takes over the records of another part of the same find.
     void merge(HardLinkTally& other);
-    // The bytes of the files whose every link was met; forgets the records.
-    std::uint64_t take_freed();
+    // Adds to `facts` the allocated bytes of the files whose every link was met (freed_bytes) and
+    // the size of the links to the others (kept_elsewhere_bytes); forgets the records.
+    void settle(FindFacts& facts);
 
     std::size_t size() const { return records_.size(); }
     std::size_t max_records() const { return max_records_; }
@@ -36,6 +40,7 @@ private:
         std::uint64_t dev;
         std::uint64_t ino;
         std::uint64_t bytes;
+        std::uint64_t size;
         std::uint64_t links;
     };
 

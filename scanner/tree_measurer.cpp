@@ -37,7 +37,7 @@ std::uint64_t TreeMeasurer::measure(UniqueFd root) {
 }
 
 void TreeMeasurer::settle_links() {
-    facts_.freed_bytes = saturating_add(facts_.freed_bytes, links_.take_freed());
+    links_.settle(facts_);
 }
 
 void TreeMeasurer::begin(UniqueFd root, bool find_root) {
@@ -112,14 +112,13 @@ void TreeMeasurer::list_top() {
         }
         ++files;
         newest = std::max<std::int64_t>(newest, status.st_mtim.tv_sec);
+        const std::uint64_t size = S_ISLNK(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
         if (status.st_nlink > 1) {
-            links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status));
+            links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status), size);
         } else {
             freed = saturating_add(freed, allocated_bytes(status));
         }
-        if (!S_ISLNK(status.st_mode)) {
-            sum = saturating_add(sum, static_cast<std::uint64_t>(status.st_size));
-        }
+        sum = saturating_add(sum, size);
     }
     if (reader_.error() != 0) {
         stack_.discard_children();

@@ -305,7 +305,7 @@ private:
             !target->given_up.load(std::memory_order_relaxed)) {
             ResidueHit hit = std::move(target->hit);
             hit.size_bytes = target->bytes;
-            hit.facts.freed_bytes = saturating_add(hit.facts.freed_bytes, target->links.take_freed());
+            target->links.settle(hit.facts);
             hit.size_text = VazereScanner::format_size(hit.size_bytes);
             const std::lock_guard lock(mutex_);
             ready_.push_back(std::move(hit));

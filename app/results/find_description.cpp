@@ -53,13 +53,17 @@ QString time_ago(std::int64_t seconds) {
     return ago(seconds / (365 * DAY), "year");
 }
 
-QString find_description(std::string_view category, std::string_view size_text, const FindFacts& facts,
-                         const std::string& home, std::int64_t now) {
+QString find_description(std::string_view category, std::string_view size_text, std::uint64_t size_bytes,
+                         const FindFacts& facts, const std::string& home, std::int64_t now) {
     const QString freed = QString::fromStdString(VazereScanner::format_size(facts.freed_bytes));
     QString text = QStringLiteral("Frees %1 on disk").arg(freed);
     const QString apparent = QString::fromUtf8(size_text.data(), static_cast<qsizetype>(size_text.size()));
     if (apparent != freed) {
-        text += QStringLiteral(" (%1 of files)").arg(apparent);
+        // Hard links into a package store elsewhere are why a find can free far less than its size.
+        text += facts.kept_elsewhere_bytes > size_bytes / 2
+                    ? QStringLiteral(" (%1 of files, most of them hard links to files kept elsewhere)")
+                          .arg(apparent)
+                    : QStringLiteral(" (%1 of files)").arg(apparent);
     }
     text +=
         QStringLiteral(" \u00B7 ") + count_text(facts.files, QStringLiteral("file"), QStringLiteral("files"));

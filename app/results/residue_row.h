@@ -23,6 +23,7 @@ struct ResidueRow {
     bool var = false;
     std::string path; // as the scan reported it; bytes, never re-encoded
     std::string size_text;
+    std::uint64_t size_bytes = 0;     // what size_text tells
     FindFacts facts;                  // told in the row's tooltip and accessible description
     std::vector<ChildRow> child_rows; // display order; empty until listed
     bool expanded = false;

@@ -98,6 +98,7 @@ std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<st
             row.cat = cat;
             row.path = item.path;
             row.size_text = item.size_text;
+            row.size_bytes = item.size_bytes;
             row.facts = item.facts;
         }
     }
@@ -108,7 +109,7 @@ ResultsModel::ResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 QString ResultsModel::describe(const ResidueRow& row) const {
     const std::int64_t now = clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
-    return find_description(row.cat, row.size_text, row.facts, home_, now);
+    return find_description(row.cat, row.size_text, row.size_bytes, row.facts, home_, now);
 }
 
 void ResultsModel::set_rows(std::vector<ResidueRow> rows) {

@@ -24,6 +24,8 @@ struct FindFacts {
     // What removing it frees on disk: the allocated blocks of every entry inside it and of the
     // find itself; a file with several links counts once, and only when all of them lie inside.
     std::uint64_t freed_bytes = 0;
+    // Of its size of files, the bytes of files with a link outside it: removing them frees nothing.
+    std::uint64_t kept_elsewhere_bytes = 0;
     std::uint64_t files = 0; // entries inside that are not directories, links included
     std::uint64_t dirs = 0;  // directories inside, the find itself not counted
     // The newest modification time of an entry inside, in seconds since 1970 (UTC); nothing for

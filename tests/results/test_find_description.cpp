@@ -31,17 +31,27 @@ private Q_SLOTS:
 void TestFindDescription::sentences_data() {
     QTest::addColumn<QString>("category");
     QTest::addColumn<QString>("size_text");
+    QTest::addColumn<qulonglong>("size_bytes");
     QTest::addColumn<FindFacts>("facts");
     QTest::addColumn<QString>("expected");
     const std::string home = "/home/u";
 
     FindFacts linked;
     linked.freed_bytes = 13'002'342;
+    linked.kept_elsewhere_bytes = 200'000'000;
     linked.files = 2401;
     linked.newest_mtime = NOW - 240 * DAY;
-    QTest::addRow("hard links free less than the files' size")
+    QTest::addRow("mostly hard links to files kept elsewhere")
         << "Node Modules"
-        << "225.70 MB" << linked
+        << "225.70 MB" << qulonglong{236'666'060} << linked
+        << "Frees 12.4 MB on disk (225.70 MB of files, most of them hard links to files kept elsewhere) "
+           "\u00B7 "
+           "2,401 files \u00B7 last changed 8 months ago";
+    FindFacts some_linked = linked;
+    some_linked.kept_elsewhere_bytes = 118'333'030; // half, not most
+    QTest::addRow("some hard links to files kept elsewhere")
+        << "Node Modules"
+        << "225.70 MB" << qulonglong{236'666'060} << some_linked
         << "Frees 12.4 MB on disk (225.70 MB of files) \u00B7 2,401 files \u00B7 last changed 8 months ago";
 
     FindFacts plain;
@@ -50,19 +60,20 @@ void TestFindDescription::sentences_data() {
     plain.newest_mtime = NOW - 30;
     QTest::addRow("same size on disk, one file")
         << "Claude"
-        << "4.0 KB" << plain << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
+        << "4.0 KB" << qulonglong{4096} << plain
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
 
     FindFacts empty;
     empty.freed_bytes = 4096;
     QTest::addRow("empty") << "Gemini"
-                           << "0B" << empty
+                           << "0B" << qulonglong{0} << empty
                            << "Frees 4.0 KB on disk (0B of files) \u00B7 0 files \u00B7 empty";
 
     FindFacts git = plain;
     git.git_work_tree = home + "/work/acme/ora-hash";
     QTest::addRow("in a work tree below the home")
         << "Claude"
-        << "4.0 KB" << git
+        << "4.0 KB" << qulonglong{4096} << git
         << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
            "~/work/acme/ora-hash: it may hold settings shared with the project.";
 
@@ -70,7 +81,7 @@ void TestFindDescription::sentences_data() {
     odd_git.git_work_tree = "/srv/a\nb\xff";
     QTest::addRow("work tree with an odd name, outside the home")
         << "Claude"
-        << "4.0 KB" << odd_git
+        << "4.0 KB" << qulonglong{4096} << odd_git
         << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
            "/srv/a\\nb\\xff: it may hold settings shared with the project.";
 
@@ -78,20 +89,21 @@ void TestFindDescription::sentences_data() {
     in_home.in_home = true;
     QTest::addRow("a tool's folder in the home")
         << "Gemini"
-        << "4.0 KB" << in_home
+        << "4.0 KB" << qulonglong{4096} << in_home
         << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nA tool's settings folder in "
            "your home: "
            "removing it can sign you out of the tool and lose its history.";
     QTest::addRow("node_modules in the home is no tool's folder")
         << "Node Modules"
-        << "4.0 KB" << in_home << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
+        << "4.0 KB" << qulonglong{4096} << in_home
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now";
 
     FindFacts installed = plain;
     installed.installed_software = true;
     installed.git_work_tree = home + "/.vscode/ext";
     QTest::addRow("installed software in a work tree")
         << "Node Modules"
-        << "4.0 KB" << installed
+        << "4.0 KB" << qulonglong{4096} << installed
         << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
            "~/.vscode/ext: "
            "it may hold settings shared with the project.\nBelongs to installed software: removing it can "
@@ -101,10 +113,12 @@ void TestFindDescription::sentences_data() {
 void TestFindDescription::sentences() {
     QFETCH(QString, category);
     QFETCH(QString, size_text);
+    QFETCH(qulonglong, size_bytes);
     QFETCH(FindFacts, facts);
     QFETCH(QString, expected);
-    QCOMPARE(find_description(category.toStdString(), size_text.toStdString(), facts, "/home/u", NOW),
-             expected);
+    QCOMPARE(
+        find_description(category.toStdString(), size_text.toStdString(), size_bytes, facts, "/home/u", NOW),
+        expected);
 }
 
 void TestFindDescription::ages_data() {

@@ -66,6 +66,7 @@ struct Expected {
     std::uint64_t dirs = 0;
     std::optional<std::int64_t> newest; // checked only when `check_newest`
     bool check_newest = false;
+    std::uint64_t kept_elsewhere = 0;
 };
 
 // Builds the fixture of one case below `tmp` and says what the scan must report for the find
@@ -93,6 +94,7 @@ Expected build_case(const QString& name, const TempDir& tmp) {
         hard_link(find + "/a.js", tmp / "kept.js");
         expected = {5010, 0, 2, 0, {}, false};
         expected.freed = allocated(find) + allocated(find + "/own.js");
+        expected.kept_elsewhere = 5000;
     } else if (name == QLatin1String("pnpm-like store")) {
         const std::string store = tmp / "store";
         const std::string package = find + "/.pnpm/pkg@1.0.0";
@@ -105,6 +107,7 @@ Expected build_case(const QString& name, const TempDir& tmp) {
         expected = {60000, 0, 21, 2, {}, false};
         expected.freed =
             allocated(find) + allocated(find + "/.pnpm") + allocated(package) + allocated(find + "/pkg");
+        expected.kept_elsewhere = 60000;
     } else if (name == QLatin1String("sparse file")) {
         make_file(find + "/hole.bin", 64ull << 20);
         expected = {64ull << 20, 0, 1, 0, {}, false};
@@ -169,6 +172,7 @@ void TestFindFacts::measured_facts() {
     QCOMPARE(item.facts.freed_bytes, expected.freed);
     QCOMPARE(item.facts.files, expected.files);
     QCOMPARE(item.facts.dirs, expected.dirs);
+    QCOMPARE(item.facts.kept_elsewhere_bytes, expected.kept_elsewhere);
     if (expected.check_newest) {
         QCOMPARE(item.facts.newest_mtime, expected.newest);
     } else {
@@ -248,29 +252,36 @@ void TestFindFacts::scan_reports_places() {
 void TestFindFacts::hard_link_tally_stays_bounded() {
     HardLinkTally tally(5);
     for (ino_t ino = 1; ino <= 4; ++ino) {
-        tally.add(1, ino, 2, 1000 * ino);
-        tally.add(1, ino, 2, 1000 * ino);
+        tally.add(1, ino, 2, 1000 * ino, 10 * ino);
+        tally.add(1, ino, 2, 1000 * ino, 10 * ino);
     }
     QCOMPARE(tally.size(), std::size_t{5});
-    // Files 1 and 2 were seen twice; file 3 once before the bound; file 4 not at all.
-    QCOMPARE(tally.take_freed(), std::uint64_t{3000});
+    // Files 1 and 2 were seen twice; file 3 once before the bound, as if its other link lay
+    // elsewhere; file 4 not at all.
+    FindFacts facts;
+    tally.settle(facts);
+    QCOMPARE(facts.freed_bytes, std::uint64_t{3000});
+    QCOMPARE(facts.kept_elsewhere_bytes, std::uint64_t{30});
     QCOMPARE(tally.size(), std::size_t{0});
 
     // A part's records join the whole's, within the whole's bound.
     HardLinkTally whole(3);
     HardLinkTally part;
-    whole.add(1, 7, 3, 500);
-    part.add(1, 7, 3, 500);
-    part.add(1, 7, 3, 500);
-    part.add(1, 8, 1, 900);
+    whole.add(1, 7, 3, 500, 5);
+    part.add(1, 7, 3, 500, 5);
+    part.add(1, 7, 3, 500, 5);
+    part.add(1, 8, 2, 900, 9);
     whole.merge(part);
     QCOMPARE(whole.size(), std::size_t{3});
     QCOMPARE(part.size(), std::size_t{0});
-    QCOMPARE(whole.take_freed(), std::uint64_t{500});
+    FindFacts merged;
+    whole.settle(merged);
+    QCOMPARE(merged.freed_bytes, std::uint64_t{500});
+    QCOMPARE(merged.kept_elsewhere_bytes, std::uint64_t{0});
 }
 
 // A pnpm-like find whose 100,000 files are all links into a store elsewhere: it frees only its
-// directories, with one record per link.
+// directories, with one record per link, and all its size is kept elsewhere.
 void TestFindFacts::hundred_thousand_linked_files() {
     constexpr int FILES = 100'000;
     static_assert(FILES <= HardLinkTally::MAX_RECORDS);
@@ -313,7 +324,10 @@ void TestFindFacts::hundred_thousand_linked_files() {
     QCOMPARE(most_records, std::size_t{FILES});
     QCOMPARE(measurer.total(), std::uint64_t{FILES});
     QCOMPARE(measurer.facts().files, std::uint64_t{FILES});
-    QCOMPARE(measurer.facts().freed_bytes + measurer.links().take_freed(), allocated(find));
+    FindFacts facts = measurer.facts();
+    measurer.links().settle(facts);
+    QCOMPARE(facts.freed_bytes, allocated(find));
+    QCOMPARE(facts.kept_elsewhere_bytes, std::uint64_t{FILES});
 }
 
 QTEST_GUILESS_MAIN(TestFindFacts)
