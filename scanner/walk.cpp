@@ -33,27 +33,21 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
         if (!rules.hand_over(stack.path())) {
             return;
         }
-        bool given_up = false;
-        match_children(rules, stack, [&](std::string_view name, const std::string& category) {
-            if (given_up) {
-                return;
-            }
-            std::string path = join_path(stack.path(), name);
-            rules.before_measure(path);
-            measurer.begin(open_match(stack, name));
-            do {
-                if (!grace.allows(rules, mark, measurer.entries_listed())) {
-                    measurer.abandon();
-                    given_up = true;
-                    return;
+        const bool whole =
+            match_children(rules, stack, [&](std::string_view name, const std::string& category) {
+                std::string path = join_path(stack.path(), name);
+                rules.before_measure(path);
+                measurer.begin(open_match(stack, name));
+                if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
+                    return false;
                 }
-            } while (measurer.step());
-            measurer.settle_links();
-            const std::uint64_t size = measurer.total();
-            on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size,
-                              measurer.facts()});
-        });
-        if (given_up) {
+                measurer.settle_links();
+                const std::uint64_t size = measurer.total();
+                on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size,
+                                  measurer.facts()});
+                return true;
+            });
+        if (!whole) {
             return;
         }
     } while (stack.advance());

@@ -245,18 +245,15 @@ private:
             if (stopped_.load(std::memory_order_relaxed)) {
                 break;
             }
-            bool given_up = false;
-            match_children(rules_, stack, [&](std::string_view name, const std::string& category) {
-                if (given_up) {
-                    return;
-                }
-                auto pending = std::make_shared<PendingHit>();
-                pending->hit.category = category;
-                pending->hit.path = join_path(stack.path(), name);
-                rules_.before_measure(pending->hit.path);
-                given_up = !measure(worker, open_match(stack, name), std::move(pending), true);
-            });
-            if (given_up) {
+            const bool whole =
+                match_children(rules_, stack, [&](std::string_view name, const std::string& category) {
+                    auto pending = std::make_shared<PendingHit>();
+                    pending->hit.category = category;
+                    pending->hit.path = join_path(stack.path(), name);
+                    rules_.before_measure(pending->hit.path);
+                    return measure(worker, open_match(stack, name), std::move(pending), true);
+                });
+            if (!whole) {
                 break;
             }
             if (others_want_work()) {
@@ -280,17 +277,7 @@ private:
     bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target, bool find_root) {
         TreeMeasurer& measurer = worker.measurer;
         measurer.begin(std::move(root), find_root);
-        bool whole = true;
-        for (;;) {
-            if (!grace_.allows(rules_, worker.grace, measurer.entries_listed())) {
-                measurer.abandon();
-                target->given_up.store(true, std::memory_order_relaxed);
-                whole = false;
-                break;
-            }
-            if (!measurer.step()) {
-                break;
-            }
+        const bool whole = measure_within_grace(rules_, grace_, worker.grace, measurer, [&] {
             if (others_want_work()) {
                 std::string unused;
                 UniqueFd part = measurer.stack().take_shallowest_child(unused);
@@ -299,6 +286,9 @@ private:
                     share(Task{std::move(part), {}, target});
                 }
             }
+        });
+        if (!whole) {
+            target->given_up.store(true, std::memory_order_relaxed);
         }
         target->add(measurer);
         if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1 &&

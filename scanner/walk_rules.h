@@ -2,6 +2,7 @@
 
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "tree_measurer.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
 
@@ -130,6 +131,24 @@ private:
     std::atomic<std::int64_t> seen_at_{0};
 };
 
+// Measures the match `measurer` has begun to its end, unless the stop's grace runs out first: the
+// measurement is then abandoned and false returned. `after_step()` runs after every step that left
+// more to measure, where the walk may share what is left.
+template <typename AfterStep>
+bool measure_within_grace(const ScanRules& rules, StopGrace& grace, StopGrace::Mark& mark,
+                          TreeMeasurer& measurer, AfterStep&& after_step) {
+    for (;;) {
+        if (!grace.allows(rules, mark, measurer.entries_listed())) {
+            measurer.abandon();
+            return false;
+        }
+        if (!measurer.step()) {
+            return true;
+        }
+        after_step();
+    }
+}
+
 // Notes the subdirectories of the top directory, and the links that may lead to one; entries of
 // other kinds play no role in the walk. False when the listing failed, even partway.
 bool list_directory(DirStack& stack, DirReader& reader);
@@ -138,8 +157,9 @@ bool leads_to_directory(int dir_fd, const char* name);
 
 // The pruning and matching of the top directory, after its stop test: leaves out pruned names,
 // calls `on_match(name, category)` for every matching subdirectory in listing order, and keeps
-// only the subdirectories to go into.
-template <typename OnMatch> void match_children(const ScanRules& rules, DirStack& stack, OnMatch&& on_match) {
+// only the subdirectories to go into. When `on_match` returns false the walk has to end: the
+// rest is left as it is and false returned.
+template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack& stack, OnMatch&& on_match) {
     const std::string_view parent = stack.path();
     for (auto ref = stack.first_child(); ref != stack.children_end(); ref = stack.next_child(ref)) {
         const std::string_view name = stack.child_name(ref);
@@ -160,8 +180,11 @@ template <typename OnMatch> void match_children(const ScanRules& rules, DirStack
         if (kind == DirStack::Kind::link && !leads_to_directory(stack.fd(), name.data())) {
             continue;
         }
-        on_match(name, *category);
+        if (!on_match(name, *category)) {
+            return false;
+        }
     }
+    return true;
 }
 
 // How many threads a walk may use and how many descriptors each of its directory stacks may
