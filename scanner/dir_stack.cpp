@@ -86,7 +86,7 @@ bool DirStack::advance() {
     return false;
 }
 
-UniqueFd DirStack::open_at(int dir_fd, const char* name, int flags) {
+UniqueFd DirStack::open_giving_up(int dir_fd, const char* name, int flags) {
     for (;;) {
         UniqueFd fd(::openat(dir_fd, name, flags));
         if (fd || !is_out_of_resources(errno)) {
@@ -95,10 +95,18 @@ UniqueFd DirStack::open_at(int dir_fd, const char* name, int flags) {
         const int cause = errno;
         // `dir_fd` is the top's or one outside the frames: never the one given up.
         if (!give_up_descriptor()) {
-            error_ = cause;
+            errno = cause;
             return fd;
         }
     }
+}
+
+UniqueFd DirStack::open_at(int dir_fd, const char* name, int flags) {
+    UniqueFd fd = open_giving_up(dir_fd, name, flags);
+    if (!fd && is_out_of_resources(errno)) {
+        error_ = errno;
+    }
+    return fd;
 }
 
 bool DirStack::give_up_descriptor() {

@@ -12,11 +12,6 @@
 
 namespace vazere {
 
-// Errors of an open that say nothing about the entry opened: the process or the system ran short.
-inline bool is_out_of_resources(int error) {
-    return error == EMFILE || error == ENFILE || error == ENOMEM;
-}
-
 // The path of a depth-first walk as a stack of directories, each with the subdirectories still to
 // go into, that keeps at most `max_open` descriptors open however deep the tree is. A directory
 // whose descriptor was given up is opened again through ".." of its child and checked against
@@ -74,9 +69,10 @@ public:
     // The errno (EMFILE, ENFILE or ENOMEM) that ended the walk early; 0 otherwise.
     int error() const { return error_; }
 
-    // Closes the descriptor of the shallowest open directory other than the root and the top,
-    // to be opened again when the walk comes back to it. False when only those two are open.
-    bool give_up_descriptor();
+    // openat() of `name` in the top directory that, when out of descriptors or memory, gives up
+    // this stack's descriptors one at a time and tries again. When it still fails errno tells
+    // why; error() is left as it was, for the caller to judge what the failure ends.
+    UniqueFd open_in_top(const char* name, int flags) { return open_giving_up(fd(), name, flags); }
 
     // Removes the next child still to be entered of the shallowest directory that has one and an
     // open descriptor, and returns it opened, with its path in `path` when paths are tracked.
@@ -117,7 +113,12 @@ private:
     void pop();
     void release_shallowest();
     bool reopen(std::size_t index, int child_fd);
+    // Closes the descriptor of the shallowest open directory other than the root and the top,
+    // to be opened again when the walk comes back to it. False when only those two are open.
+    bool give_up_descriptor();
     // openat() that, when out of descriptors, gives up one of this stack's and tries again.
+    UniqueFd open_giving_up(int dir_fd, const char* name, int flags);
+    // The same, ending the walk (error()) when nothing is left to give up.
     UniqueFd open_at(int dir_fd, const char* name, int flags);
 
     std::vector<Frame> frames_;

@@ -39,10 +39,6 @@ std::size_t open_directory_window() {
     return std::clamp<std::size_t>(available - spare, 1, MAX_OPEN_DIRECTORIES);
 }
 
-bool is_out_of_descriptors(int error) {
-    return error == EMFILE || error == ENFILE;
-}
-
 // True when `path`'s last part is "." or "..", trailing slashes aside.
 bool ends_in_dot_or_dot_dot(std::string_view path) {
     while (!path.empty() && path.back() == '/') {
@@ -302,7 +298,9 @@ std::optional<std::string> TreeRemover::list_top() {
 }
 
 // openat() that, when the process is out of descriptors, gives up the descriptors of the
-// shallowest open directories but the top one, one at a time, until the open succeeds.
+// shallowest open directories but the top one, one at a time, until the open succeeds. Not for
+// ENOMEM, unlike the walk: closing a directory frees next to no kernel memory, and a removal
+// reports that entry's failure at once rather than first giving up its whole window for nothing.
 int TreeRemover::open_keeping_top(int dir_fd, const char* name, int flags) {
     for (;;) {
         const int fd = ::openat(dir_fd, name, flags);

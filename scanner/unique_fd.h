@@ -1,10 +1,21 @@
 #pragma once
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vazere {
+
+// Errors of an open that say the process or the system has no descriptor left.
+inline bool is_out_of_descriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// Errors of an open that say nothing about the entry opened: the process or the system ran short.
+inline bool is_out_of_resources(int error) {
+    return is_out_of_descriptors(error) || error == ENOMEM;
+}
 
 // Owns one file descriptor; closes it on destruction.
 class UniqueFd {

@@ -44,17 +44,13 @@ UniqueFd open_start(const std::string& start_path) {
 }
 
 UniqueFd open_match(DirStack& stack, std::string_view name) {
-    for (;;) {
-        // `name` comes from a directory listing and is followed by its terminating NUL.
-        UniqueFd fd(::openat(stack.fd(), name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (fd || !is_out_of_resources(errno)) {
-            return fd;
-        }
+    // `name` comes from a directory listing and is followed by its terminating NUL.
+    UniqueFd fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!fd && is_out_of_resources(errno)) {
         const int cause = errno;
-        if (!stack.give_up_descriptor()) {
-            throw std::system_error(cause, std::generic_category(), "opening a match");
-        }
+        throw std::system_error(cause, std::generic_category(), "opening a match");
     }
+    return fd;
 }
 
 bool list_directory(DirStack& stack, DirReader& reader) {
