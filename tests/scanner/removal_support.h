@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -56,12 +55,12 @@ inline std::vector<std::string> listing_order(const std::string& dir) {
 
 // Gives `path` and everything below it to "nobody", so that an unprivileged child may change it.
 inline void chown_to_nobody(const std::string& path) {
-    const passwd* nobody = ::getpwnam("nobody");
-    if (nobody == nullptr) {
+    const std::optional<Account> nobody = nobody_account();
+    if (!nobody) {
         fail("no user nobody");
     }
     const auto give = [&](const std::string& entry) {
-        if (::lchown(entry.c_str(), nobody->pw_uid, nobody->pw_gid) != 0) {
+        if (::lchown(entry.c_str(), nobody->uid, nobody->gid) != 0) {
             fail("lchown " + entry);
         }
     };
@@ -79,34 +78,15 @@ inline RemovalResult result_of(const std::string& reply) {
     return RemovalResult{reply.front() == '1', reply.substr(1)};
 }
 
-// Everything left to read from `fd`, which is then closed.
-inline std::string read_to_end(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 // delete_folder run as "nobody" in a forked child; nothing when privileges could not be dropped.
 inline std::optional<RemovalResult> delete_unprivileged(const std::string& path,
                                                         const RemovalHooks& hooks = {}) {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        fail("pipe");
-    }
-    const int status = run_unprivileged_status([&] {
-        const std::string reply = reply_of(delete_folder(path, hooks));
-        return ::write(pipe_fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size()) ? 0 : 1;
-    });
-    ::close(pipe_fds[1]);
-    const std::string reply = read_to_end(pipe_fds[0]);
-    if (status != 0 || reply.empty()) {
+    const std::optional<std::string> reply =
+        run_unprivileged([&] { return reply_of(delete_folder(path, hooks)); });
+    if (!reply || reply->empty()) {
         return std::nullopt;
     }
-    return result_of(reply);
+    return result_of(*reply);
 }
 
 // A mount for the life of the object; lazily detached at the end so that the temporary tree can

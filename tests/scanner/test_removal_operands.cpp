@@ -4,7 +4,6 @@
 #include <QTest>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 
 using namespace vazere::test;
 using vazere::VazereScanner;
@@ -40,42 +39,28 @@ struct ChrootOutcome {
 // delete_folder(path) in a forked child with a private mount namespace whose root is
 // `new_root`, a plain directory that is no mount point.
 ChrootOutcome delete_in_chroot(const std::string& new_root, const std::string& path) {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-        fail("pipe");
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        fail("fork");
-    }
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        const auto report = [&](const std::string& reply) {
-            return ::write(pipe_fds[1], reply.data(), reply.size()) == static_cast<ssize_t>(reply.size());
-        };
+    // Run as the child's body, not as its preparation, so that the child can say why it could
+    // not isolate itself.
+    const auto isolated_removal = [&] {
         // Mounts made or changed here stay out of the rest of the system.
         const bool isolated =
             ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!isolated || ::chroot(new_root.c_str()) != 0 || ::chdir("/") != 0) {
-            const std::string why = std::string(isolated ? "chroot" : "unshare(CLONE_NEWNS)") + " failed (" +
-                                    std::strerror(errno) + "); it needs root with " +
-                                    (isolated ? "CAP_SYS_CHROOT" : "CAP_SYS_ADMIN");
-            ::_exit(report("S" + why) ? 0 : 1);
+            return "S" + std::string(isolated ? "chroot" : "unshare(CLONE_NEWNS)") + " failed (" +
+                   std::strerror(errno) + "); it needs root with " +
+                   (isolated ? "CAP_SYS_CHROOT" : "CAP_SYS_ADMIN");
         }
-        ::_exit(report(reply_of(vazere::delete_folder(path, {}))) ? 0 : 1);
-    }
-    ::close(pipe_fds[1]);
-    const std::string reply = read_to_end(pipe_fds[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        reply.empty()) {
+        return reply_of(vazere::delete_folder(path, {}));
+    };
+    const std::optional<std::string> reply = run_in_child([] { return true; }, isolated_removal);
+    if (!reply || reply->empty()) {
         fail("the chroot child did not report");
     }
     ChrootOutcome outcome;
-    if (reply.front() == 'S') {
-        outcome.skip_reason = bytes(reply.substr(1));
+    if (reply->front() == 'S') {
+        outcome.skip_reason = bytes(reply->substr(1));
     } else {
-        outcome.result = result_of(reply);
+        outcome.result = result_of(*reply);
     }
     return outcome;
 }
