@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the scanner's tests: running scans, building deep trees, running a scan in a forked
-// child (without privileges or inside a changed root) and bringing its hits back.
+// Shared by the scanner's tests: running scans, running a scan in a forked child (without
+// privileges or inside a changed root) and bringing its hits back.
 
 #include "fixture_tree.h"
 #include "unprivileged.h"
@@ -63,48 +63,6 @@ inline std::vector<std::string> paths_of(const std::vector<Hit>& hits) {
         paths.push_back(hit.path);
     }
     return paths;
-}
-
-// Makes `depth` nested directories named `name` below `base` one level at a time, so that the
-// path may grow beyond PATH_MAX. `at_level(dir_fd, level)` runs in each new directory (level 1
-// is the first). Returns the full path of the deepest directory.
-inline std::string make_deep_chain(const std::string& base, int depth, const std::string& name,
-                                   const std::function<void(int, int)>& at_level = {}) {
-    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        fail("open " + base);
-    }
-    std::string path = base;
-    for (int level = 1; level <= depth; ++level) {
-        if (::mkdirat(fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
-            fail("mkdirat at level " + std::to_string(level));
-        }
-        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        if (next < 0) {
-            fail("openat at level " + std::to_string(level));
-        }
-        fd = next;
-        path += "/" + name;
-        if (at_level) {
-            at_level(fd, level);
-        }
-    }
-    ::close(fd);
-    return path;
-}
-
-// A file of `size` bytes named `name` inside the open directory `dir_fd`.
-inline void make_file_at(int dir_fd, const std::string& name, std::uint64_t size) {
-    const int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fail("create " + name);
-    }
-    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    ::close(fd);
-    if (!ok) {
-        fail("truncate " + name);
-    }
 }
 
 // Hits as bytes that survive a pipe: fields end with NUL, which no path contains.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -79,23 +80,72 @@ inline void make_file(const std::string& path, std::uint64_t size = 0) {
     }
 }
 
-// A chain of `depth` directories "d" below `root`, with a file "f" and an empty directory "e" at
-// every level, made by relative calls so that no path grows too long.
-inline void make_chain(const std::string& root, int depth) {
-    make_dirs(root);
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (int level = 0; level < depth && fd >= 0; ++level) {
-        const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ::close(file);
-        const bool made = file >= 0 && ::mkdirat(fd, "e", 0755) == 0 && ::mkdirat(fd, "d", 0755) == 0;
-        const int next = made ? ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-        ::close(fd);
-        fd = next;
-    }
+// Makes `depth` nested directories named `name` below `base` one level at a time, so that the
+// path may grow beyond PATH_MAX. `at_level(dir_fd, level)` runs in each new directory (level 1
+// is the first). Returns the full path of the deepest directory.
+inline std::string make_deep_chain(const std::string& base, int depth, const std::string& name,
+                                   const std::function<void(int, int)>& at_level = {}) {
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        fail("chain below " + root);
+        fail("open " + base);
+    }
+    std::string path = base;
+    for (int level = 1; level <= depth; ++level) {
+        if (::mkdirat(fd, name.c_str(), 0755) != 0 && errno != EEXIST) {
+            fail("mkdirat at level " + std::to_string(level));
+        }
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        if (next < 0) {
+            fail("openat at level " + std::to_string(level));
+        }
+        fd = next;
+        path += "/" + name;
+        if (at_level) {
+            at_level(fd, level);
+        }
     }
     ::close(fd);
+    return path;
+}
+
+// A file of `size` bytes named `name` inside the open directory `dir_fd`.
+inline void make_file_at(int dir_fd, const std::string& name, std::uint64_t size) {
+    const int fd = ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("create " + name);
+    }
+    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    ::close(fd);
+    if (!ok) {
+        fail("truncate " + name);
+    }
+}
+
+// A chain of `depth` directories "d" below `root`, with a file "f" and an empty directory "e"
+// made before each "d" beside it; made level by level, so that no path grows too long.
+inline void make_chain(const std::string& root, int depth) {
+    make_dirs(root);
+    if (depth <= 0) {
+        return;
+    }
+    const auto fill = [](int dir_fd) {
+        make_file_at(dir_fd, "f", 0);
+        if (::mkdirat(dir_fd, "e", 0755) != 0) {
+            fail("mkdirat e");
+        }
+    };
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("open " + root);
+    }
+    fill(fd);
+    ::close(fd);
+    make_deep_chain(root, depth, "d", [&](int dir_fd, int level) {
+        if (level < depth) {
+            fill(dir_fd);
+        }
+    });
 }
 
 inline void make_symlink(const std::string& target, const std::string& link_path) {
