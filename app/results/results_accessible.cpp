@@ -161,21 +161,27 @@ private:
 
 } // namespace
 
-ResultsAccessible::ResultsAccessible(ResultsView* view) : QAccessibleWidget(view, QAccessible::Tree) {
+ResultsAccessible::ResultsAccessible(ResultsView* view)
+    : QAccessibleWidget(view, QAccessible::Tree), view_(view) {
     view->accessible_ = this;
 }
 
 ResultsAccessible::~ResultsAccessible() {
-    if (ResultsView* results_view = view()) {
-        results_view->accessible_ = nullptr;
+    if (view_ != nullptr) {
+        view_->accessible_ = nullptr;
     }
     for (const QAccessible::Id id : std::as_const(lines_)) {
         QAccessible::deleteAccessibleInterface(id);
     }
 }
 
-ResultsView* ResultsAccessible::view() const {
-    return static_cast<ResultsView*>(widget());
+void ResultsAccessible::view_destroyed() {
+    view_ = nullptr;
+    lines_changed();
+}
+
+bool ResultsAccessible::isValid() const {
+    return view_ != nullptr && QAccessibleWidget::isValid();
 }
 
 void ResultsAccessible::lines_changed() {
@@ -189,7 +195,7 @@ const std::vector<QModelIndex>& ResultsAccessible::shown_lines() const {
     }
     shown_.clear();
     forget_invalid_lines();
-    const ResultsModel* model = view()->results_model();
+    const ResultsModel* model = view_ != nullptr ? view_->results_model() : nullptr;
     if (model != nullptr) {
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex row_index = model->index(row, 0);
@@ -223,6 +229,9 @@ int ResultsAccessible::childCount() const {
 }
 
 QAccessibleInterface* ResultsAccessible::child(int index) const {
+    if (view_ == nullptr) {
+        return nullptr;
+    }
     if (index == 0) {
         return QAccessible::queryAccessibleInterface(view()->header());
     }
@@ -234,7 +243,7 @@ QAccessibleInterface* ResultsAccessible::child(int index) const {
 }
 
 int ResultsAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    if (child == nullptr) {
+    if (child == nullptr || view_ == nullptr) {
         return -1;
     }
     if (child->object() == view()->header()) {
@@ -250,16 +259,19 @@ int ResultsAccessible::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* ResultsAccessible::childAt(int x, int y) const {
+    if (view_ == nullptr) {
+        return nullptr;
+    }
     const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
     return line(view()->indexAt(point));
 }
 
 QAccessibleInterface* ResultsAccessible::focusChild() const {
-    return view()->hasFocus() ? line(view()->currentIndex()) : nullptr;
+    return view_ != nullptr && view_->hasFocus() ? line(view_->currentIndex()) : nullptr;
 }
 
 QAccessibleInterface* ResultsAccessible::line(const QModelIndex& index) const {
-    const ResultsModel* model = view()->results_model();
+    const ResultsModel* model = view_ != nullptr ? view_->results_model() : nullptr;
     const ResidueRow* record = model != nullptr ? model->row_at(index) : nullptr;
     if (record == nullptr) {
         return nullptr;

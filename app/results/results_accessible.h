@@ -34,12 +34,17 @@ public:
     // Forgets the order of the lines on screen; the view calls it whenever lines are inserted,
     // removed, reset, expanded or collapsed.
     void lines_changed();
+    // The view's destructor has begun; the interface answers as an empty, invalid one from now on.
+    void view_destroyed();
+
+    bool isValid() const override;
 
 private:
-    ResultsView* view() const;
+    ResultsView* view() const { return view_; }
     const std::vector<QModelIndex>& shown_lines() const;
     void forget_invalid_lines() const;
 
+    ResultsView* view_;
     // The lines on screen in order; rebuilt on demand after a change.
     mutable std::vector<QModelIndex> shown_;
     mutable bool shown_valid_ = false;

@@ -37,6 +37,14 @@ ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), delegate_(new Res
     install_results_accessible();
 }
 
+ResultsView::~ResultsView() {
+    // Qt drops the interface only later, from QWidget's destructor, when this is no longer a
+    // ResultsView: it must not reach the view after this point.
+    if (accessible_ != nullptr) {
+        accessible_->view_destroyed();
+    }
+}
+
 void ResultsView::setModel(QAbstractItemModel* model) {
     if (model_ != nullptr) {
         disconnect(model_, nullptr, this, nullptr);

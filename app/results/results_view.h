@@ -17,6 +17,7 @@ class ResultsView : public QTreeView {
 
 public:
     explicit ResultsView(QWidget* parent = nullptr);
+    ~ResultsView() override;
 
     // Takes a ResultsModel; any other model is refused (the view shows nothing).
     void setModel(QAbstractItemModel* model) override;
@@ -61,7 +62,7 @@ private:
     void announce_check_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
 
     friend class ResultsAccessible;
-    ResultsAccessible* accessible_ = nullptr; // set and cleared by the interface itself
+    ResultsAccessible* accessible_ = nullptr; // set and cleared by the interface
 
     ResultsModel* model_ = nullptr;
     ResultsDelegate* delegate_;

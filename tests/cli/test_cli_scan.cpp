@@ -241,6 +241,13 @@ void TestCliScan::descriptor_limit_data() {
 void TestCliScan::descriptor_limit() {
     QFETCH(int, spare);
     QFETCH(int, status);
+#ifdef __SANITIZE_ADDRESS__
+    // UBSan opens a pipe to check a vtable before it trusts it; without a descriptor for that it
+    // reports the caught exception's vtable as invalid and stops the program.
+    if (spare < 4) {
+        QSKIP("The sanitizers need a spare descriptor of their own");
+    }
+#endif
     // The limit below which `spare` numbers are free in the program: not open here, or closed on exec.
     int limit = 3;
     for (int free_below = 0; free_below <= spare; ++limit) {
