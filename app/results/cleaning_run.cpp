@@ -1,29 +1,10 @@
 #include "cleaning_run.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
+#include "event_thread.h"
+
 #include <thread>
 
 namespace vazere {
-
-namespace {
-
-// Posts `report` to the event thread; it runs there only while `context` lives. The call holds
-// the cleaning's signals until it has run.
-template <typename Report>
-void post(const QPointer<QObject>& context, const std::shared_ptr<CleaningSignals>& signals, Report report) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [context, signals, report = std::move(report)]() mutable {
-            if (context) {
-                report();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 CleaningControl::~CleaningControl() {
     signals_->stop.store(true);
@@ -46,20 +27,22 @@ bool CleaningControl::start(CleaningPlan plan, Remover remove, QObject* context,
                         context = QPointer<QObject>(context), signals = signals_,
                         started = std::move(reports.started), ended = std::move(reports.ended),
                         finished = std::move(finished)] {
+        // Each report holds the signals until it has run.
         std::size_t done = 0;
         for (; done < plan.size(); ++done) {
             if (signals->stop.load()) {
                 break;
             }
-            post(context, signals, [started, done] { started(done); });
+            post_to_event_thread(context, [signals, started, done] { started(done); });
             if (hooks.in_removal) {
                 hooks.in_removal(done);
             }
             RemovalResult result = carry_out(plan[done], remove);
-            post(context, signals,
-                 [ended, done, result = std::move(result)]() mutable { ended(done, std::move(result)); });
+            post_to_event_thread(context, [signals, ended, done, result = std::move(result)]() mutable {
+                ended(done, std::move(result));
+            });
         }
-        post(context, signals, [finished, done] { finished(done); });
+        post_to_event_thread(context, [signals, finished, done] { finished(done); });
     });
     worker.detach();
     return true;

@@ -1,10 +1,8 @@
 #include "scan_control.h"
 
+#include "event_thread.h"
 #include "home_directory.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 #include <thread>
 
 namespace vazere {
@@ -34,15 +32,8 @@ void ScanControl::run(const std::string& path, const QString& mode, QObject* con
             scan_signals->number,
             scan_for_mode(*scanner, path, mode.toStdString(), scan_signals->interrupt_event, options), mode};
         scan_signals->scanning_active.store(false);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [scan_signals = std::move(scan_signals), context = std::move(context),
-             deliver = std::move(deliver), result = std::move(result)]() mutable {
-                if (context) {
-                    deliver(std::move(result));
-                }
-            },
-            Qt::QueuedConnection);
+        post_to_event_thread(context, [scan_signals = std::move(scan_signals), deliver = std::move(deliver),
+                                       result = std::move(result)]() mutable { deliver(std::move(result)); });
     });
     worker.detach();
 }
