@@ -133,9 +133,10 @@ void VazereCleanerApp::stop_cleaning() {
 }
 
 void VazereCleanerApp::_show_cleaning(bool cleaning) {
-    // STOP stands where START SCAN stood, as during a scan.
-    run_scan_button->setVisible(!cleaning);
-    stop_scan_button->setVisible(cleaning);
+    // STOP stands where START SCAN stood, as during a scan. The one leaving goes first: shown
+    // together for a moment, the two would make a window at its least size grow to hold both.
+    (cleaning ? run_scan_button : stop_scan_button)->hide();
+    (cleaning ? stop_scan_button : run_scan_button)->show();
     if (cleaning) {
         cleaning_.stop_name = stop_scan_button->accessibleName();
         cleaning_.stop_description = stop_scan_button->accessibleDescription();

@@ -3,6 +3,7 @@
 // "…", in both appearances and in the states that fill the window most.
 
 #include "eliding_label.h"
+#include "fixture_tree.h"
 #include "residue_row.h"
 #include "toggle_switch.h"
 #include "window_support.h"
@@ -21,10 +22,14 @@ namespace {
 // Room a button's label keeps from the button's edges on each side, at the least.
 constexpr int LABEL_ROOM = 4;
 
-enum class State { start, results_and_log, busy_with_long_texts };
+enum class State { start, results_and_log, busy_with_long_texts, everything_clean };
 
 void fill(VazereCleanerApp& window, State state) {
     if (state == State::start) {
+        return;
+    }
+    if (state == State::everything_clean) {
+        window._post_clean(); // what the last row's removal leaves
         return;
     }
     window.create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini"), QStringLiteral("Claude"),
@@ -137,6 +142,7 @@ private Q_SLOTS:
     void least_size_is_at_most_800_by_560();
     void every_control_whole_and_apart_data();
     void every_control_whole_and_apart();
+    void a_cleaning_keeps_the_size();
 };
 
 void TestWindowSizes::least_size_is_at_most_800_by_560() {
@@ -159,6 +165,7 @@ void TestWindowSizes::every_control_whole_and_apart_data() {
         {"start", State::start},
         {"results and log", State::results_and_log},
         {"busy with long texts", State::busy_with_long_texts},
+        {"everything clean", State::everything_clean},
     };
     for (const bool dark : {true, false}) {
         for (const auto& [state_name, state] : states) {
@@ -188,6 +195,23 @@ void TestWindowSizes::every_control_whole_and_apart() {
     const QStringList faults = layout_faults(window.get());
     Appearance::instance().set_mode(AppearanceMode::Dark);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The window keeps the size the user gave it through a cleaning and what it leaves.
+void TestWindowSizes::a_cleaning_keeps_the_size() {
+    TempDir tmp;
+    make_file(tmp / ".claude/settings.json", 10);
+    make_file(tmp / "work/.cursor/state", 10);
+    ShownWindow window;
+    window->resize(800, 560);
+    QTRY_COMPARE(window->size(), QSize(800, 560));
+    window->start_scan(tmp.path());
+    QTRY_VERIFY(!window->scan_control.running());
+    QTRY_COMPARE(window->size(), QSize(800, 560));
+    window->clean_all_button->click();
+    QTRY_VERIFY(!window->cleaning_control.running());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(window->size(), QSize(800, 560));
 }
 
 QTEST_MAIN(TestWindowSizes)
