@@ -28,6 +28,8 @@ test: build
 
 # Every test but the install and end-to-end ones under AddressSanitizer and UndefinedBehaviorSanitizer;
 # builds only the programs those tests run.
+# The sanitizer presets keep line tables only (-g1): enough for their reports, and about a third
+# quicker to build than full debugging information.
 test-asan: deps
 	@cmake --preset asan $(CMAKE_FLAGS) --log-level=WARNING
 	@cmake --build --preset asan

@@ -13,7 +13,7 @@ std::string ModeScan::summary() const {
 
 ModeScan count_results(ResidueMap results) {
     ModeScan scan;
-    if (const ResidueList* all = results.find("All")) {
+    if (const ResidueList* all = results.find(ALL_LABEL)) {
         scan.total = all->size();
         for (const ResidueItem& item : *all) {
             scan.total_bytes = saturating_add(scan.total_bytes, item.size_bytes);

@@ -78,12 +78,4 @@ CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
     return outcome;
 }
 
-CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
-    return run_plan(plan_clean_selected(rows), remove);
-}
-
-CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove) {
-    return run_plan(plan_clean_all(rows, active_filter), remove);
-}
-
 } // namespace vazere

@@ -56,10 +56,4 @@ struct CleaningOutcome {
 // Carries out the whole plan in order, on the calling thread.
 CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove);
 
-// The plan of "Clean Selected" carried out at once.
-CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove);
-
-// The plan of "Clean All (Visible)" carried out at once.
-CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove);
-
 } // namespace vazere

@@ -27,7 +27,7 @@ void ScanControl::run(const std::string& path, const QString& mode, QObject* con
         ScanOptions options;
         options.threads = threads;
         options.home = std::move(home);
-        options.hooks = hooks.on_directory || hooks.on_measure ? &hooks : nullptr;
+        options.hooks = &hooks;
         ScanResult result{
             scan_signals->number,
             scan_for_mode(*scanner, path, mode.toStdString(), scan_signals->interrupt_event, options), mode};

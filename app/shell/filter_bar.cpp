@@ -140,7 +140,7 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
         bubble->setFixedSize(bubble_width(label, bubble->font()), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
         connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
-        bubbles->insert_widget(bubbles->count(), bubble);
+        bubbles->addWidget(bubble);
         filter_buttons.emplace_back(label, bubble);
     }
     if (!categories.empty()) {

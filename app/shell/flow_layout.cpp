@@ -20,12 +20,6 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) {
     items_.push_back(item);
-}
-
-void FlowLayout::insert_widget(int index, QWidget* widget) {
-    addChildWidget(widget);
-    const auto place = index >= 0 && index < count() ? items_.begin() + index : items_.end();
-    items_.insert(place, new QWidgetItemV2(widget));
     invalidate();
 }
 

@@ -15,8 +15,6 @@ public:
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
-    // Puts `widget` at `index` (its place among the items), or last for an index out of range.
-    void insert_widget(int index, QWidget* widget);
     int count() const override;
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;

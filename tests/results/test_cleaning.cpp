@@ -17,6 +17,15 @@ namespace {
 
 const Remover DELETE_FOLDER = [](const std::string& path) { return VazereScanner::delete_folder(path); };
 
+// Each clean button's plan carried out at once, on this thread.
+CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
+    return run_plan(plan_clean_selected(rows), remove);
+}
+
+CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove) {
+    return run_plan(plan_clean_all(rows, active_filter), remove);
+}
+
 std::vector<std::string> succeeded_messages(const std::vector<std::string>& paths) {
     std::vector<std::string> messages;
     for (const std::string& path : paths) {
@@ -343,8 +352,7 @@ void TestCleaning::clean_all() {
     QVERIFY(model.toggle_expand(model.index(2, 0)));
     QVERIFY(model.set_checked(model.index(0, 0, model.index(2, 0)), true));
 
-    const CleaningOutcome outcome =
-        vazere::clean_all(model.residue_rows(), filter.toStdString(), DELETE_FOLDER);
+    const CleaningOutcome outcome = ::clean_all(model.residue_rows(), filter.toStdString(), DELETE_FOLDER);
     std::vector<std::string> gone;
     std::vector<std::size_t> dropped;
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -31,7 +31,7 @@ struct Hit {
 inline std::vector<Hit> hits_of(const ResidueMap& map) {
     std::vector<Hit> hits;
     for (const auto& [key, list] : map) {
-        if (key == "All") {
+        if (key == ALL_LABEL) {
             continue;
         }
         for (const auto& item : list) {
