@@ -28,9 +28,12 @@ void ScanControl::run(const std::string& path, const QString& mode, QObject* con
         options.threads = threads;
         options.home = std::move(home);
         options.hooks = &hooks;
+        std::error_code failure;
+        options.failure = &failure;
         ScanResult result{
             scan_signals->number,
-            scan_for_mode(*scanner, path, mode.toStdString(), scan_signals->interrupt_event, options), mode};
+            scan_for_mode(*scanner, path, mode.toStdString(), scan_signals->interrupt_event, options), mode,
+            failure};
         scan_signals->scanning_active.store(false);
         post_to_event_thread(context, [scan_signals = std::move(scan_signals), deliver = std::move(deliver),
                                        result = std::move(result)]() mutable { deliver(std::move(result)); });

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 
 class QObject;
 
@@ -30,6 +31,9 @@ struct ScanResult {
     std::uint64_t number = 0;
     ModeScan scan;
     QString mode; // "ai" or "npm", as read at the start
+    // What ended the walk before it was done (out of descriptors or memory); `scan` then holds
+    // what was found until then. Empty for a walk that ran to its end or was stopped.
+    std::error_code failure;
 };
 
 // Owns the window's scans, one at a time: the current scan's number, stop signal and

@@ -127,6 +127,10 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
         run_scan_button->setFocus(Qt::OtherFocusReason);
     }
 
+    if (result.failure) {
+        log(QStringLiteral("Scan ended early: %1. The results may be incomplete.")
+                .arg(QString::fromStdString(result.failure.message())));
+    }
     const ModeScan& scan = result.scan;
     if (scan.total == 0) {
         status_label->setText(QString::fromStdString(scan.summary()));

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void a_result_is_shown_once_and_only_for_its_scan_data();
     void a_result_is_shown_once_and_only_for_its_scan();
     void stop_after_the_finish_does_nothing();
+    void a_scan_that_could_not_go_on_says_so();
     void start_scan_button_and_keys();
 };
 
@@ -347,7 +348,9 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
         results["All"] = forged_items;
         results["Claude"] = forged_items;
         return ScanResult{window->scan_control.number() + static_cast<std::uint64_t>(offset),
-                          count_results(std::move(results)), QStringLiteral("ai")};
+                          count_results(std::move(results)),
+                          QStringLiteral("ai"),
+                          {}};
     };
     window->_finish_scan(forged(number_offset));
     QCOMPARE(scan_running(*window), !shown);
@@ -372,6 +375,30 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
         QTRY_VERIFY(!scan_running(*window));
         QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
     }
+}
+
+// Out of descriptors, the walk ends early: the window lists what it found and says the list may
+// be short.
+void TestScanLifecycle::a_scan_that_could_not_go_on_says_so() {
+    ScanTree tree;
+    ShownWindow window;
+    const auto gate = hold_walk_at(*window, tree.root());
+    window->start_scan(tree.root());
+    const ResidueList found{{"/found/.claude", "1.0 KB", 1024, {}}};
+    ResidueMap results;
+    results["All"] = found;
+    results["Claude"] = found;
+    window->_finish_scan(ScanResult{window->scan_control.number(), count_results(std::move(results)),
+                                    QStringLiteral("ai"),
+                                    std::make_error_code(std::errc::too_many_files_open)});
+    QCOMPARE(row_paths(*window), std::vector<std::string>{"/found/.claude"});
+    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 1.0 KB"));
+    const QStringList lines = log_lines(*window);
+    QCOMPARE(
+        lines.mid(lines.size() - 2),
+        (QStringList{QStringLiteral("Scan ended early: Too many open files. The results may be incomplete."),
+                     QStringLiteral("Scan complete. 1 items found (1.0 KB).")}));
+    gate->open();
 }
 
 void TestScanLifecycle::stop_after_the_finish_does_nothing() {
