@@ -38,15 +38,21 @@ def remove_tree(path):
 
 
 def hit_paths(expect, tree):
-    """The generator's hits as paths relative to the tree, outermost only (a hit is never entered)."""
+    """The generator's hits as paths relative to the tree, outermost only (a hit is never entered),
+    and how many were left out for being symbolic links: `vazere remove` refuses those by design
+    (it never removes a tree through a link), so neither command is given them."""
     prefix = bytes(tree) + b"/"
     paths = []
+    links = 0
     for line in expect.read_bytes().splitlines():
         path = line.split(b"\t", 2)[2]
         if not path.startswith(prefix):
             sys.exit(f"hit outside the tree: {path!r}")
+        if os.path.islink(path):
+            links += 1
+            continue
         paths.append(path[len(prefix):])
-    return paths
+    return paths, links
 
 
 def timed(argv):
@@ -64,7 +70,7 @@ def main():
     tree, expect = base / "home", base / "expected.tsv"
     if not vazere.exists() or not expect.exists():
         sys.exit(f"need {vazere} and the tree in {base}: run `make bench` (or run_bench.py) first")
-    relative = hit_paths(expect, tree)
+    relative, links = hit_paths(expect, tree)
 
     walls = {"vazere remove": [], "rm -rf": []}
     scratch = Path(tempfile.mkdtemp(prefix="vazere-removal-", dir=args.work))
@@ -91,8 +97,8 @@ def main():
     finally:
         remove_tree(scratch)
 
-    print(f"\nremoval of the {len(relative)} hits of the scale {args.scale} tree, median of {args.runs} rounds, "
-          f"fresh copies")
+    print(f"\nremoval of the {len(relative)} hits of the scale {args.scale} tree ({links} links to trees left out), "
+          f"median of {args.runs} rounds, fresh copies")
     for name, values in walls.items():
         print(f"  {name:<16} {statistics.median(values):>8.3f} s")
     ratio = statistics.median(walls["vazere remove"]) / statistics.median(walls["rm -rf"])

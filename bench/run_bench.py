@@ -255,6 +255,8 @@ def copy_hits(expect, tree, target):
     for _category, size, path in expected_hits(expect):
         if copied >= REMOVAL_BYTES:
             break
+        if os.path.islink(path):
+            continue  # `vazere remove` refuses a tree through a link, as it should
         copied += size
         relative = os.path.relpath(os.fsdecode(path), tree)
         destination = target / relative
