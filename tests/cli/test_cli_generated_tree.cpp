@@ -99,6 +99,7 @@ void TestCliGeneratedTree::hits_without_root() {
     ProcessSetup setup;
     setup.unprivileged = true;
     const ProcessResult result = run_vazere({"scan", tree_}, setup);
+    SKIP_IF_NOBODY_CANNOT_RUN(result);
     QCOMPARE(result.exit_code, 0);
     QCOMPARE(line_count(result.out), line_count(expected_nonroot_));
     QCOMPARE(QByteArray::fromStdString(result.out), QByteArray::fromStdString(expected_nonroot_));

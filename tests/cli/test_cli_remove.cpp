@@ -84,6 +84,7 @@ void TestCliRemove::permission_failure_without_root() {
     ProcessSetup setup;
     setup.unprivileged = true;
     const ProcessResult result = run_vazere({"remove", locked}, setup);
+    SKIP_IF_NOBODY_CANNOT_RUN(result);
     QCOMPARE(bytes(result.out), QByteArray());
     QCOMPARE(bytes(result.err),
              bytes("Failed to delete " + locked + ": [Errno 13] Permission denied: 'settings.json'\n"));
@@ -165,6 +166,7 @@ void TestCliRemove::quoted_name_in_a_failure_is_not_escaped_again() {
     ProcessSetup setup;
     setup.unprivileged = true;
     const ProcessResult result = run_vazere({"remove", locked}, setup);
+    SKIP_IF_NOBODY_CANNOT_RUN(result);
     QCOMPARE(bytes(result.err), bytes("Failed to delete " + dir_->path() +
                                       "/locked\\t/.cursor: [Errno 13] Permission denied: 'tab\\tname'\n"));
     QCOMPARE(result.exit_code, 1);

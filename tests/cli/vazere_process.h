@@ -30,6 +30,16 @@ struct ProcessResult {
     std::string err;
 };
 
+// The exit status of a child that could not execute the program: the user nobody cannot reach a
+// build folder inside a private directory (a clone in a mktemp folder, mode 0700).
+inline constexpr int CANNOT_EXECUTE = 126;
+
+// A test of the program run as nobody has nothing to check where nobody cannot run it.
+#define SKIP_IF_NOBODY_CANNOT_RUN(result)                                                                    \
+    if ((result).exit_code == CANNOT_EXECUTE) {                                                              \
+        QSKIP("the user nobody cannot run the program from this build folder");                              \
+    }
+
 struct ProcessSetup {
     // Variables to set (a value) or to remove (nothing) in the program's environment.
     std::map<std::string, std::optional<std::string>> environment;
@@ -132,7 +142,7 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
             ::raise(SIGINT);
         }
         ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
+        ::_exit(errno == EACCES ? CANNOT_EXECUTE : 127);
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
