@@ -33,7 +33,7 @@ ResidueMap scan_result() {
         const std::string& cat = CATEGORIES[static_cast<std::size_t>(i) % CATEGORIES.size()];
         const std::string path = "/home/user/projects/project-" + std::to_string(i) + "/" +
                                  (cat == "Node Modules" ? "node_modules" : ".cache-of-" + cat);
-        ResidueItem item{path, "12.34 MB", 12'939'428, {}};
+        ResidueItem item{path, "12.34 MB", 12'939'428, {}, {}};
         result[cat].push_back(item);
         result["All"].push_back(item);
     }
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                 ROUNDS);
 
     const double rows_ms = median_ms(
-        view, [&](int) { model.clear(); }, [&](int) { model.set_rows(make_rows(result, CATEGORIES)); });
+        view, [&](int) { model.clear(); }, [&](int) { model.set_rows(make_rows(result, CATEGORIES, {})); });
     report("rows on screen after the result arrives", rows_ms, "ms", 150);
 
     const double filter_ms = median_ms(
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::printf("  %-52s %9.1f ms\n", "one scroll step of 120 pixels", scroll_ms);
 
     // A fresh row each round: a row lists its directory only once.
-    std::vector<ResidueRow> rows = make_rows(result, CATEGORIES);
+    std::vector<ResidueRow> rows = make_rows(result, CATEGORIES, {});
     rows.front().path = big;
     const double expand_ms = median_ms(
         view, [&](int) { model.set_rows(rows); }, [&](int) { model.toggle_expand(model.index(0, 0)); });

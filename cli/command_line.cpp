@@ -198,14 +198,20 @@ scan    Lists every match below PATH (default: the home directory), one per line
                        size_bytes, size_text, freed_bytes (what removing it frees
                        on disk), files, dirs, newest_mtime (ISO 8601 UTC, null
                        when empty), in_git_work_tree (path or null), in_home,
-                       installed_software, path (escaped) and path_b64 (the
-                       path's bytes in base64)
+                       installed_software, mounts_inside (other file systems
+                       mounted inside, whose files removing it does not free),
+                       complete (false when something inside could not be
+                       read), path (escaped) and path_b64 (the path's bytes in
+                       base64)
           --sort size  largest first
-          --older-than DAYS  only finds in which nothing changed for DAYS days
+          --older-than DAYS  only finds in which nothing changed for DAYS days;
+                       never a find that could not be read through
           --min-size BYTES   only finds of at least BYTES bytes
         The filters and the order apply to what is printed and to the total.
         Ctrl-C stops the walk; the matches found so far are printed and the exit
-        status is 130. A second Ctrl-C ends the program at once.
+        status is 130. A second Ctrl-C ends the program at once. A PATH that is
+        missing, not a directory or cannot be read is an error, not an empty
+        result: "vazere: cannot scan PATH: reason" on standard error, exit 1.
 
 remove  Removes each PATH, a directory tree or a single entry, never following a
         symbolic link inside it. Prints one line per PATH, escaped like scan's

@@ -45,6 +45,12 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     options.failure = &failure;
     options.home = home_directory().value_or(std::string());
     const ModeScan scan = scan_for_mode(scanner, start_path, command.mode, interrupt_event, options);
+    if (scan.start_error != 0) {
+        // Not "No residues found.": nothing was looked at.
+        write_text(stderr, "vazere: cannot scan " + path_text(start_path) + ": " +
+                               std::strerror(scan.start_error) + "\n");
+        return finish_output(1);
+    }
 
     // "All" carries no categories; every path stands in exactly one category list.
     std::unordered_map<std::string_view, std::string_view> category_of;
@@ -63,6 +69,10 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         const std::int64_t now = std::time(nullptr);
         for (const ResidueItem& item : *all) {
             if (command.min_size && item.size_bytes < *command.min_size) {
+                continue;
+            }
+            // A find that could not be read through may hold something newer than what was seen.
+            if (command.older_than_days && !item.facts.complete) {
                 continue;
             }
             if (command.older_than_days && item.facts.newest_mtime) {

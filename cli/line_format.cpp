@@ -86,6 +86,8 @@ std::string json_line(std::string_view category, const ResidueItem& item) {
             (facts.git_work_tree ? json_string(path_text(*facts.git_work_tree)) : std::string("null"));
     line += std::string(",\"in_home\":") + (facts.in_home ? "true" : "false");
     line += std::string(",\"installed_software\":") + (facts.installed_software ? "true" : "false");
+    line += ",\"mounts_inside\":" + std::to_string(facts.mounts_inside);
+    line += std::string(",\"complete\":") + (facts.complete ? "true" : "false");
     line += ",\"path\":" + json_string(path_text(item.path));
     line += ",\"path_b64\":\"" + base64(item.path) + "\"}\n";
     return line;

@@ -4,7 +4,7 @@
 #include "path_resolver.h"
 
 #include <cerrno>
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vazere {
@@ -19,18 +19,15 @@ ChildrenListing failure(int error) {
     return listing;
 }
 
-// Fills in kind and size; the listing's type spares a status call for plain directories and
-// special files.
-void classify(int dir_fd, unsigned char type, ChildEntry& entry) {
-    if (type == DT_DIR) {
-        entry.is_dir = true;
-        return;
-    }
-    if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) {
-        return;
-    }
+// Fills in identity, kind and size: one status read without following a link, and a second one
+// through a link.
+void classify(int dir_fd, ChildEntry& entry) {
     struct stat status {};
-    if (::fstatat(dir_fd, entry.name.c_str(), &status, 0) != 0) {
+    if (::fstatat(dir_fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return;
+    }
+    entry.identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    if (S_ISLNK(status.st_mode) && ::fstatat(dir_fd, entry.name.c_str(), &status, 0) != 0) {
         return;
     }
     if (S_ISDIR(status.st_mode)) {
@@ -60,7 +57,7 @@ ChildrenListing list_children(const std::string& dir_path) {
     while (reader.next(raw)) {
         ChildEntry& entry = listing.entries.emplace_back();
         entry.name = std::string(raw.name);
-        classify(dir.get(), raw.type, entry);
+        classify(dir.get(), entry);
     }
     if (reader.error() != 0) {
         return failure(reader.error());

@@ -80,6 +80,9 @@ bool DirStack::advance() {
             if (error_ != 0) {
                 return false;
             }
+            if (errno != ENOENT) {
+                ++unopened_count_;
+            }
         }
         pop();
     }
@@ -221,6 +224,9 @@ UniqueFd DirStack::take_shallowest_child(std::string& path) {
                     // Left for this walk, which opens it when it gets there.
                     frame.cursor = ref;
                     return {};
+                }
+                if (errno != ENOENT) {
+                    ++unopened_count_;
                 }
                 continue;
             }

@@ -83,6 +83,10 @@ public:
     // level stays linear in its depth.
     UniqueFd take_shallowest_child(std::string& path);
 
+    // Children to go into that could not be opened (other than for having gone meanwhile), over
+    // the stack's life: what they hold was not walked.
+    std::size_t unopened_count() const { return unopened_count_; }
+
     // Descriptors given up and opened again so far; for tests and benchmarks.
     std::size_t reopen_count() const { return reopen_count_; }
     // Directories looked at by take_shallowest_child() so far; for tests and benchmarks.
@@ -129,6 +133,7 @@ private:
     // Open frames from first_open_ up to here have no child left to hand out.
     std::size_t share_floor_ = 1;
     std::size_t reopen_count_ = 0;
+    std::size_t unopened_count_ = 0;
     std::size_t share_look_count_ = 0;
     int error_ = 0;
     bool track_paths_;

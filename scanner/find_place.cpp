@@ -32,10 +32,28 @@ std::string current_directory() {
     return buffer;
 }
 
+// ".git" a directory, a file (a linked work tree) or a link to either.
 bool holds_git(int dir_fd) {
     struct stat status {};
-    return ::fstatat(dir_fd, ".git", &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-           (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
+    return ::fstatat(dir_fd, ".git", &status, 0) == 0 && (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
+}
+
+// The path the kernel knows an open directory by; empty where it cannot tell.
+std::string real_path_of(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string path(4096, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            // A directory removed meanwhile is named "... (deleted)": no path at all.
+            return path.starts_with('/') ? path : std::string();
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 } // namespace
@@ -51,7 +69,13 @@ std::string_view parent_of(std::string_view path) {
     return parent.empty() ? std::string_view("/") : parent;
 }
 
-PlaceFinder::PlaceFinder(std::string home) : home_(without_trailing_slashes(home)) {}
+PlaceFinder::PlaceFinder(std::string home) : home_(without_trailing_slashes(home)) {
+    struct stat status {};
+    if (!home_.empty() && ::stat(home_.c_str(), &status) == 0) {
+        home_identity_ = {static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)};
+    }
+}
 
 void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
     path = without_trailing_slashes(path);
@@ -62,24 +86,31 @@ void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
         }
         parent = parent.empty() ? working_directory_ : working_directory_ + "/" + parent;
     }
-    facts.git_work_tree = parent.empty() ? std::nullopt : work_tree_of(parent);
-    facts.in_home = !home_.empty() && parent == home_;
+    UniqueFd directory;
+    if (!parent.empty()) {
+        const ResolvedPath resolved = resolve_path(parent);
+        if (resolved.error == 0) {
+            directory.reset(
+                ::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+    facts.git_work_tree = directory ? work_tree_of(directory.get()) : std::nullopt;
+    // By identity, so that a home reached through a link or by an unnormalised path still counts.
+    struct stat status {};
+    facts.in_home = directory && home_identity_ && ::fstat(directory.get(), &status) == 0 &&
+                    *home_identity_ == FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                                    static_cast<std::uint64_t>(status.st_ino)};
     const std::string hidden_prefix = (home_ == "/" ? "" : home_) + "/.";
     facts.installed_software = (!home_.empty() && parent.starts_with(hidden_prefix)) || parent == "/usr" ||
                                parent.starts_with("/usr/");
 }
 
-std::optional<std::string> PlaceFinder::work_tree_of(const std::string& directory) {
-    // Up through ".." from descriptors, so that each step costs the same at any depth; the work
-    // tree's path is then `directory` less as many parts as steps were taken.
-    const ResolvedPath resolved = resolve_path(directory);
-    if (resolved.error != 0) {
-        return std::nullopt;
-    }
-    UniqueFd current(::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+std::optional<std::string> PlaceFinder::work_tree_of(int directory_fd) {
+    // Up through ".." from descriptors, so that each step costs the same at any depth and goes
+    // through the real directories above, whatever the find's path says.
+    UniqueFd current(::openat(directory_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unknown;
     long found = -1;
-    std::string_view tree = directory;
     while (current) {
         struct stat status {};
         if (::fstat(current.get(), &status) != 0) {
@@ -92,7 +123,11 @@ std::optional<std::string> PlaceFinder::work_tree_of(const std::string& director
         }
         unknown.push_back(key);
         if (holds_git(current.get())) {
-            work_trees_.emplace_back(tree.empty() ? std::string(".") : std::string(tree));
+            std::string tree = real_path_of(current.get());
+            if (tree.empty()) {
+                break;
+            }
+            work_trees_.push_back(std::move(tree));
             found = static_cast<long>(work_trees_.size() - 1);
             break;
         }
@@ -103,7 +138,6 @@ std::optional<std::string> PlaceFinder::work_tree_of(const std::string& director
             break; // the root
         }
         current = std::move(up);
-        tree = parent_of(tree);
     }
     for (const auto& key : unknown) {
         known_.emplace(key, found);

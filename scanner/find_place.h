@@ -22,14 +22,17 @@ public:
     explicit PlaceFinder(std::string home);
 
     // Sets git_work_tree, in_home and installed_software of `facts` for the find at `path`.
-    // A Git work tree is the nearest ancestor holding ".git" (a directory, or a file as in a
-    // linked work tree), up to the root; a relative `path` is taken from the working directory.
+    // A Git work tree is the nearest real directory above it holding ".git" (a directory, a file
+    // as in a linked work tree, or a link to one), up to the root, named by its real path; a
+    // relative `path` is taken from the working directory. In the home means that the directory
+    // holding it is the home directory itself.
     void locate(std::string_view path, FindFacts& facts);
 
 private:
-    std::optional<std::string> work_tree_of(const std::string& directory);
+    std::optional<std::string> work_tree_of(int directory_fd);
 
     std::string home_;
+    std::optional<FileIdentity> home_identity_;
     std::string working_directory_;
     // Per directory seen: the index of its work tree in work_trees_, or -1 for none.
     std::map<std::pair<std::uint64_t, std::uint64_t>, long> known_;

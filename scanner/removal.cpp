@@ -5,6 +5,7 @@
 #include "python_quote.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
+#include "walk_rules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -99,6 +100,16 @@ bool is_same_directory(int fd, const EntryStatus& listed) {
     return ::fstat(fd, &opened) == 0 && opened.st_dev == listed.dev && opened.st_ino == listed.ino;
 }
 
+FileIdentity identity_of(const EntryStatus& status) {
+    return {static_cast<std::uint64_t>(status.dev), static_cast<std::uint64_t>(status.ino)};
+}
+
+bool has_identity(int fd, FileIdentity expected) {
+    struct stat opened {};
+    return ::fstat(fd, &opened) == 0 && FileIdentity{static_cast<std::uint64_t>(opened.st_dev),
+                                                     static_cast<std::uint64_t>(opened.st_ino)} == expected;
+}
+
 bool is_symlink(int dir_fd, const char* name) {
     struct stat status {};
     return ::fstatat(dir_fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
@@ -128,11 +139,14 @@ class TreeRemover {
 public:
     TreeRemover(const std::string& path, const RemovalHooks& hooks) : path_(path), hooks_(hooks) {}
 
-    // The error text of the first failure, or nothing when the tree is gone.
-    std::optional<std::string> run(const ResolvedPath& resolved);
+    // Removes the directory `name` in `parent_fd` with all it holds; with `expected`, only while
+    // it is that file. The error text of the first failure, or nothing when the tree is gone.
+    std::optional<std::string> run(int parent_fd, std::string name,
+                                   std::optional<FileIdentity> expected = {});
 
 private:
-    std::optional<std::string> open_root(const ResolvedPath& resolved, const std::string& name);
+    std::optional<std::string> open_root(int parent_fd, const std::string& name,
+                                         std::optional<FileIdentity> expected);
     std::optional<std::string> handle_entry(const ListedEntry& entry);
     std::optional<std::string> remove_emptied_directory();
     std::optional<std::string> list_top();
@@ -148,13 +162,13 @@ private:
     std::size_t window_ = open_directory_window();
 };
 
-std::optional<std::string> TreeRemover::run(const ResolvedPath& resolved) {
+std::optional<std::string> TreeRemover::run(int parent_fd, std::string name,
+                                            std::optional<FileIdentity> expected) {
     // A trailing slash would make the kernel follow a link named by `path`.
-    std::string name = resolved.name;
     while (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    if (auto error = open_root(resolved, name)) {
+    if (auto error = open_root(parent_fd, name, expected)) {
         return error;
     }
     while (!frames_.empty()) {
@@ -171,16 +185,20 @@ std::optional<std::string> TreeRemover::run(const ResolvedPath& resolved) {
             return error;
         }
     }
-    if (::unlinkat(resolved.dir_fd(), name.c_str(), AT_REMOVEDIR) != 0) {
+    if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
         return errno_text(errno, path_);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TreeRemover::open_root(const ResolvedPath& resolved, const std::string& name) {
+std::optional<std::string> TreeRemover::open_root(int parent_fd, const std::string& name,
+                                                  std::optional<FileIdentity> expected) {
     Frame root;
-    if (!read_status(resolved.dir_fd(), name.c_str(), root.status)) {
+    if (!read_status(parent_fd, name.c_str(), root.status)) {
         return errno_text(errno, path_);
+    }
+    if (expected && identity_of(root.status) != *expected) {
+        return std::string(NOT_WHAT_WAS_FOUND);
     }
     if (S_ISLNK(root.status.mode)) {
         return std::string(SYMLINK_REFUSAL);
@@ -191,16 +209,16 @@ std::optional<std::string> TreeRemover::open_root(const ResolvedPath& resolved, 
     dev_t parent_dev = root.status.dev;
     struct stat parent {};
     if (!root.status.mount_root.has_value() &&
-        ::fstatat(resolved.dir_fd(), (name + "/..").c_str(), &parent, 0) == 0) {
+        ::fstatat(parent_fd, (name + "/..").c_str(), &parent, 0) == 0) {
         parent_dev = parent.st_dev;
     }
     if (is_mount_root(root.status, parent_dev)) {
         return errno_text(EBUSY, path_);
     }
-    root.fd.reset(::openat(resolved.dir_fd(), name.c_str(), DIRECTORY_OPEN_FLAGS));
+    root.fd.reset(::openat(parent_fd, name.c_str(), DIRECTORY_OPEN_FLAGS));
     if (!root.fd) {
         const int error = errno;
-        if ((error == ELOOP || error == ENOTDIR) && is_symlink(resolved.dir_fd(), name.c_str())) {
+        if ((error == ELOOP || error == ENOTDIR) && is_symlink(parent_fd, name.c_str())) {
             return std::string(SYMLINK_REFUSAL);
         }
         return errno_text(error, path_);
@@ -359,11 +377,6 @@ std::string removal_failure_message(const std::string& path, std::string_view re
     return message;
 }
 
-bool is_symlink(const std::string& path) {
-    const ResolvedPath resolved = resolve_path(path);
-    return resolved.error == 0 && is_symlink(resolved.dir_fd(), resolved.name.c_str());
-}
-
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) {
     if (ends_in_dot_or_dot_dot(path)) {
         return failure(path, std::string(DOT_REFUSAL));
@@ -389,7 +402,130 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) 
         if (::unlinkat(resolved.dir_fd(), resolved.name.c_str(), 0) != 0) {
             return failure(path, errno_text(errno, path));
         }
-    } else if (auto error = TreeRemover(path, hooks).run(resolved)) {
+    } else if (auto error = TreeRemover(path, hooks).run(resolved.dir_fd(), resolved.name)) {
+        return failure(path, *error);
+    }
+    return {true, "Successfully deleted " + path};
+}
+
+std::string FoundTarget::path() const {
+    return entry_name.empty() ? find_path : join_path(find_path, entry_name);
+}
+
+namespace {
+
+// The names from `origin` down to `find`, which the scan made by joining them to the origin; false
+// when `find` is no path below `origin` made so.
+bool names_below(std::string_view origin, std::string_view find, std::vector<std::string>& names) {
+    if (!find.starts_with(origin) || find.size() == origin.size()) {
+        return false;
+    }
+    std::string_view rest = find.substr(origin.size());
+    if (origin.empty() || origin.back() != '/') {
+        if (rest.front() != '/') {
+            return false;
+        }
+        rest.remove_prefix(1);
+    }
+    for (;;) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        if (name.empty() || name == "." || name == "..") {
+            return false;
+        }
+        names.emplace_back(name);
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+// Why the open of a directory of the way down failed, without following a link: a link or
+// anything else than a directory there is not what the scan went through.
+std::string descent_failure(int error, const std::string& path) {
+    if (error == ELOOP || error == ENOTDIR) {
+        return std::string(NOT_WHAT_WAS_FOUND);
+    }
+    return errno_text(error, path);
+}
+
+constexpr int DESCENT_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::optional<std::string> remove_found(const FoundTarget& target, const std::string& path,
+                                        const RemovalHooks& hooks) {
+    std::vector<std::string> names;
+    if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
+        target.entry_name == ".." || !names_below(target.origin.path, target.find_path, names)) {
+        return std::string(NOT_WHAT_WAS_FOUND);
+    }
+    // The start as the scan opened it, links in its path followed.
+    UniqueFd dir;
+    {
+        const ResolvedPath resolved = resolve_path(target.origin.path);
+        if (resolved.error != 0) {
+            return errno_text(resolved.error, path);
+        }
+        dir.reset(::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!dir) {
+            return errno_text(errno, path);
+        }
+    }
+    if (!has_identity(dir.get(), target.origin.identity)) {
+        return std::string(NOT_WHAT_WAS_FOUND);
+    }
+    const std::string find_name = std::move(names.back());
+    names.pop_back();
+    for (const std::string& name : names) {
+        UniqueFd next(::openat(dir.get(), name.c_str(), DESCENT_FLAGS));
+        if (!next) {
+            return descent_failure(errno, path);
+        }
+        dir = std::move(next);
+    }
+    if (target.entry_name.empty()) {
+        return TreeRemover(path, hooks).run(dir.get(), find_name, target.find);
+    }
+
+    UniqueFd find(::openat(dir.get(), find_name.c_str(), DESCENT_FLAGS));
+    if (!find) {
+        const int error = errno;
+        EntryStatus status;
+        // Entries listed through a find that is a link are refused, as its removal is.
+        if (read_status(dir.get(), find_name.c_str(), status) && S_ISLNK(status.mode) &&
+            identity_of(status) == target.find) {
+            return std::string(SYMLINK_REFUSAL);
+        }
+        return descent_failure(error, path);
+    }
+    if (!has_identity(find.get(), target.find)) {
+        return std::string(NOT_WHAT_WAS_FOUND);
+    }
+    const char* entry = target.entry_name.c_str();
+    EntryStatus status;
+    if (!read_status(find.get(), entry, status)) {
+        return errno_text(errno, path);
+    }
+    if (identity_of(status) != target.entry) {
+        return std::string(NOT_WHAT_WAS_FOUND);
+    }
+    if (S_ISDIR(status.mode)) {
+        return TreeRemover(path, hooks).run(find.get(), target.entry_name, target.entry);
+    }
+    if (S_ISLNK(status.mode) && leads_to_directory(find.get(), entry)) {
+        return std::string(SYMLINK_REFUSAL);
+    }
+    if (::unlinkat(find.get(), entry, 0) != 0) {
+        return errno_text(errno, path);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks) {
+    const std::string path = target.path();
+    if (auto error = remove_found(target, path, hooks)) {
         return failure(path, *error);
     }
     return {true, "Successfully deleted " + path};

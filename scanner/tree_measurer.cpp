@@ -1,11 +1,15 @@
 #include "tree_measurer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace vazere {
 
@@ -21,6 +25,11 @@ void add_measured(FindFacts& whole, const FindFacts& part) {
     whole.freed_bytes = saturating_add(whole.freed_bytes, part.freed_bytes);
     whole.files += part.files;
     whole.dirs += part.dirs;
+    whole.mounts_inside += part.mounts_inside;
+    if (!whole.first_mount) {
+        whole.first_mount = part.first_mount;
+    }
+    whole.complete = whole.complete && part.complete;
     if (part.newest_mtime && (!whole.newest_mtime || *whole.newest_mtime < *part.newest_mtime)) {
         whole.newest_mtime = part.newest_mtime;
     }
@@ -40,15 +49,18 @@ void TreeMeasurer::settle_links() {
     links_.settle(facts_);
 }
 
-void TreeMeasurer::begin(UniqueFd root, bool find_root) {
+void TreeMeasurer::begin(UniqueFd root, bool find_root, dev_t find_dev) {
     total_ = 0;
     facts_ = {};
     links_.truncate(0);
     at_find_root_ = find_root;
+    find_dev_ = find_dev;
+    unopened_seen_ = stack_.unopened_count();
     if (root) {
         stack_.reset(std::move(root));
     } else {
         stack_.clear();
+        facts_.complete = false;
     }
 }
 
@@ -57,7 +69,12 @@ bool TreeMeasurer::step() {
         return false;
     }
     list_top();
-    if (stack_.advance()) {
+    const bool more = stack_.advance();
+    if (stack_.unopened_count() != unopened_seen_) {
+        unopened_seen_ = stack_.unopened_count();
+        facts_.complete = false;
+    }
+    if (more) {
         return true;
     }
     const int error = stack_.error();
@@ -74,16 +91,48 @@ void TreeMeasurer::note_mtime(std::int64_t mtime) {
     }
 }
 
+void TreeMeasurer::note_other_file_system(int fd, bool mount_root) {
+    if (!mount_root) {
+        return;
+    }
+    ++facts_.mounts_inside;
+    if (!facts_.first_mount) {
+        // Rare enough to ask the kernel for the name; the walk keeps no path while measuring.
+        std::string link = "/proc/self/fd/" + std::to_string(fd);
+        std::string target(4096, '\0');
+        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
+        if (length > 0) {
+            target.resize(static_cast<std::size_t>(length));
+            facts_.first_mount = std::move(target);
+        }
+    }
+}
+
 void TreeMeasurer::list_top() {
     const int fd = stack_.fd();
     // Each directory is listed once, here, whichever thread lists it: its own blocks count then.
-    struct stat self {};
-    if (::fstat(fd, &self) == 0) {
-        facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(self));
+    struct statx self {};
+    bool own_file_system = true;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_MTIME | STATX_BLOCKS, &self) == 0) {
+        const dev_t dev = makedev(self.stx_dev_major, self.stx_dev_minor);
+        if (at_find_root_) {
+            find_dev_ = dev;
+        }
+        own_file_system = dev == find_dev_;
+        if (!own_file_system) {
+            // Without the attribute, every directory of another device counts as mounted.
+            const bool known = (self.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+            note_other_file_system(fd, !known || (self.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
+        }
+        if (own_file_system) {
+            facts_.freed_bytes = saturating_add(facts_.freed_bytes, self.stx_blocks * 512);
+        }
         if (!at_find_root_) {
             ++facts_.dirs;
-            note_mtime(self.st_mtim.tv_sec);
+            note_mtime(self.stx_mtime.tv_sec);
         }
+    } else {
+        facts_.complete = false;
     }
     at_find_root_ = false;
     // Counted apart and added at the end: a listing that fails counts none of its entries, as it
@@ -104,6 +153,10 @@ void TreeMeasurer::list_top() {
         // One status read per file and link; it also settles entries the listing gave no kind for.
         struct stat status {};
         if (::fstatat(fd, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            // One that went meanwhile holds nothing; one that could not be read may.
+            if (errno != ENOENT) {
+                facts_.complete = false;
+            }
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
@@ -113,9 +166,11 @@ void TreeMeasurer::list_top() {
         ++files;
         newest = std::max<std::int64_t>(newest, status.st_mtim.tv_sec);
         const std::uint64_t size = S_ISLNK(status.st_mode) ? 0 : static_cast<std::uint64_t>(status.st_size);
-        if (status.st_nlink > 1) {
+        // Removal stops at another file system's mount point: the files there are not freed.
+        const bool removable = own_file_system && status.st_dev == find_dev_;
+        if (removable && status.st_nlink > 1) {
             links_.add(status.st_dev, status.st_ino, status.st_nlink, allocated_bytes(status), size);
-        } else {
+        } else if (removable) {
             freed = saturating_add(freed, allocated_bytes(status));
         }
         sum = saturating_add(sum, size);
@@ -123,6 +178,7 @@ void TreeMeasurer::list_top() {
     if (reader_.error() != 0) {
         stack_.discard_children();
         links_.truncate(links_before);
+        facts_.complete = false;
         return;
     }
     total_ = saturating_add(total_, sum);

@@ -7,6 +7,7 @@
 #include "unique_fd.h"
 
 #include <cstdint>
+#include <sys/types.h>
 
 namespace vazere {
 
@@ -28,9 +29,11 @@ public:
     // Step by step, for a walk that shares its work or may give up: begin(), then step() until it
     // returns false (it throws as measure() does). The stack may be asked for subtrees to hand to
     // others between steps; abandon() drops what is left. `find_root` is false for a part of a find
-    // handed over by another thread: its root then counts as an entry inside the find. The files
-    // with several links are left in links() for the caller to settle.
-    void begin(UniqueFd root, bool find_root = true);
+    // handed over by another thread: its root then counts as an entry inside the find, and
+    // `find_dev` is the device of the find's own file system (find_dev() of the measurer that began
+    // at the find). The files with several links are left in links() for the caller to settle. An
+    // invalid `root` is a find that could not be read at all: it counts nothing and is incomplete.
+    void begin(UniqueFd root, bool find_root = true, dev_t find_dev = 0);
     bool step();
     // After the last step of a whole find: counts its files with several links into facts().
     void settle_links();
@@ -38,6 +41,8 @@ public:
     std::uint64_t total() const { return total_; }
     const FindFacts& facts() const { return facts_; }
     HardLinkTally& links() { return links_; }
+    // The device of the find's own file system, once its root has been listed.
+    dev_t find_dev() const { return find_dev_; }
     DirStack& stack() { return stack_; }
 
     // Its listing buffer, free for another listing between measurements.
@@ -51,6 +56,8 @@ private:
     void list_top();
 
     void note_mtime(std::int64_t mtime);
+    // A directory of another file system than the find's: counted once, at its mount point.
+    void note_other_file_system(int fd, bool mount_root);
 
     DirReader reader_;
     DirStack stack_;
@@ -59,6 +66,8 @@ private:
     FindFacts facts_;
     HardLinkTally links_;
     bool at_find_root_ = false;
+    dev_t find_dev_ = 0;
+    std::size_t unopened_seen_ = 0;
 };
 
 // Adds the measured fields of `part` to `whole`.

@@ -37,14 +37,17 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
             match_children(rules, stack, [&](std::string_view name, const std::string& category) {
                 std::string path = join_path(stack.path(), name);
                 rules.before_measure(path);
-                measurer.begin(open_match(stack, name));
+                OpenedMatch match = open_match(rules, stack, name);
+                measurer.begin(std::move(match.fd));
                 if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
                     return false;
                 }
                 measurer.settle_links();
                 const std::uint64_t size = measurer.total();
-                on_hit(ResidueHit{category, std::move(path), VazereScanner::format_size(size), size,
-                                  measurer.facts()});
+                ResidueHit hit{category, std::move(path),  VazereScanner::format_size(size),
+                               size,     measurer.facts(), {}};
+                match.kind.apply(hit);
+                on_hit(std::move(hit));
                 return true;
             });
         if (!whole) {
@@ -64,12 +67,19 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
     try {
         UniqueFd root = open_start(start_path);
         if (!root) {
-            if (is_out_of_resources(errno)) {
-                throw std::system_error(errno, std::generic_category(), "opening the start");
+            const int error = errno;
+            if (options.start != nullptr) {
+                options.start->error = error;
+            }
+            if (is_out_of_resources(error)) {
+                throw std::system_error(error, std::generic_category(), "opening the start");
             }
             return;
         }
-        const ScanRules rules(*this, start_path, interrupt_event, options.hooks);
+        const ScanRules rules(*this, start_path, interrupt_event, options.hooks, root.get());
+        if (options.start != nullptr) {
+            options.start->identity = rules.start_identity();
+        }
         const WalkBudget budget = walk_budget(options.threads);
         // Hits are delivered on the calling thread, so one finder serves them all.
         PlaceFinder places(options.home);
@@ -107,7 +117,7 @@ ResidueMap VazereScanner::find_residues(const std::string& start_path, const Int
             start_path, interrupt_event,
             [&](ResidueHit&& hit) {
                 ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes,
-                                 std::move(hit.facts)};
+                                 std::move(hit.facts), hit.identity};
                 result[hit.category].push_back(item);
                 result[ALL_LABEL].push_back(std::move(item));
             },

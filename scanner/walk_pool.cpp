@@ -21,6 +21,8 @@ namespace {
 // A match being measured, possibly in several parts on several threads.
 struct PendingHit {
     ResidueHit hit;
+    MatchKind kind;
+    std::atomic<dev_t> find_dev{0}; // the find's own file system: set before a part is handed over
     std::atomic<unsigned> parts{1};
     std::atomic<bool> given_up{false}; // a part was left unmeasured after a stop
     std::mutex mutex;                  // guards what the parts add up
@@ -251,7 +253,9 @@ private:
                     pending->hit.category = category;
                     pending->hit.path = join_path(stack.path(), name);
                     rules_.before_measure(pending->hit.path);
-                    return measure(worker, open_match(stack, name), std::move(pending), true);
+                    OpenedMatch match = open_match(rules_, stack, name);
+                    pending->kind = std::move(match.kind);
+                    return measure(worker, std::move(match.fd), std::move(pending), true);
                 });
             if (!whole) {
                 break;
@@ -276,12 +280,13 @@ private:
     // False when this part was given up after a stop.
     bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target, bool find_root) {
         TreeMeasurer& measurer = worker.measurer;
-        measurer.begin(std::move(root), find_root);
+        measurer.begin(std::move(root), find_root, target->find_dev.load(std::memory_order_relaxed));
         const bool whole = measure_within_grace(rules_, grace_, worker.grace, measurer, [&] {
             if (others_want_work()) {
                 std::string unused;
                 UniqueFd part = measurer.stack().take_shallowest_child(unused);
                 if (part) {
+                    target->find_dev.store(measurer.find_dev(), std::memory_order_relaxed);
                     target->parts.fetch_add(1, std::memory_order_relaxed);
                     share(Task{std::move(part), {}, target});
                 }
@@ -296,6 +301,7 @@ private:
             ResidueHit hit = std::move(target->hit);
             hit.size_bytes = target->bytes;
             target->links.settle(hit.facts);
+            target->kind.apply(hit);
             hit.size_text = VazereScanner::format_size(hit.size_bytes);
             const std::lock_guard lock(mutex_);
             ready_.push_back(std::move(hit));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -13,10 +14,34 @@
 
 namespace vazere {
 
+namespace {
+
+FileIdentity identity_of(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+} // namespace
+
 ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path,
-                     const InterruptEvent& interrupt_event, const ScanHooks* hooks)
+                     const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd)
     : scanner_(scanner), start_path_(start_path), interrupt_event_(interrupt_event), hooks_(hooks),
       prune_(start_path == "/") {
+    struct stat status {};
+    UniqueFd up;
+    int current = start_fd;
+    while (::fstat(current, &status) == 0) {
+        const FileIdentity identity = identity_of(status);
+        if (!start_chain_.empty() && start_chain_.back() == identity) {
+            break; // the root is its own parent
+        }
+        start_chain_.push_back(identity);
+        UniqueFd next(::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!next) {
+            break;
+        }
+        up = std::move(next);
+        current = up.get();
+    }
     for (const auto& category : scanner.categories()) {
         for (const auto& pattern : category.patterns) {
             if (!pattern.empty()) {
@@ -43,14 +68,44 @@ UniqueFd open_start(const std::string& start_path) {
     return start;
 }
 
-UniqueFd open_match(DirStack& stack, std::string_view name) {
+void MatchKind::apply(ResidueHit& hit) const {
+    hit.identity = identity;
+    if (link_target) {
+        // Removing a link to a directory is refused: it frees nothing, whatever it leads to.
+        hit.facts.link_target = link_target;
+        hit.facts.freed_bytes = 0;
+        hit.facts.kept_elsewhere_bytes = 0;
+    }
+    if (link_holds_scan) {
+        hit.facts.link_holds_scan = true;
+        hit.facts.complete = false;
+    }
+}
+
+OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name) {
     // `name` comes from a directory listing and is followed by its terminating NUL.
-    UniqueFd fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (!fd && is_out_of_resources(errno)) {
+    OpenedMatch match;
+    struct stat status {};
+    if (::fstatat(stack.fd(), name.data(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        match.kind.identity = identity_of(status);
+        if (S_ISLNK(status.st_mode)) {
+            std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1, '\0');
+            const ssize_t length = ::readlinkat(stack.fd(), name.data(), target.data(), target.size());
+            target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+            match.kind.link_target = std::move(target);
+        }
+    }
+    match.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!match.fd && is_out_of_resources(errno)) {
         const int cause = errno;
         throw std::system_error(cause, std::generic_category(), "opening a match");
     }
-    return fd;
+    if (match.fd && match.kind.link_target && ::fstat(match.fd.get(), &status) == 0 &&
+        rules.holds_start(identity_of(status))) {
+        match.kind.link_holds_scan = true;
+        match.fd.reset();
+    }
+    return match;
 }
 
 bool list_directory(DirStack& stack, DirReader& reader) {

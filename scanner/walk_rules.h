@@ -6,13 +6,16 @@
 #include "unique_fd.h"
 #include "vazere_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vazere {
 
@@ -20,10 +23,21 @@ namespace vazere {
 // walk's threads share one.
 class ScanRules {
 public:
+    // `start_fd`: the start directory, open; its identity and those of the directories above it
+    // are read here.
     ScanRules(const VazereScanner& scanner, const std::string& start_path,
-              const InterruptEvent& interrupt_event, const ScanHooks* hooks);
+              const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd);
 
     const std::string& start_path() const { return start_path_; }
+    // The start directory's identity.
+    FileIdentity start_identity() const {
+        return start_chain_.empty() ? FileIdentity{} : start_chain_.front();
+    }
+    // True when `directory` is the start or one above it, up to the root: a link that leads
+    // there would have the walk measure the scan over again, or the whole machine.
+    bool holds_start(FileIdentity directory) const {
+        return std::find(start_chain_.begin(), start_chain_.end(), directory) != start_chain_.end();
+    }
 
     // The stop test of a directory just listed: false when the walk has to end before it.
     bool hand_over(std::string_view path) const {
@@ -72,16 +86,33 @@ private:
     const ScanHooks* hooks_;
     bool prune_;
     std::array<bool, 256> pattern_starts_{};
+    std::vector<FileIdentity> start_chain_; // the start first, the root last
 };
 
 // The start directory, reached however long its path is; links in it are followed. When it
 // cannot be opened, errno tells why.
 UniqueFd open_start(const std::string& start_path);
 
+// What a match is, beyond what measuring it tells.
+struct MatchKind {
+    FileIdentity identity; // of the entry itself, a link not followed
+    std::optional<std::string> link_target;
+    bool link_holds_scan = false;
+
+    // Sets what this tells in `hit`, once the match has been measured.
+    void apply(ResidueHit& hit) const;
+};
+
+struct OpenedMatch {
+    UniqueFd fd; // invalid when the match is not to be measured, or could not be opened
+    MatchKind kind;
+};
+
 // A match of the top directory of `stack`, opened through whatever its name leads to, as
-// get_dir_size() of its path would. Throws std::system_error when out of descriptors even after
-// `stack` gave up what it could: the match could then not be measured at all.
-UniqueFd open_match(DirStack& stack, std::string_view name);
+// get_dir_size() of its path would, unless it is a link to the start or above it. Throws
+// std::system_error when out of descriptors even after `stack` gave up what it could: the match
+// could then not be measured at all.
+OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name);
 
 // How much a walk still measures once it has seen the stop. A match in hand is finished when it
 // is small, as every match of the directory in hand is, or when it takes little time; a larger one

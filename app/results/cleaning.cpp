@@ -1,12 +1,26 @@
 #include "cleaning.h"
 
 #include "path_text.h"
-#include "removal.h"
 #include "vazere_scanner.h"
 
 #include <algorithm>
 
 namespace vazere {
+
+namespace {
+
+// A row without the scan behind it (none in the window) names no start: nothing matches it.
+FoundTarget found_row(const ResidueRow& row) {
+    FoundTarget target;
+    if (row.origin) {
+        target.origin = *row.origin;
+    }
+    target.find_path = row.path;
+    target.find = row.identity;
+    return target;
+}
+
+} // namespace
 
 RowAction decide_row_action(const ResidueRow& row) {
     const auto checked = std::count_if(row.child_rows.begin(), row.child_rows.end(),
@@ -27,12 +41,15 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
         const ResidueRow& row = *rows[i];
         switch (decide_row_action(row)) {
         case RowAction::remove_row:
-            plan.push_back({row.path, i, true, {}});
+            plan.push_back({found_row(row), i, true});
             break;
         case RowAction::remove_children:
             for (const ChildRow& child : row.child_rows) {
                 if (child.child_var) {
-                    plan.push_back({child.path, i, false, row.path});
+                    FoundTarget target = found_row(row);
+                    target.entry_name = child_name(row, child);
+                    target.entry = child.identity;
+                    plan.push_back({std::move(target), i, false});
                 }
             }
             break;
@@ -47,17 +64,10 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
     CleaningPlan plan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (active_filter == ALL_LABEL || rows[i]->cat == active_filter) {
-            plan.push_back({rows[i]->path, i, true, {}});
+            plan.push_back({found_row(*rows[i]), i, true});
         }
     }
     return plan;
-}
-
-RemovalResult carry_out(const PlannedRemoval& removal, const Remover& remove) {
-    if (!removal.whole_row && is_symlink(removal.row_path)) {
-        return {false, removal_failure_message(removal.path, SYMLINK_REFUSAL)};
-    }
-    return remove(removal.path);
 }
 
 void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
@@ -73,7 +83,7 @@ void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
 CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
     CleaningOutcome outcome;
     for (const PlannedRemoval& removal : plan) {
-        outcome.add(removal, carry_out(removal, remove));
+        outcome.add(removal, remove(removal.target));
     }
     return outcome;
 }

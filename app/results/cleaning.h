@@ -1,5 +1,6 @@
 #pragma once
 
+#include "removal.h"
 #include "residue_row.h"
 #include "residue_types.h"
 
@@ -9,9 +10,9 @@
 
 namespace vazere {
 
-// Removes one entry (a whole tree, or a single entry) and reports the outcome; the window passes
-// VazereScanner::delete_folder.
-using Remover = std::function<RemovalResult(const std::string& path)>;
+// Removes one find of a scan or one entry of it and reports the outcome; the window passes
+// delete_found.
+using Remover = std::function<RemovalResult(const FoundTarget& target)>;
 
 // What "Clean Selected" does with one row, read from its flags as they stand.
 enum class RowAction {
@@ -24,10 +25,9 @@ RowAction decide_row_action(const ResidueRow& row);
 
 // One removal of a cleaning, decided at the click from the rows and flags as they stood.
 struct PlannedRemoval {
-    std::string path;
+    FoundTarget target;
     std::size_t row = 0;    // position of its row among the rows planned from
     bool whole_row = false; // the row's directory, whose success drops the row
-    std::string row_path;   // an entry's row: while it is a symbolic link, the entry is refused
 };
 
 using CleaningPlan = std::vector<PlannedRemoval>;
@@ -38,11 +38,6 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows);
 // "Clean All (Visible)": the directory of every row that `active_filter` shows ("All": every
 // row), whatever its checks.
 CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter);
-
-// Carries out one removal. An entry whose row's own path is a symbolic link is refused with the
-// removal's refusal text, since its path would lead through the link. Touches no row record, so a
-// worker thread may call it with a copy of the plan.
-RemovalResult carry_out(const PlannedRemoval& removal, const Remover& remove);
 
 struct CleaningOutcome {
     std::vector<std::string> messages; // one per removal attempted, in order, for the log

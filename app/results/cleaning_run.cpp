@@ -37,7 +37,7 @@ bool CleaningControl::start(CleaningPlan plan, Remover remove, QObject* context,
             if (hooks.in_removal) {
                 hooks.in_removal(done);
             }
-            RemovalResult result = carry_out(plan[done], remove);
+            RemovalResult result = remove(plan[done].target);
             post_to_event_thread(context, [signals, ended, done, result = std::move(result)]() mutable {
                 ended(done, std::move(result));
             });

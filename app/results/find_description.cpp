@@ -70,8 +70,20 @@ QString find_description(std::string_view category, std::string_view size_text, 
     if (facts.newest_mtime) {
         text += QStringLiteral(" \u00B7 last changed ") +
                 time_ago(std::max<std::int64_t>(0, now - *facts.newest_mtime));
-    } else {
+    } else if (facts.complete) {
         text += QStringLiteral(" \u00B7 empty");
+    }
+    if (facts.link_target) {
+        const QString target = display_text(*facts.link_target);
+        text += facts.link_holds_scan
+                    ? QStringLiteral("\nA link to %1, which holds this scan: not measured.").arg(target)
+                    : QStringLiteral("\nA link to %1: removing it is refused.").arg(target);
+    } else if (!facts.complete) {
+        text += QStringLiteral("\nSome folders inside could not be read: it holds at least this much.");
+    }
+    if (facts.first_mount) {
+        text += QStringLiteral("\nHolds another file system at %1: removing stops there.")
+                    .arg(short_path(*facts.first_mount, home));
     }
     if (facts.git_work_tree) {
         text += QStringLiteral("\nInside the Git work tree %1: it may hold settings shared with the project.")

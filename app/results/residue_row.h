@@ -15,6 +15,7 @@ struct ChildRow {
     bool child_var = false;
     bool is_dir = false;   // a directory once links are followed: shown with the folder icon
     std::string size_text; // empty when no size is shown
+    FileIdentity identity; // as the listing saw it: only that file is removed
 };
 
 // One result row: a found directory with its check, expansion and listed entries.
@@ -23,9 +24,11 @@ struct ResidueRow {
     bool var = false;
     std::string path; // as the scan reported it; bytes, never re-encoded
     std::string size_text;
-    std::uint64_t size_bytes = 0;     // what size_text tells
-    FindFacts facts;                  // told in the row's tooltip and accessible description
-    std::vector<ChildRow> child_rows; // display order; empty until listed
+    std::uint64_t size_bytes = 0;             // what size_text tells
+    FindFacts facts;                          // told in the row's tooltip and accessible description
+    FileIdentity identity;                    // as the scan saw it: only that file is removed
+    std::shared_ptr<const ScanOrigin> origin; // where the scan that found it started
+    std::vector<ChildRow> child_rows;         // display order; empty until listed
     bool expanded = false;
     bool filled = false;            // listed once; never listed again
     bool permission_denied = false; // filled with the single warning line instead of entries
@@ -40,7 +43,9 @@ inline std::string_view child_name(const ResidueRow& row, const ChildRow& child)
 }
 
 // One unchecked, collapsed row per item of every category of `mode_categories` that has items
-// in `result`, category after category, each in the result's order.
-std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories);
+// in `result`, category after category, each in the result's order; `origin` is where the scan
+// that made `result` started.
+std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories,
+                                  const ScanOrigin& origin);
 
 } // namespace vazere

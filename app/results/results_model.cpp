@@ -86,7 +86,9 @@ QColor get_category_color(std::string_view cat) {
     return colours::NEUTRAL_BORDER;
 }
 
-std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories) {
+std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories,
+                                  const ScanOrigin& origin) {
+    const auto shared_origin = std::make_shared<const ScanOrigin>(origin);
     std::vector<ResidueRow> rows;
     for (const std::string& cat : mode_categories) {
         const ResidueList* items = result.find(cat);
@@ -100,6 +102,8 @@ std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<st
             row.size_text = item.size_text;
             row.size_bytes = item.size_bytes;
             row.facts = item.facts;
+            row.identity = item.identity;
+            row.origin = shared_origin;
         }
     }
     return rows;
@@ -267,6 +271,7 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index) 
         child.child_var = row.var;
         child.is_dir = entry.is_dir;
         child.size_text = size_text_of(entry);
+        child.identity = entry.identity;
     }
     if (children.empty()) {
         row.filled = true;

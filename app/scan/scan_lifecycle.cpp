@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <cstring>
 
 namespace vazere {
 
@@ -132,6 +133,17 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
                 .arg(QString::fromStdString(result.failure.message())));
     }
     const ModeScan& scan = result.scan;
+    if (scan.start_error != 0) {
+        // Not "No residues found.": nothing was looked at.
+        const QString failure =
+            QStringLiteral("Cannot scan %1: %2")
+                .arg(display_text(scan.origin.path), QString::fromLocal8Bit(std::strerror(scan.start_error)));
+        status_label->setText(failure);
+        log(failure);
+        log(QStringLiteral("Scan complete. Nothing found."));
+        create_filter_bubbles({NO_RESULTS_LABEL});
+        return;
+    }
     if (scan.total == 0) {
         status_label->setText(QString::fromStdString(scan.summary()));
         log(QStringLiteral("Scan complete. Nothing found."));
@@ -153,7 +165,8 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
     }
     create_filter_bubbles(bubbles);
 
-    std::vector<ResidueRow> rows = make_rows(scan.results, mode_categories(result.mode.toStdString()));
+    std::vector<ResidueRow> rows =
+        make_rows(scan.results, mode_categories(result.mode.toStdString()), scan.origin);
     const auto count = rows.size();
     _render_rows(std::move(rows));
     scan_header_count->setText(QStringLiteral("%1 items").arg(count));

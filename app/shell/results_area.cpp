@@ -7,6 +7,7 @@
 #include "cleaning.h"
 #include "home_directory.h"
 #include "path_text.h"
+#include "removal.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "vazere_cleaner_app.h"
@@ -81,7 +82,9 @@ void VazereCleanerApp::_start_cleaning(CleaningPlan plan, bool clean_all) {
         [this](std::size_t index, RemovalResult result) { _cleaning_ended(index, std::move(result)); },
         [this](std::size_t done) { _finish_cleaning(done); },
     };
-    cleaning_control.start(std::move(plan), &VazereScanner::delete_folder, this, std::move(reports));
+    // Removes only what the scan and the listings saw, never through a link swapped in since.
+    const Remover remove = [](const FoundTarget& target) { return delete_found(target); };
+    cleaning_control.start(std::move(plan), remove, this, std::move(reports));
     // A cleaning that ends at once never shows its progress.
     run_later(300, [this, number = cleaning_control.number()] {
         if (cleaning_control.running() && cleaning_control.number() == number) {
@@ -95,11 +98,11 @@ void VazereCleanerApp::_cleaning_started(std::size_t index) {
     progress_label->setText(QStringLiteral("Cleaning %1 of %2: %3")
                                 .arg(index + 1)
                                 .arg(total)
-                                .arg(display_text(cleaning_.plan[index].path)));
+                                .arg(display_text(cleaning_.plan[index].target.path())));
 }
 
 void VazereCleanerApp::_cleaning_ended(std::size_t index, RemovalResult result) {
-    log(QString::fromStdString(removal_text(cleaning_.plan[index].path, result.message)));
+    log(QString::fromStdString(removal_text(cleaning_.plan[index].target.path(), result.message)));
     cleaning_.outcome.add(cleaning_.plan[index], std::move(result));
     progress_bar->setValue(static_cast<int>(index + 1));
 }

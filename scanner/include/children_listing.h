@@ -1,5 +1,7 @@
 #pragma once
 
+#include "residue_types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@ struct ChildEntry {
     std::string name;                        // raw bytes
     bool is_dir = false;                     // a directory once any symbolic link is followed
     std::optional<std::uint64_t> size_bytes; // set only for a regular file once links are followed
+    FileIdentity identity;                   // of the entry itself, a link not followed; {0, 0} when unread
 };
 
 enum class ListingOutcome {
@@ -27,8 +30,8 @@ struct ChildrenListing {
 };
 
 // Lists every entry of the directory at `dir_path` (a link to a directory is followed) except
-// "." and "..". A size is read with one status call per entry that may be a file; an entry whose
-// status cannot be read counts as no directory and gets no size.
+// "." and "..". Each entry's status is read without following a link, and once more through a
+// link; an entry whose status cannot be read counts as no directory and gets no size.
 ChildrenListing list_children(const std::string& dir_path);
 
 } // namespace vazere

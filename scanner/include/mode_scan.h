@@ -16,6 +16,8 @@ struct ModeScan {
     std::size_t total = 0;         // items in "All"
     std::uint64_t total_bytes = 0; // their sizes added, stopping at 2^64-1
     std::string total_str;         // format_size of total_bytes
+    ScanOrigin origin;             // where it started, for removing its finds
+    int start_error = 0;           // errno when the start could not be opened: nothing was scanned
 
     // "Found {total} items — {total_str}", or "No residues found." when there is no item.
     std::string summary() const;

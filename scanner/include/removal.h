@@ -23,13 +23,35 @@ inline constexpr std::string_view DOT_REFUSAL = "Cannot remove a path that ends 
 // The text of a removal of the process's root directory, whatever the path that leads to it.
 inline constexpr std::string_view ROOT_REFUSAL = "Cannot remove the root directory";
 
+// The text of a removal of something that is not what the scan found there: a link on the way
+// down from the scan's start, or another file in its place.
+inline constexpr std::string_view NOT_WHAT_WAS_FOUND = "It is no longer what the scan found";
+
+// A find of a scan, or an entry listed in one, to be removed only while it is what the scan saw:
+// reached from the scan's start one directory at a time without following a link, and checked
+// against the identities the scan and the listing recorded.
+struct FoundTarget {
+    ScanOrigin origin;
+    std::string find_path; // as the scan reported it: the origin's path and the names below it
+    FileIdentity find;
+    std::string entry_name; // empty: the find itself
+    FileIdentity entry;
+
+    // The path the removal's message names.
+    std::string path() const;
+};
+
 // "Failed to delete {path}: {reason}", the text of every removal that did not happen.
 std::string removal_failure_message(const std::string& path, std::string_view reason);
 
-// True when `path` itself (its last part) is a symbolic link; leading parts are followed.
-bool is_symlink(const std::string& path);
-
 // VazereScanner::delete_folder with hooks.
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
+
+// Removes `target` as delete_folder() would remove its path, but only what the scan found:
+// the start must be the directory the scan opened, no directory on the way down may be a link,
+// and the find and the entry must be the files the scan and the listing saw; otherwise nothing
+// is removed and the reason is NOT_WHAT_WAS_FOUND. A find that is itself a link is refused as a
+// tree removal through a link always is.
+RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {});
 
 } // namespace vazere

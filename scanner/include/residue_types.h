@@ -19,6 +19,24 @@ inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                              : a + b;
 }
 
+// Which file an entry is: its device and inode, as a status read without following a link gives
+// them. Two entries with the same identity are the same file; {0, 0} is no file's.
+struct FileIdentity {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Where a scan started, for finding its finds again: the path as given, and the directory it led
+// to when the scan opened it (links in the path followed).
+struct ScanOrigin {
+    std::string path;
+    FileIdentity identity;
+
+    bool operator==(const ScanOrigin&) const = default;
+};
+
 // What a find holds beyond its size, gathered in the pass that measures it, and where it lies.
 struct FindFacts {
     // What removing it frees on disk: the allocated blocks of every entry inside it and of the
@@ -37,6 +55,19 @@ struct FindFacts {
     bool in_home = false;            // directly in the home directory
     bool installed_software = false; // below a hidden directory of the home, or below /usr
 
+    // The find is a symbolic link to this target, as the link reads; its size is the target's,
+    // and removing it is refused, so it frees nothing.
+    std::optional<std::string> link_target;
+    // Its link leads to the root or to a directory that holds the scan's start: not measured.
+    bool link_holds_scan = false;
+    // Other file systems mounted inside it (removal stops at them, so their files free nothing
+    // here), and the first one met, as the kernel names its mount point.
+    std::uint64_t mounts_inside = 0;
+    std::optional<std::string> first_mount;
+    // False when something inside could not be read: it then holds at least what was counted,
+    // and its newest change is unknown.
+    bool complete = true;
+
     bool operator==(const FindFacts&) const = default;
 };
 
@@ -47,6 +78,7 @@ struct ResidueHit {
     std::string size_text;
     std::uint64_t size_bytes = 0;
     FindFacts facts;
+    FileIdentity identity; // of the find itself, a link not followed
 
     bool operator==(const ResidueHit&) const = default;
 };
@@ -57,6 +89,7 @@ struct ResidueItem {
     std::string size_text;
     std::uint64_t size_bytes = 0;
     FindFacts facts;
+    FileIdentity identity; // of the find itself, a link not followed
 
     bool operator==(const ResidueItem&) const = default;
 };

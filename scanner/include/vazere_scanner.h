@@ -33,6 +33,12 @@ struct ScanHooks {
     std::optional<std::chrono::milliseconds> stop_grace_time;
 };
 
+// Where a scan started: filled in as the walk opens its start directory.
+struct ScanStart {
+    FileIdentity identity; // the start directory's, once opened
+    int error = 0;         // errno when it could not be opened: the walk then found nothing
+};
+
 struct ScanOptions {
     // Threads that walk and measure, the caller's included; 0 means 16 per hardware thread, so
     // that a walk that waits on the disk keeps it busy. Fewer are used when the descriptor limit
@@ -45,6 +51,8 @@ struct ScanOptions {
     std::error_code* failure = nullptr;
     // The home directory, for where finds lie (FindFacts); empty when none is known.
     std::string home;
+    // When set, receives where the walk started, or why it could not.
+    ScanStart* start = nullptr;
 };
 
 // Finds, measures and removes the directories that AI assistants and package installs leave behind.

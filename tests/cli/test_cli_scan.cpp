@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace vazere::test;
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void escapes_names_and_sorts_by_raw_bytes();
     void nothing_found_data();
     void nothing_found();
+    void cannot_scan_data();
+    void cannot_scan();
+    void cannot_scan_unreadable_start();
     void home_directory_by_default();
     void start_path_passed_as_given_data();
     void start_path_passed_as_given();
@@ -140,9 +144,48 @@ void TestCliScan::nothing_found_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("mode");
     QTest::addRow("empty directory") << QStringLiteral("empty") << QStringLiteral("all");
-    QTest::addRow("missing directory") << QStringLiteral("missing") << QStringLiteral("all");
-    QTest::addRow("a file") << QStringLiteral("home/.claude.json") << QStringLiteral("all");
     QTest::addRow("hits, none of the mode") << QStringLiteral("home/p") << QStringLiteral("ai");
+}
+
+void TestCliScan::cannot_scan_data() {
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing directory")
+        << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+    QTest::addRow("a file") << QStringLiteral("home/.claude.json") << QStringLiteral("Not a directory");
+    QTest::addRow("a link that leads nowhere")
+        << QStringLiteral("dangling") << QStringLiteral("No such file or directory");
+    QTest::addRow("a name that needs escaping")
+        << QStringLiteral("gone\tname") << QStringLiteral("No such file or directory");
+}
+
+// A start that cannot be scanned is an error, never "No residues found.".
+void TestCliScan::cannot_scan() {
+    QFETCH(QString, relative);
+    QFETCH(QString, reason);
+    make_symlink(*dir_ / "nowhere", *dir_ / "dangling");
+    const std::string start = *dir_ / relative.toStdString();
+    const ProcessResult result = run_vazere({"scan", start});
+    QCOMPARE(bytes(result.out), QByteArray());
+    std::string shown = start;
+    if (const auto tab = shown.find('\t'); tab != std::string::npos) {
+        shown.replace(tab, 1, "\\t");
+    }
+    QCOMPARE(bytes(result.err), bytes("vazere: cannot scan " + shown + ": " + reason.toStdString() + "\n"));
+    QCOMPARE(result.exit_code, 1);
+}
+
+void TestCliScan::cannot_scan_unreadable_start() {
+    const std::string start = *dir_ / "locked";
+    make_dirs(start);
+    QVERIFY(::chmod(start.c_str(), 0311) == 0);
+    ProcessSetup setup;
+    setup.unprivileged = true;
+    const ProcessResult result = run_vazere({"scan", start}, setup);
+    SKIP_IF_NOBODY_CANNOT_RUN(result);
+    QCOMPARE(bytes(result.out), QByteArray());
+    QCOMPARE(bytes(result.err), bytes("vazere: cannot scan " + start + ": Permission denied\n"));
+    QCOMPARE(result.exit_code, 1);
 }
 
 void TestCliScan::nothing_found() {

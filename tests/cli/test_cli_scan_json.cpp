@@ -66,6 +66,7 @@ private Q_SLOTS:
     void one_object_per_find();
     void sort_and_filters_data();
     void sort_and_filters();
+    void older_than_leaves_out_what_could_not_be_read();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -100,9 +101,9 @@ void TestCliScanJson::one_object_per_find() {
     const std::vector<QJsonObject> objects = parse_lines(result.out);
     QCOMPARE(objects.size(), std::size_t{3});
 
-    const QStringList keys =
-        strings({"category", "size_bytes", "size_text", "freed_bytes", "files", "dirs", "newest_mtime",
-                 "in_git_work_tree", "in_home", "installed_software", "path", "path_b64"});
+    const QStringList keys = strings({"category", "size_bytes", "size_text", "freed_bytes", "files", "dirs",
+                                      "newest_mtime", "in_git_work_tree", "in_home", "installed_software",
+                                      "mounts_inside", "complete", "path", "path_b64"});
     for (const QJsonObject& object : objects) {
         QStringList present = object.keys();
         present.sort();
@@ -129,6 +130,8 @@ void TestCliScanJson::one_object_per_find() {
     QVERIFY(gemini.value(QLatin1String("in_git_work_tree")).isNull());
     QCOMPARE(gemini.value(QLatin1String("in_home")).toBool(), true);
     QCOMPARE(gemini.value(QLatin1String("installed_software")).toBool(), false);
+    QCOMPARE(gemini.value(QLatin1String("mounts_inside")).toInteger(), 0);
+    QCOMPARE(gemini.value(QLatin1String("complete")).toBool(), true);
     QCOMPARE(gemini.value(QLatin1String("path")).toString(), QString::fromStdString(home_ + "/.gemini"));
 
     QCOMPARE(odd.value(QLatin1String("category")).toString(), QStringLiteral("Node Modules"));
@@ -186,6 +189,26 @@ void TestCliScanJson::sort_and_filters() {
     QVERIFY2(finds.isEmpty() ? result.err == "No residues found.\n"
                              : result.err.starts_with("Found " + std::to_string(finds.size()) + " items"),
              result.err.c_str());
+}
+
+// A find that cannot be read through may hold something changed today: never "old" to a script
+// that removes what --older-than prints.
+void TestCliScanJson::older_than_leaves_out_what_could_not_be_read() {
+    make_file(home_ + "/locked/.claude/written-today.json", 10);
+    QVERIFY(::chmod((home_ + "/locked/.claude").c_str(), 0311) == 0);
+    ProcessSetup setup;
+    setup.unprivileged = true;
+    const ProcessResult all = run_vazere({"scan", home_ + "/locked", "--json"}, setup);
+    SKIP_IF_NOBODY_CANNOT_RUN(all);
+    const std::vector<QJsonObject> objects = parse_lines(all.out);
+    QCOMPARE(objects.size(), std::size_t{1});
+    QCOMPARE(objects[0].value(QLatin1String("complete")).toBool(), false);
+    QCOMPARE(objects[0].value(QLatin1String("size_bytes")).toInteger(), 0);
+
+    const ProcessResult old = run_vazere({"scan", home_ + "/locked", "--json", "--older-than", "365"}, setup);
+    QCOMPARE(old.out, std::string());
+    QCOMPARE(old.err, std::string("No residues found.\n"));
+    QCOMPARE(old.exit_code, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliScanJson)

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Remover DELETE_FOLDER = [](const std::string& path) { return VazereScanner::delete_folder(path); };
+const Remover DELETE_FOUND = [](const FoundTarget& target) { return delete_found(target); };
 
 // Each clean button's plan carried out at once, on this thread.
 CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
@@ -124,7 +124,7 @@ void TestCleaning::decision_table() {
     }
     QCOMPARE(static_cast<int>(decide_row_action(*rows[0])), action);
 
-    const CleaningOutcome outcome = clean_selected(rows, DELETE_FOLDER);
+    const CleaningOutcome outcome = clean_selected(rows, DELETE_FOUND);
 
     QVERIFY(exists(tmp / "proj/.gemini/keep"));
     switch (static_cast<RowAction>(action)) {
@@ -168,7 +168,7 @@ void TestCleaning::removals_go_on_after_a_failure() {
     ResultsModel model;
     model.set_rows({row_of("Gemini", tmp / "gone/.gemini"), row_of("Claude", tmp / "b/.claude")});
     model.set_all_visible(true, "All");
-    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.messages.size(), std::size_t{2});
     QCOMPARE(outcome.messages[0], "Failed to delete " + (tmp / "gone/.gemini") +
                                       ": [Errno 2] No such file or directory: '" + (tmp / "gone/.gemini") +
@@ -190,7 +190,7 @@ void TestCleaning::hidden_rows_are_cleaned_too() {
     model.set_rows({row_of("Gemini", tmp / ".gemini"), row_of("Claude", tmp / ".claude")});
     model.set_all_visible(true, "All");
     model.apply_filter("Gemini");
-    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.dropped, (std::vector<std::size_t>{0, 1}));
     QVERIFY(!exists(tmp / ".claude"));
     model.remove_records(outcome.dropped);
@@ -209,12 +209,12 @@ void TestCleaning::removed_entry_is_tried_again() {
     QVERIFY(model.toggle_expand(index));
     QVERIFY(model.set_checked(model.index(0, 0, index), true));
 
-    CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.succeeded, 1);
     QVERIFY(!exists(row + "/a"));
     // The line stays, still checked; the next cleaning tries it again and reports the failure.
     QVERIFY(model.index(0, 0, index).data(ResultsModel::CheckedRole).toBool());
-    outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.succeeded, 0);
     QCOMPARE(outcome.messages,
              std::vector<std::string>{"Failed to delete " + row +
@@ -222,7 +222,7 @@ void TestCleaning::removed_entry_is_tried_again() {
 
     // Checking the row with every line checked removes the row's directory as a whole.
     QVERIFY(model.set_checked(index, true));
-    outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.messages, succeeded_messages({row}));
     QVERIFY(!exists(row));
 }
@@ -243,19 +243,13 @@ void TestCleaning::entries_below_a_symlinked_row_are_refused() {
     QVERIFY(model.set_checked(model.index(0, 0, index), true));
     QVERIFY(model.set_checked(model.index(1, 0, index), true));
 
-    int calls = 0;
-    const Remover counting = [&](const std::string& path) {
-        ++calls;
-        return VazereScanner::delete_folder(path);
-    };
-    const CleaningOutcome outcome = clean_selected(model.residue_rows(), counting);
+    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     const std::string refusal(SYMLINK_REFUSAL);
     QCOMPARE(outcome.messages,
              (std::vector<std::string>{"Failed to delete " + row + "/sub: " + refusal,
                                        "Failed to delete " + row + "/keep.txt: " + refusal}));
     QCOMPARE(outcome.succeeded, 0);
     QVERIFY(outcome.dropped.empty());
-    QCOMPARE(calls, 0);
     QVERIFY(exists(tmp / "system/keep.txt"));
     QVERIFY(exists(tmp / "system/sub/deep.txt"));
     QVERIFY(exists(row));
@@ -269,7 +263,7 @@ void TestCleaning::checked_symlinked_row_is_refused_by_the_removal() {
     ResultsModel model;
     model.set_rows({row_of("Claude", row)});
     QVERIFY(model.set_checked(model.index(0, 0), true));
-    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.messages,
              std::vector<std::string>{"Failed to delete " + row + ": " + std::string(SYMLINK_REFUSAL)});
     QCOMPARE(outcome.succeeded, 0);
@@ -301,7 +295,7 @@ void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
     QVERIFY(line >= 0);
     QVERIFY(model.set_checked(model.index(line, 0, index), true));
 
-    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOLDER);
+    const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.messages, succeeded_messages({invalid}));
     QVERIFY(!exists(invalid));
     QVERIFY(exists(sibling + "/index.js"));
@@ -316,11 +310,11 @@ void TestCleaning::log_lines_escape_only_the_paths() {
     model.set_rows({row_of("Gemini", gone), row_of("Claude", present)});
     model.set_all_visible(true, "All");
     const CleaningPlan plan = plan_clean_selected(model.residue_rows());
-    const CleaningOutcome outcome = run_plan(plan, DELETE_FOLDER);
+    const CleaningOutcome outcome = run_plan(plan, DELETE_FOUND);
     QCOMPARE(outcome.messages.size(), std::size_t{2});
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        lines.push_back(removal_text(plan[i].path, outcome.messages[i]));
+        lines.push_back(removal_text(plan[i].target.path(), outcome.messages[i]));
     }
     // The reason quotes the path by its own rule ('...\t...'); only the bare path is escaped.
     QCOMPARE(lines, (std::vector<std::string>{"Failed to delete " + tmp.path() +
@@ -352,7 +346,7 @@ void TestCleaning::clean_all() {
     QVERIFY(model.toggle_expand(model.index(2, 0)));
     QVERIFY(model.set_checked(model.index(0, 0, model.index(2, 0)), true));
 
-    const CleaningOutcome outcome = ::clean_all(model.residue_rows(), filter.toStdString(), DELETE_FOLDER);
+    const CleaningOutcome outcome = ::clean_all(model.residue_rows(), filter.toStdString(), DELETE_FOUND);
     std::vector<std::string> gone;
     std::vector<std::size_t> dropped;
     for (std::size_t i = 0; i < paths.size(); ++i) {

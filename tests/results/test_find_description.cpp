@@ -108,6 +108,48 @@ void TestFindDescription::sentences_data() {
            "~/.vscode/ext: "
            "it may hold settings shared with the project.\nBelongs to installed software: removing it can "
            "break that software.";
+
+    FindFacts link;
+    link.files = 1;
+    link.newest_mtime = NOW - 30;
+    link.link_target = "/data/shared/claude";
+    QTest::addRow("a link to a folder")
+        << "Claude"
+        << "4.0 KB" << qulonglong{4096} << link
+        << "Frees 0B on disk (4.0 KB of files) \u00B7 1 file \u00B7 last changed just now\nA link to "
+           "/data/shared/claude: removing it is refused.";
+    FindFacts loop;
+    loop.link_target = "/";
+    loop.link_holds_scan = true;
+    loop.complete = false;
+    QTest::addRow("a link to what holds the scan")
+        << "Claude"
+        << "0B" << qulonglong{0} << loop
+        << "Frees 0B on disk \u00B7 0 files\nA link to /, which holds this scan: not measured.";
+
+    FindFacts unreadable;
+    unreadable.complete = false;
+    QTest::addRow("nothing could be read: not \"empty\"")
+        << "Claude"
+        << "0B" << qulonglong{0} << unreadable
+        << "Frees 0B on disk \u00B7 0 files\nSome folders inside could not be read: it holds at least this "
+           "much.";
+    FindFacts partly = plain;
+    partly.complete = false;
+    QTest::addRow("partly read") << "Node Modules"
+                                 << "4.0 KB" << qulonglong{4096} << partly
+                                 << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nSome "
+                                    "folders inside could not be "
+                                    "read: it holds at least this much.";
+
+    FindFacts mounted = plain;
+    mounted.mounts_inside = 2;
+    mounted.first_mount = home + "/p/node_modules/cache";
+    QTest::addRow("another file system inside")
+        << "Node Modules"
+        << "4.0 KB" << qulonglong{4096} << mounted
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nHolds another file system at "
+           "~/p/node_modules/cache: removing stops there.";
 }
 
 void TestFindDescription::sentences() {

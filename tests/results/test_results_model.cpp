@@ -75,10 +75,11 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
 
 void TestResultsModel::make_rows_follows_the_mode_order() {
     ResidueMap result;
-    result["All"] = {{"/p/.claude", "1B", 1, {}}, {"/p/.gemini", "2B", 2, {}}};
-    result["Gemini"] = {{"/p/.gemini", "2B", 2, {}}};
-    result["Claude"] = {{"/p/.claude", "1B", 1, {}}};
-    const std::vector<ResidueRow> rows = make_rows(result, {"Gemini", "Claude", "IDE Agents", "Other Tools"});
+    result["All"] = {{"/p/.claude", "1B", 1, {}, {}}, {"/p/.gemini", "2B", 2, {}, {}}};
+    result["Gemini"] = {{"/p/.gemini", "2B", 2, {}, {}}};
+    result["Claude"] = {{"/p/.claude", "1B", 1, {}, {}}};
+    const std::vector<ResidueRow> rows =
+        make_rows(result, {"Gemini", "Claude", "IDE Agents", "Other Tools"}, {});
     QCOMPARE(rows.size(), std::size_t{2});
     QCOMPARE(rows[0].cat, std::string("Gemini"));
     QCOMPARE(rows[0].path, std::string("/p/.gemini"));

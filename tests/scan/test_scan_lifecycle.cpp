@@ -137,10 +137,12 @@ void TestScanLifecycle::a_scan_that_finds_nothing() {
     QCOMPARE(window->results_model->rowCount(), 0);
     QVERIFY(!window->progress_container->isVisible());
 
-    // A target that does not exist ends the same way.
+    // A target that does not exist was not scanned at all, and says so.
     window->start_scan(empty / "gone");
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+    QCOMPARE(window->status_label->text(), QStringLiteral("Cannot scan %1: No such file or directory")
+                                               .arg(QString::fromStdString(empty / "gone")));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
 void TestScanLifecycle::empty_matches_total_zero_bytes() {
@@ -343,7 +345,7 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
     window->start_scan(tree.root());
 
     const auto forged = [&](int offset) {
-        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024, {}}};
+        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024, {}, {}}};
         ResidueMap results;
         results["All"] = forged_items;
         results["Claude"] = forged_items;
@@ -384,7 +386,7 @@ void TestScanLifecycle::a_scan_that_could_not_go_on_says_so() {
     ShownWindow window;
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
-    const ResidueList found{{"/found/.claude", "1.0 KB", 1024, {}}};
+    const ResidueList found{{"/found/.claude", "1.0 KB", 1024, {}, {}}};
     ResidueMap results;
     results["All"] = found;
     results["Claude"] = found;

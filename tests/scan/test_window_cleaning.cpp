@@ -4,6 +4,10 @@
 #include "results_model.h"
 #include "scan_support.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
 using namespace vazere;
 using namespace vazere::test;
 
@@ -24,6 +28,15 @@ QModelIndex row_index(VazereCleanerApp& window, const std::string& path) {
     return {};
 }
 
+// Regular files below `path`, links not followed.
+int regular_files_below(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        count += entry.is_regular_file() && !entry.is_symlink() ? 1 : 0;
+    }
+    return count;
+}
+
 int log_line_count(VazereCleanerApp& window) {
     return window.log_textbox->blockCount();
 }
@@ -41,6 +54,10 @@ private Q_SLOTS:
     void clean_all_with_a_category_selected();
     void removing_the_last_row_means_everything_clean();
     void names_cannot_forge_log_lines();
+    void a_folder_swapped_for_a_link_is_left_alone_data();
+    void a_folder_swapped_for_a_link_is_left_alone();
+    void cannot_scan_a_start_that_fails_data();
+    void cannot_scan_a_start_that_fails();
 };
 
 void TestWindowCleaning::nothing_selected() {
@@ -167,6 +184,94 @@ void TestWindowCleaning::names_cannot_forge_log_lines() {
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") +
                                          QString::fromStdString(dir.path()) +
                                          QStringLiteral("/evil\\nSuccessfully deleted \\x1b[2J/.claude"));
+}
+
+void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone_data() {
+    QTest::addColumn<QString>("swapped"); // what becomes a link to the same place in a decoy tree
+    QTest::addColumn<bool>("entry");      // Clean Selected on the entry "c" instead of the whole row
+    QTest::addRow("the start, row removal") << QStringLiteral(".") << false;
+    QTest::addRow("the start, entry removal") << QStringLiteral(".") << true;
+    QTest::addRow("a folder between start and row, row removal") << QStringLiteral("work") << false;
+    QTest::addRow("a folder between start and row, entry removal") << QStringLiteral("work") << true;
+    QTest::addRow("the row, row removal") << QStringLiteral("work/.cursor") << false;
+    QTest::addRow("the row, entry removal") << QStringLiteral("work/.cursor") << true;
+    QTest::addRow("the entry") << QStringLiteral("work/.cursor/c") << true;
+}
+
+// Between the click and the removal the named folder is swapped, at once, for a link to the same
+// place in a decoy tree that holds the same names: neither tree loses anything.
+void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
+    QFETCH(QString, swapped);
+    QFETCH(bool, entry);
+    TempDir dir;
+    const std::string start = dir / "home";
+    const std::string decoy = dir / "decoy";
+    for (const std::string& root : {start, decoy}) {
+        make_file(root + "/work/.cursor/c/inner", 30);
+        make_file(root + "/work/.cursor/d", 40);
+    }
+    ShownWindow window;
+    scan(*window, start);
+    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
+    const QModelIndex row = window->results_model->index(0, 0);
+    if (entry) {
+        QVERIFY(window->results_model->toggle_expand(row));
+        QCOMPARE(window->results_model->rowCount(row), 2);
+        QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0, row), true)); // "c"
+    } else {
+        QVERIFY(window->results_model->set_checked(row, true));
+    }
+    const std::string relative = swapped.toStdString();
+    const std::string place = relative == "." ? start : start + "/" + relative;
+    const std::string decoy_place = relative == "." ? decoy : decoy + "/" + relative;
+    window->cleaning_control.hooks.in_removal = [&](std::size_t) {
+        if (::rename(place.c_str(), (dir / "moved").c_str()) != 0 ||
+            ::symlink(decoy_place.c_str(), place.c_str()) != 0) {
+            qFatal("could not swap %s", place.c_str());
+        }
+    };
+    clean_with(*window, window->clean_selected_button);
+
+    const QString target =
+        QString::fromStdString(entry ? start + "/work/.cursor/c" : start + "/work/.cursor");
+    QCOMPARE(last_log_line(*window),
+             QStringLiteral("Failed to delete %1: It is no longer what the scan found").arg(target));
+    QVERIFY(exists(decoy + "/work/.cursor/c/inner"));
+    QVERIFY(exists(decoy + "/work/.cursor/d"));
+    // The scanned folder, now under another name, keeps everything too: four files in all.
+    QCOMPARE(regular_files_below(dir.path()), 4);
+    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
+}
+
+void TestWindowCleaning::cannot_scan_a_start_that_fails_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing") << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+    QTest::addRow("a file") << QStringLiteral("file") << QStringLiteral("Not a directory");
+    QTest::addRow("a link that leads nowhere")
+        << QStringLiteral("dangling") << QStringLiteral("No such file or directory");
+}
+
+// A start that cannot be scanned is said to be so, not reported as a scan that found nothing.
+void TestWindowCleaning::cannot_scan_a_start_that_fails() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    TempDir dir;
+    const std::string start = dir / "start";
+    if (kind == QStringLiteral("file")) {
+        make_file(start, 1);
+    } else if (kind == QStringLiteral("dangling")) {
+        make_symlink(dir / "nowhere", start);
+    }
+    ShownWindow window;
+    scan(*window, start);
+    const QString failure = QStringLiteral("Cannot scan %1: %2").arg(QString::fromStdString(start), reason);
+    QCOMPARE(window->status_label->text(), failure);
+    const QStringList lines = log_lines(*window);
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines[lines.size() - 2], failure);
+    QCOMPARE(lines.back(), QStringLiteral("Scan complete. Nothing found."));
+    QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
 QTEST_MAIN(TestWindowCleaning)

@@ -1,9 +1,11 @@
 // What a scan tells of each find beyond its size: what removing it frees, how many entries it
 // holds, when one last changed, and where it lies.
 
+#include "file_identity.h"
 #include "find_place.h"
 #include "hard_link_tally.h"
 #include "tree_measurer.h"
+#include "unprivileged.h"
 #include "walk_support.h"
 
 #include <QScopeGuard>
@@ -145,6 +147,12 @@ private Q_SLOTS:
     void places_data();
     void places();
     void scan_reports_places();
+    void places_of_the_real_folders_data();
+    void places_of_the_real_folders();
+    void link_finds_data();
+    void link_finds();
+    void unreadable_inside_means_incomplete();
+    void mounts_inside_free_nothing();
     void hard_link_tally_stays_bounded();
     void hundred_thousand_linked_files();
 };
@@ -201,6 +209,8 @@ void TestFindFacts::places_data() {
         << QByteArray("home/plain/.venv/node_modules") << QByteArray() << false << false;
     QTest::addRow("a work tree in a hidden directory of the home")
         << QByteArray("home/.vscode/ext/node_modules") << QByteArray("home/.vscode/ext") << false << true;
+    QTest::addRow(".git a link to a Git directory")
+        << QByteArray("home/work/gitlink/.cursor") << QByteArray("home/work/gitlink") << false << false;
 }
 
 void TestFindFacts::places() {
@@ -213,6 +223,9 @@ void TestFindFacts::places() {
     make_dirs(tmp / "home/work/repo/vendor/lib/.git");
     make_file(tmp / "home/work/linked/.git");
     make_dirs(tmp / "home/.vscode/ext/.git");
+    make_dirs(tmp / "gitdirs/gitlink");
+    make_dirs(tmp / "home/work/gitlink");
+    make_symlink(tmp / "gitdirs/gitlink", tmp / "home/work/gitlink/.git");
     make_dirs(tmp / find.toStdString());
 
     PlaceFinder places(tmp / "home");
@@ -245,6 +258,149 @@ void TestFindFacts::scan_reports_places() {
     PlaceFinder(home).locate("/usr/lib/node_modules", usr);
     QVERIFY(usr.installed_software);
     QVERIFY(!usr.in_home);
+}
+
+void TestFindFacts::places_of_the_real_folders_data() {
+    QTest::addColumn<QByteArray>("find");      // as the scan reports it, below the temporary directory
+    QTest::addColumn<QByteArray>("home");      // HOME as given, below the temporary directory
+    QTest::addColumn<QByteArray>("work_tree"); // the real folder; empty for none
+    QTest::addColumn<bool>("in_home");
+    QTest::addRow("reached through a link")
+        << QByteArray("repo-link/src/.claude") << QByteArray("home") << QByteArray("real/repo") << false;
+    QTest::addRow("\"..\" in the path") << QByteArray("real/repo/src/../src/.claude") << QByteArray("home")
+                                        << QByteArray("real/repo") << false;
+    QTest::addRow("\"..\" past a link")
+        << QByteArray("repo-link/../plain/.claude") << QByteArray("home") << QByteArray() << false;
+    QTest::addRow("\"./\" in the path")
+        << QByteArray("./real/./repo/src/.claude") << QByteArray("home") << QByteArray("real/repo") << false;
+    QTest::addRow("HOME unnormalised")
+        << QByteArray("home/.gemini") << QByteArray("home/./sub/../") << QByteArray() << true;
+    QTest::addRow("HOME a link") << QByteArray("home/.gemini") << QByteArray("home-link") << QByteArray()
+                                 << true;
+    QTest::addRow("in a link to the home")
+        << QByteArray("home-link/.gemini") << QByteArray("home") << QByteArray() << true;
+}
+
+// Where a find lies is read from the folders above it, not from the text of its path.
+void TestFindFacts::places_of_the_real_folders() {
+    QFETCH(QByteArray, find);
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, work_tree);
+    QFETCH(bool, in_home);
+    TempDir tmp;
+    make_dirs(tmp / "real/repo/.git");
+    make_dirs(tmp / "real/repo/src/.claude");
+    make_dirs(tmp / "real/plain/.claude");
+    make_dirs(tmp / "home/sub");
+    make_dirs(tmp / "home/.gemini");
+    make_symlink(tmp / "real/repo", tmp / "repo-link");
+    make_symlink(tmp / "home", tmp / "home-link");
+    // "repo-link/.." is the link's target's parent, "real", which holds "plain".
+
+    FindFacts facts;
+    PlaceFinder(tmp / home.toStdString()).locate(tmp / find.toStdString(), facts);
+    QCOMPARE(facts.git_work_tree,
+             work_tree.isEmpty() ? std::nullopt : std::optional<std::string>(tmp / work_tree.toStdString()));
+    QCOMPARE(facts.in_home, in_home);
+}
+
+void TestFindFacts::link_finds_data() {
+    QTest::addColumn<QByteArray>("target"); // of p/.claude, a link; "TMP/" stands for the temporary directory
+    QTest::addColumn<bool>("holds_scan");
+    QTest::addColumn<unsigned>("threads");
+    for (unsigned threads : {1u, 4u}) {
+        QTest::addRow("a folder elsewhere, %u threads", threads)
+            << QByteArray("TMP/elsewhere") << false << threads;
+        QTest::addRow("the root, %u threads", threads) << QByteArray("/") << true << threads;
+        QTest::addRow("the scan's start, %u threads", threads) << QByteArray("TMP/p") << true << threads;
+        QTest::addRow("the start's parent, relative, %u threads", threads)
+            << QByteArray("..") << true << threads;
+    }
+}
+
+// A link found by its name is measured through, but removing it is refused: it frees nothing. One
+// that leads to what holds the scan is not measured at all.
+void TestFindFacts::link_finds() {
+    QFETCH(QByteArray, target);
+    QFETCH(bool, holds_scan);
+    QFETCH(unsigned, threads);
+    TempDir tmp;
+    write_file(tmp / "elsewhere/a.js", 5000);
+    make_dirs(tmp / "p");
+    std::string link_text = target.toStdString();
+    if (link_text.starts_with("TMP/")) {
+        link_text = tmp / link_text.substr(4);
+    }
+    make_symlink(link_text, tmp / "p/.claude");
+
+    const ResidueItem item = only_item(tmp / "p", threads);
+    QCOMPARE(item.facts.link_target, std::optional<std::string>(link_text));
+    QCOMPARE(item.facts.freed_bytes, std::uint64_t{0});
+    QCOMPARE(item.identity, identity_of(tmp / "p/.claude", false));
+    QCOMPARE(item.facts.link_holds_scan, holds_scan);
+    QCOMPARE(item.facts.complete, !holds_scan);
+    QCOMPARE(item.size_bytes, holds_scan ? std::uint64_t{0} : std::uint64_t{5000});
+}
+
+// Something inside that could not be read leaves a find incomplete: it holds at least what was
+// counted, and its newest change is unknown.
+void TestFindFacts::unreadable_inside_means_incomplete() {
+    TempDir tmp;
+    const std::string start = tmp / "start";
+    write_file(start + "/a/node_modules/x.js", 10);
+    write_file(start + "/a/node_modules/locked/y.js", 20);
+    write_file(start + "/b/.claude/today.json", 30); // cannot be listed: counts nothing
+    write_file(start + "/c/.gemini/f", 40);
+    QVERIFY(::chmod((start + "/a/node_modules/locked").c_str(), 0) == 0);
+    QVERIFY(::chmod((start + "/b/.claude").c_str(), 0311) == 0);
+
+    for (unsigned threads : {1u, 4u}) {
+        const auto output = run_unprivileged([&] {
+            std::string text;
+            const ResidueMap found = collect(start, threads);
+            for (const ResidueItem& item : *found.find("All")) {
+                text += item.path.substr(start.size()) + " " + std::to_string(item.size_bytes) +
+                        (item.facts.complete ? " complete" : " incomplete") +
+                        (item.facts.newest_mtime ? " dated\n" : " undated\n");
+            }
+            return text;
+        });
+        if (!output) {
+            QSKIP("cannot drop privileges here");
+        }
+        QCOMPARE(QString::fromStdString(*output),
+                 QStringLiteral("/a/node_modules 10 incomplete dated\n/b/.claude 0 incomplete undated\n"
+                                "/c/.gemini 40 complete dated\n"));
+    }
+    // Root reads everything.
+    const ResidueMap found = collect(start);
+    QCOMPARE(found.find("All")->size(), std::size_t{3});
+    for (const ResidueItem& item : *found.find("All")) {
+        QVERIFY(item.facts.complete);
+    }
+}
+
+// Removal stops at another file system mounted inside a find, so its files free nothing here.
+void TestFindFacts::mounts_inside_free_nothing() {
+    TempDir tmp;
+    const std::string find = tmp / "p/node_modules";
+    write_file(find + "/a.js", 3000);
+    make_dirs(find + "/mnt");
+    if (::mount("tmpfs", (find + "/mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
+        QSKIP("cannot mount a tmpfs here");
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2((find + "/mnt").c_str(), MNT_DETACH); });
+    write_file(find + "/mnt/b.js", 5000);
+    write_file(find + "/mnt/sub/c.js", 7000);
+
+    for (unsigned threads : {1u, 4u}) {
+        const ResidueItem item = only_item(tmp / "p", threads);
+        QCOMPARE(item.size_bytes, std::uint64_t{15000});
+        QCOMPARE(item.facts.freed_bytes, allocated(find) + allocated(find + "/a.js"));
+        QCOMPARE(item.facts.mounts_inside, std::uint64_t{1});
+        QCOMPARE(item.facts.first_mount, std::optional<std::string>(find + "/mnt"));
+        QVERIFY(item.facts.complete);
+    }
 }
 
 // Past its bound the tally keeps no more records; a file whose links were not all recorded

@@ -98,7 +98,7 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
 
 void TestModeScan::totals_saturate() {
     ResidueMap results;
-    results["All"] = {{"/a", "", UINT64_MAX - 1, {}}, {"/b", "", 5, {}}};
+    results["All"] = {{"/a", "", UINT64_MAX - 1, {}, {}}, {"/b", "", 5, {}, {}}};
     const ModeScan scan = count_results(std::move(results));
     QCOMPARE(scan.total, std::size_t{2});
     QCOMPARE(scan.total_bytes, std::uint64_t{UINT64_MAX});
@@ -123,7 +123,7 @@ void TestModeScan::summaries() {
     ResidueMap results;
     ResidueList& all = results["All"];
     for (qulonglong i = 0; i < total; ++i) {
-        all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0, {}});
+        all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0, {}, {}});
     }
     QCOMPARE(QString::fromStdString(count_results(std::move(results)).summary()), expected);
 }

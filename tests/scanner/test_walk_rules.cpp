@@ -1,3 +1,4 @@
+#include "file_identity.h"
 #include "fixture_tree.h"
 #include "vazere_scanner.h"
 #include "walk_support.h"
@@ -257,11 +258,14 @@ void TestWalkRules::hits_carry_measured_size_and_text() {
     // The facts each hit carries besides are the find facts tests' concern.
     std::vector<ResidueHit> sizes = stream;
     for (ResidueHit& hit : sizes) {
+        QCOMPARE(hit.identity, identity_of(hit.path, false));
         hit.facts = {};
+        hit.identity = {};
     }
-    QCOMPARE(sizes, (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536, {}},
-                                             {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576, {}},
-                                             {"IDE Agents", root / "c/.trae", "0B", 0, {}}}));
+    QCOMPARE(sizes,
+             (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536, {}, {}},
+                                      {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576, {}, {}},
+                                      {"IDE Agents", root / "c/.trae", "0B", 0, {}, {}}}));
     for (const auto& hit : stream) {
         QCOMPARE(hit.size_bytes, VazereScanner::get_dir_size(hit.path));
     }

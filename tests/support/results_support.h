@@ -2,6 +2,7 @@
 
 // Shared helpers of the results tests: rows made from paths, and reading the model back.
 
+#include "file_identity.h"
 #include "fixture_tree.h"
 #include "results_model.h"
 #include "results_view.h"
@@ -12,12 +13,16 @@
 
 namespace vazere::test {
 
+// A row as a scan of the directory holding `path` would have found it, there now.
 inline ResidueRow row_of(const std::string& cat, const std::string& path,
                          const std::string& size_text = "4.00 KB") {
     ResidueRow row;
     row.cat = cat;
     row.path = path;
     row.size_text = size_text;
+    const std::string parent = path.substr(0, path.rfind('/'));
+    row.origin = std::make_shared<const ScanOrigin>(ScanOrigin{parent, identity_of(parent)});
+    row.identity = identity_of(path, false);
     return row;
 }
 

@@ -1,0 +1,196 @@
+// Removing what a scan found while another process keeps swapping a folder on the way for a link
+// to a decoy tree that holds the same names: the decoy never loses a file, and every removal
+// either removes what the scan found or says that it is no longer there.
+
+#include "children_listing.h"
+#include "file_identity.h"
+#include "removal_support.h"
+#include "vazere_scanner.h"
+
+#include <QTest>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+using namespace vazere;
+using namespace vazere::test;
+
+namespace {
+
+constexpr int TARGETS = 200;
+
+std::string numbered(const char* prefix, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%03d", prefix, i);
+    return name;
+}
+
+int regular_files_below(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        count += entry.is_regular_file() && !entry.is_symlink() ? 1 : 0;
+    }
+    return count;
+}
+
+// Exchanges `place` and `link` (a link to the decoy) as fast as it can until stopped, and leaves
+// `place` as it was.
+class Swapper {
+public:
+    Swapper(std::string place, std::string link) : place_(std::move(place)), link_(std::move(link)) {
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                if (::renameat2(AT_FDCWD, place_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE) == 0) {
+                    swaps_.fetch_add(1);
+                }
+            }
+        });
+    }
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+    ~Swapper() { stop(); }
+
+    int stop() {
+        if (thread_.joinable()) {
+            stop_.store(true);
+            thread_.join();
+            if (swaps_.load() % 2 == 1) {
+                ::renameat2(AT_FDCWD, place_.c_str(), AT_FDCWD, link_.c_str(), RENAME_EXCHANGE);
+            }
+        }
+        return swaps_.load();
+    }
+
+private:
+    std::string place_;
+    std::string link_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+class TestRemovalByIdentity : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void swaps_during_removals_lose_nothing_data();
+    void swaps_during_removals_lose_nothing();
+    void another_folder_under_the_find_s_name_is_left_alone();
+};
+
+void TestRemovalByIdentity::swaps_during_removals_lose_nothing_data() {
+    QTest::addColumn<QString>("swapped"); // below the tree's root; "home" is the scan's start
+    QTest::addColumn<bool>("entries");    // the row's entries are removed, or whole finds
+    QTest::addRow("the row, its entries removed") << QStringLiteral("home/p/.cursor") << true;
+    QTest::addRow("a folder above the finds") << QStringLiteral("home/p") << false;
+    QTest::addRow("the start") << QStringLiteral("home") << false;
+}
+
+void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
+    QFETCH(QString, swapped);
+    QFETCH(bool, entries);
+    TempDir tmp;
+    for (const std::string root : {"home", "decoy"}) {
+        for (int i = 0; i < TARGETS; ++i) {
+            if (entries) {
+                make_file(tmp / (root + "/p/.cursor/" + numbered("f", i)), 1);
+            } else {
+                make_file(tmp / (root + "/p/" + numbered("w", i) + "/.claude/settings.json"), 1);
+            }
+        }
+    }
+    const std::string start = tmp / "home";
+    const VazereScanner scanner;
+    const InterruptEvent stop;
+    ScanStart scan_start;
+    ScanOptions options;
+    options.start = &scan_start;
+    std::vector<FoundTarget> targets;
+    scanner.scan_stream(
+        start, stop,
+        [&](ResidueHit&& hit) {
+            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
+        },
+        options);
+    for (FoundTarget& target : targets) {
+        target.origin.identity = scan_start.identity;
+    }
+    if (entries) {
+        QCOMPARE(targets.size(), std::size_t{1});
+        const FoundTarget row = targets.front();
+        targets.clear();
+        for (const ChildEntry& entry : list_children(row.find_path).entries) {
+            FoundTarget target = row;
+            target.entry_name = entry.name;
+            target.entry = entry.identity;
+            targets.push_back(std::move(target));
+        }
+    }
+    QCOMPARE(targets.size(), std::size_t{TARGETS});
+
+    const std::string relative = swapped.toStdString();
+    const std::string decoy_place = tmp / ("decoy" + relative.substr(4));
+    const std::string link = tmp / "swap-link";
+    make_symlink(decoy_place, link);
+    if (::renameat2(AT_FDCWD, (tmp / relative).c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
+        QSKIP("this file system cannot exchange two names at once (renameat2 RENAME_EXCHANGE)");
+    }
+    ::renameat2(AT_FDCWD, (tmp / relative).c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+    int removed = 0;
+    int refused = 0;
+    std::vector<bool> succeeded;
+    Swapper swapper(tmp / relative, link);
+    for (const FoundTarget& target : targets) {
+        const RemovalResult result = delete_found(target);
+        succeeded.push_back(result.success);
+        if (result.success) {
+            ++removed;
+        } else {
+            ++refused;
+            QCOMPARE(bytes(result.message),
+                     bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+        }
+    }
+    const int swaps = swapper.stop();
+    qInfo("%d swaps: %d removed, %d refused as no longer what the scan found", swaps, removed, refused);
+    QVERIFY(swaps > 0);
+
+    // The decoy keeps every file; the scanned tree lost exactly those whose removal succeeded.
+    QCOMPARE(regular_files_below(tmp / "decoy"), TARGETS);
+    QCOMPARE(regular_files_below(start), TARGETS - removed);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        QCOMPARE(exists(targets[i].path()), !succeeded[i]);
+    }
+}
+
+// A find put elsewhere and another folder moved in under its name: the folder now there is not
+// what the scan measured, so it is left alone, and so is the find where it went.
+void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone() {
+    TempDir tmp;
+    const std::string start = tmp / "home";
+    make_file(start + "/p/.claude/old", 1);
+    make_file(start + "/other/new", 1);
+    const VazereScanner scanner;
+    ScanStart scan_start;
+    ScanOptions options;
+    options.start = &scan_start;
+    std::vector<ResidueHit> hits;
+    scanner.scan_stream(
+        start, InterruptEvent(), [&](ResidueHit&& hit) { hits.push_back(std::move(hit)); }, options);
+    QCOMPARE(hits.size(), std::size_t{1});
+    QVERIFY(std::rename((start + "/p/.claude").c_str(), (start + "/p/.claude-moved").c_str()) == 0);
+    QVERIFY(std::rename((start + "/other").c_str(), (start + "/p/.claude").c_str()) == 0);
+
+    const FoundTarget target{{start, scan_start.identity}, hits[0].path, hits[0].identity, {}, {}};
+    const RemovalResult result = delete_found(target);
+    QCOMPARE(bytes(result.message),
+             bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+    QVERIFY(exists(start + "/p/.claude/new"));
+    QVERIFY(exists(start + "/p/.claude-moved/old"));
+}
+
+QTEST_GUILESS_MAIN(TestRemovalByIdentity)
+#include "test_removal_by_identity.moc"
