@@ -1,5 +1,5 @@
 // vazere's completions for bash, zsh and fish, loaded into the shells themselves: what each offers after
-// a command line in a folder of known contents, and that together they offer every option and mode that
+// a command line in a folder of known contents, and that each offers every option and mode that
 // `vazere --help` names.
 
 #include "fixture_tree.h"
@@ -17,21 +17,8 @@ namespace {
 
 const QString COMPLETIONS_DIR = QStringLiteral(VAZERE_COMPLETIONS_DIR);
 
-// Loads the completion file $1 as bash-completion does, then completes the words $2... as bash would
-// have split the line, the last being the word under the cursor; prints one candidate per line.
-const QString BASH_HARNESS = QStringLiteral(R"(
-source "$1" || exit 3
-shift
-spec=$(complete -p vazere) || exit 4
-function=${spec##* -F }
-function=${function%% *}
-COMP_WORDS=("$@")
-COMP_CWORD=$(($# - 1))
-COMP_LINE="$*"
-COMP_POINT=${#COMP_LINE}
-"$function" vazere "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-printf '%s\n' "${COMPREPLY[@]}"
-)");
+// The scripts that load a completion into a shell and print what it offers.
+const QString HARNESS_DIR = QStringLiteral(VAZERE_HARNESS_DIR);
 
 struct ShellRun {
     int code = -1;
@@ -93,7 +80,7 @@ QStringList sorted(QStringList list) {
 QStringList bash_complete(const QString& line, const QString& folder, QString* errors) {
     const ShellRun run = run_shell(QStringLiteral("bash"),
                                    QStringList{QStringLiteral("--norc"), QStringLiteral("--noprofile"),
-                                               QStringLiteral("-c"), BASH_HARNESS, QStringLiteral("bash"),
+                                               HARNESS_DIR + QStringLiteral("/complete_in_bash.sh"),
                                                COMPLETIONS_DIR + QStringLiteral("/vazere.bash")} +
                                        bash_words(line),
                                    folder);
@@ -120,6 +107,27 @@ QStringList fish_complete(const QString& line, const QString& folder, QString* e
     return sorted(candidates);
 }
 
+// The candidates zsh offers at the end of `line`, sorted.
+QStringList zsh_complete(const QString& line, const QString& folder, QString* errors) {
+    static const TempDir scratch; // compinit's dump, made once
+    const ShellRun run =
+        run_shell(QStringLiteral("zsh"),
+                  {QStringLiteral("-f"), HARNESS_DIR + QStringLiteral("/complete_in_zsh.zsh"),
+                   COMPLETIONS_DIR, QString::fromStdString(scratch.path()), line},
+                  folder);
+    *errors = run.code == 0 ? QString() : QStringLiteral("status %1: %2").arg(run.code).arg(run.errors);
+    return sorted(run.lines);
+}
+
+using Complete = QStringList (*)(const QString& line, const QString& folder, QString* errors);
+
+struct Shell {
+    const char* name;
+    Complete complete;
+};
+
+const Shell SHELLS[] = {{"bash", &bash_complete}, {"zsh", &zsh_complete}, {"fish", &fish_complete}};
+
 QString help_text() {
     QProcess vazere;
     vazere.start(QStringLiteral(VAZERE_PROGRAM), {QStringLiteral("--help")});
@@ -139,16 +147,17 @@ private Q_SLOTS:
     void completes();
     void offers_every_option_of_help();
     void offers_every_mode_of_help();
-    void zsh_finds_its_completion();
 
 private:
+    QString folder() const { return QString::fromStdString(folder_->path()); }
+
     std::unique_ptr<TempDir> folder_;
 };
 
 void TestShellCompletions::initTestCase() {
     // Two folders, a file, and a folder whose name begins with a dash.
     folder_ = std::make_unique<TempDir>();
-    const QDir dir(QString::fromStdString(folder_->path()));
+    const QDir dir(folder());
     for (const char* name : {"alpha", "beta", "-dash"}) {
         QVERIFY(dir.mkdir(QLatin1String(name)));
     }
@@ -159,65 +168,75 @@ void TestShellCompletions::initTestCase() {
 void TestShellCompletions::completes_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("bash");
+    QTest::addColumn<QStringList>("zsh");
     QTest::addColumn<QStringList>("fish");
 
-    const QStringList commands = {QStringLiteral("remove"), QStringLiteral("scan")};
-    const QStringList folders = {QStringLiteral("-dash"), QStringLiteral("alpha"), QStringLiteral("beta")};
-    const QStringList entries = folders + QStringList{QStringLiteral("gamma.txt")};
-    const QStringList modes = {QStringLiteral("ai"), QStringLiteral("all"), QStringLiteral("npm")};
-    const QStringList scan_options = {QStringLiteral("--help"),       QStringLiteral("--json"),
-                                      QStringLiteral("--min-size"),   QStringLiteral("--mode"),
-                                      QStringLiteral("--older-than"), QStringLiteral("--sort"),
-                                      QStringLiteral("--threads")};
+    const QStringList commands = words({"remove", "scan"});
+    const QStringList folders = words({"-dash", "alpha", "beta"});
+    const QStringList entries = folders + words({"gamma.txt"});
+    const QStringList modes = words({"ai", "all", "npm"});
+    const QStringList scan_options =
+        words({"--help", "--json", "--min-size", "--mode", "--older-than", "--sort", "--threads"});
     const QStringList none;
 
-    // bash offers "--" among the options, fish offers -h and folders whose names begin with a dash.
-    QTest::addRow("commands") << QStringLiteral("vazere ") << commands << commands;
-    QTest::addRow("command, begun") << QStringLiteral("vazere sc") << words({"scan"}) << words({"scan"});
-    QTest::addRow("options before a command") << QStringLiteral("vazere -") << words({"--help", "--version"})
-                                              << words({"--help", "--version", "-h"});
-    QTest::addRow("nothing after --version") << QStringLiteral("vazere --version ") << none << none;
-    QTest::addRow("folders to scan, no files") << QStringLiteral("vazere scan ") << folders << folders;
+    // bash offers "--" among the options; zsh and fish offer -h, and folders whose names begin with a
+    // dash; fish keeps what comes before the "=" of an option.
+    QTest::addRow("commands") << QStringLiteral("vazere ") << commands << commands << commands;
+    QTest::addRow("command, begun") << QStringLiteral("vazere sc") << words({"scan"}) << words({"scan"})
+                                    << words({"scan"});
+    QTest::addRow("options before a command")
+        << QStringLiteral("vazere -") << words({"--help", "--version"})
+        << words({"--help", "--version", "-h"}) << words({"--help", "--version", "-h"});
+    QTest::addRow("nothing after --version") << QStringLiteral("vazere --version ") << none << none << none;
+    QTest::addRow("folders to scan, no files")
+        << QStringLiteral("vazere scan ") << folders << folders << folders;
     QTest::addRow("a folder to scan, begun")
-        << QStringLiteral("vazere scan al") << words({"alpha"}) << words({"alpha"});
+        << QStringLiteral("vazere scan al") << words({"alpha"}) << words({"alpha"}) << words({"alpha"});
     QTest::addRow("options of scan") << QStringLiteral("vazere scan -")
                                      << sorted(scan_options + words({"--"}))
+                                     << sorted(scan_options + words({"-h", "-dash"}))
                                      << sorted(scan_options + words({"-h", "-dash"}));
-    QTest::addRow("modes") << QStringLiteral("vazere scan --mode ") << modes << modes;
+    QTest::addRow("modes") << QStringLiteral("vazere scan --mode ") << modes << modes << modes;
     QTest::addRow("modes, begun") << QStringLiteral("vazere scan --mode a") << words({"ai", "all"})
-                                  << words({"ai", "all"});
-    QTest::addRow("modes after =") << QStringLiteral("vazere scan --mode=") << modes
+                                  << words({"ai", "all"}) << words({"ai", "all"});
+    QTest::addRow("modes after =") << QStringLiteral("vazere scan --mode=") << modes << modes
                                    << words({"--mode=ai", "--mode=all", "--mode=npm"});
-    QTest::addRow("a mode after =, begun")
-        << QStringLiteral("vazere scan --mode=n") << words({"npm"}) << words({"--mode=npm"});
-    QTest::addRow("orders") << QStringLiteral("vazere scan --sort ") << words({"size"}) << words({"size"});
+    QTest::addRow("a mode after =, begun") << QStringLiteral("vazere scan --mode=n") << words({"npm"})
+                                           << words({"npm"}) << words({"--mode=npm"});
+    QTest::addRow("orders") << QStringLiteral("vazere scan --sort ") << words({"size"}) << words({"size"})
+                            << words({"size"});
     QTest::addRow("a number of threads: no folders")
-        << QStringLiteral("vazere scan --threads ") << none << none;
-    QTest::addRow("days: no folders") << QStringLiteral("vazere scan --older-than ") << none << none;
-    QTest::addRow("bytes: no folders") << QStringLiteral("vazere scan --min-size ") << none << none;
+        << QStringLiteral("vazere scan --threads ") << none << none << none;
+    QTest::addRow("days: no folders") << QStringLiteral("vazere scan --older-than ") << none << none << none;
+    QTest::addRow("bytes: no folders") << QStringLiteral("vazere scan --min-size ") << none << none << none;
     QTest::addRow("a folder after an option")
-        << QStringLiteral("vazere scan --mode ai ") << folders << folders;
-    QTest::addRow("a folder after --json") << QStringLiteral("vazere scan --json ") << folders << folders;
+        << QStringLiteral("vazere scan --mode ai ") << folders << folders << folders;
+    QTest::addRow("a folder after --json")
+        << QStringLiteral("vazere scan --json ") << folders << folders << folders;
     QTest::addRow("after --, a dash begins a folder")
-        << QStringLiteral("vazere scan -- -") << words({"-dash"}) << words({"-dash"});
-    QTest::addRow("folders and files to remove") << QStringLiteral("vazere remove ") << entries << entries;
-    QTest::addRow("a file to remove, begun")
-        << QStringLiteral("vazere remove g") << words({"gamma.txt"}) << words({"gamma.txt"});
+        << QStringLiteral("vazere scan -- -") << words({"-dash"}) << words({"-dash"}) << words({"-dash"});
+    QTest::addRow("folders and files to remove")
+        << QStringLiteral("vazere remove ") << entries << entries << entries;
+    QTest::addRow("a file to remove, begun") << QStringLiteral("vazere remove g") << words({"gamma.txt"})
+                                             << words({"gamma.txt"}) << words({"gamma.txt"});
     QTest::addRow("options of remove")
-        << QStringLiteral("vazere remove -") << words({"--", "--help"}) << words({"--help", "-dash", "-h"});
-    QTest::addRow("an unknown command") << QStringLiteral("vazere clean ") << none << none;
+        << QStringLiteral("vazere remove -") << words({"--", "--help"}) << words({"--help", "-dash", "-h"})
+        << words({"--help", "-dash", "-h"});
+    QTest::addRow("an unknown command") << QStringLiteral("vazere clean ") << none << none << none;
 }
 
 void TestShellCompletions::completes() {
     QFETCH(QString, line);
-    QFETCH(QStringList, bash);
-    QFETCH(QStringList, fish);
-    const QString folder = QString::fromStdString(folder_->path());
-    QString errors;
-    QCOMPARE(bash_complete(line, folder, &errors), sorted(bash));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors));
-    QCOMPARE(fish_complete(line, folder, &errors), sorted(fish));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    for (const Shell& shell : SHELLS) {
+        const QStringList expected =
+            sorted(*static_cast<const QStringList*>(QTest::qData(shell.name, qMetaTypeId<QStringList>())));
+        QString errors;
+        const QStringList offered = shell.complete(line, folder(), &errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(QLatin1String(shell.name) + QStringLiteral(": ") + errors));
+        QVERIFY2(offered == expected,
+                 qPrintable(QStringLiteral("%1 offers [%2], not [%3]")
+                                .arg(QLatin1String(shell.name), offered.join(u' '), expected.join(u' '))));
+    }
 }
 
 void TestShellCompletions::offers_every_option_of_help() {
@@ -228,19 +247,18 @@ void TestShellCompletions::offers_every_option_of_help() {
     }
     QVERIFY(shown.contains(QStringLiteral("--older-than")));
 
-    const QString folder = QString::fromStdString(folder_->path());
-    for (const auto complete : {&bash_complete, &fish_complete}) {
+    for (const Shell& shell : SHELLS) {
         QSet<QString> offered;
         for (const char* line : {"vazere -", "vazere scan -", "vazere remove -"}) {
             QString errors;
-            for (const QString& candidate : complete(QLatin1String(line), folder, &errors)) {
+            for (const QString& candidate : shell.complete(QLatin1String(line), folder(), &errors)) {
                 if (candidate.startsWith(QLatin1String("--")) && candidate != QLatin1String("--")) {
                     offered.insert(candidate);
                 }
             }
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
         }
-        QCOMPARE(offered, shown);
+        QVERIFY2(offered == shown, shell.name);
     }
 }
 
@@ -249,29 +267,12 @@ void TestShellCompletions::offers_every_mode_of_help() {
         QRegularExpression(QStringLiteral(R"(--mode ([a-z]+(?:\|[a-z]+)+))")).match(help_text());
     QVERIFY2(usage.hasMatch(), "vazere --help shows no --mode choices");
     const QStringList modes = sorted(usage.captured(1).split(QLatin1Char('|')));
-
-    const QString folder = QString::fromStdString(folder_->path());
-    QString errors;
-    QCOMPARE(bash_complete(QStringLiteral("vazere scan --mode "), folder, &errors), modes);
-    QCOMPARE(fish_complete(QStringLiteral("vazere scan --mode "), folder, &errors), modes);
-}
-
-void TestShellCompletions::zsh_finds_its_completion() {
-    // Read without errors, and taken by compinit, from the folder it is installed in, for vazere.
-    const QString file = COMPLETIONS_DIR + QStringLiteral("/_vazere");
-    const ShellRun syntax = run_shell(QStringLiteral("zsh"), {QStringLiteral("-n"), file}, COMPLETIONS_DIR);
-    QVERIFY2(syntax.code == 0 && syntax.errors.isEmpty(), qPrintable(syntax.errors));
-
-    TempDir home;
-    const ShellRun found =
-        run_shell(QStringLiteral("zsh"),
-                  {QStringLiteral("-f"), QStringLiteral("-c"),
-                   QStringLiteral("fpath=($1 $fpath); autoload -Uz compinit; compinit -u -d $2/zcompdump; "
-                                  "print -r -- $_comps[vazere]; autoload +X _vazere && print -r -- loaded"),
-                   QStringLiteral("zsh"), COMPLETIONS_DIR, QString::fromStdString(home.path())},
-                  COMPLETIONS_DIR);
-    QVERIFY2(found.code == 0, qPrintable(found.errors));
-    QCOMPARE(found.lines, (QStringList{QStringLiteral("_vazere"), QStringLiteral("loaded")}));
+    for (const Shell& shell : SHELLS) {
+        QString errors;
+        QVERIFY2(shell.complete(QStringLiteral("vazere scan --mode "), folder(), &errors) == modes,
+                 shell.name);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestShellCompletions)
