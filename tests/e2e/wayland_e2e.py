@@ -5,9 +5,10 @@
 Runs inside a headless weston and a private session bus (see run_wayland_e2e.sh), with the compositor's
 module that lists and closes its windows. Starts the program on Qt's Wayland platform and checks that it
 says nothing and that the compositor shows one window whose app id is the desktop entry's name; scans a
-generated home directory in the "AI Tools" mode; cancels the folder dialog, then chooses a folder in it;
-closes the window as its close button does and checks the exit status, and that the home and XDG
-directories hold exactly what they held before.
+generated home directory in the "AI Tools" mode; opens the folder dialog, a second window with the same
+app id, and cancels it; shows the log, cancels the dialog and then chooses a folder in it, picks "Full
+System" and "Home" again; closes the window as its close button does and checks the exit status, that
+the program said nothing, and that the home and XDG directories hold exactly what they held before.
 
 A headless weston has no seat: no pointer, no keyboard and no screen to read. What the X run does with
 them (clicks, keys, screenshots, the appearances) is left to it; here every widget is used through its
