@@ -139,14 +139,18 @@ def _session_bus_has(name):
 class Desktop:
     """The accessibility bus and one run of the program; a context manager that ends them all."""
 
-    def __init__(self, program, home, config_root, log_path):
+    def __init__(self, program, home, config_root, log_path, platform="xcb"):
+        """`platform`: Qt's platform plugin, "xcb" (DISPLAY) or "wayland" (WAYLAND_DISPLAY, which
+        must be a path, since the program gets a runtime directory of its own)."""
         self.program = program
         self.home = home
         self.config_root = config_root
         self.log_path = log_path
+        self.platform = platform
         self.bus_launcher = None
         self.app_process = None
         self.log_file = None
+        self.bus_log_file = None
 
     def __enter__(self):
         return self
@@ -157,14 +161,17 @@ class Desktop:
 
     def start(self):
         global pyatspi
-        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise E2eFailure("needs an X display and a session bus of its own (run through the wrapper)")
+        display = {"xcb": "DISPLAY", "wayland": "WAYLAND_DISPLAY"}[self.platform]
+        if not os.environ.get(display) or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise E2eFailure(f"needs {display} and a session bus of its own (run through the wrapper)")
         launcher = next((path for path in BUS_LAUNCHERS if os.access(path, os.X_OK)), None)
         if launcher is None:
             raise E2eFailure("at-spi-bus-launcher not found (package at-spi2-core)")
+        # The program's output apart, so that what it says can be checked.
         self.log_file = open(self.log_path, "wb")
+        self.bus_log_file = open(os.path.join(os.path.dirname(self.log_path), "accessibility-bus.log"), "wb")
         self.bus_launcher = subprocess.Popen([launcher, "--launch-immediately"], stdin=subprocess.DEVNULL,
-                                             stdout=self.log_file, stderr=subprocess.STDOUT)
+                                             stdout=self.bus_log_file, stderr=subprocess.STDOUT)
         wait_for("the accessibility bus", lambda: _session_bus_has("org.a11y.Bus"))
         import pyatspi as loaded
 
@@ -177,12 +184,18 @@ class Desktop:
             # under test, which must hold only what the test made and the program left.
             **{variable: os.path.join(self.config_root, name) for variable, name in XDG_DIRS.items()},
             "XDG_RUNTIME_DIR": self.runtime_dir(),
-            "QT_QPA_PLATFORM": "xcb",
+            "QT_QPA_PLATFORM": self.platform,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         })
+        if self.platform == "wayland":
+            env.pop("DISPLAY", None)  # no way back to X that could hide a failure
+            # A headless compositor has no seat, and Qt 6.4's Wayland text input asks the seat that
+            # is not there as soon as a text field shows its cursor (a crash in Qt). A session has a
+            # seat; here the program does without an input method.
+            env["QT_IM_MODULE"] = "none"
         self.app_process = subprocess.Popen([self.program], env=env, cwd=self.config_root,
                                             stdin=subprocess.DEVNULL, stdout=self.log_file,
                                             stderr=subprocess.STDOUT)
@@ -209,9 +222,11 @@ class Desktop:
         _stop(self.bus_launcher)
         self.app_process = None
         self.bus_launcher = None
-        if self.log_file is not None:
-            self.log_file.close()
-            self.log_file = None
+        for log in (self.log_file, self.bus_log_file):
+            if log is not None:
+                log.close()
+        self.log_file = None
+        self.bus_log_file = None
 
 
 def has_state(node, state_name):
@@ -309,6 +324,32 @@ class Ui:
         if not do_action(node, r"press|click|activate"):
             raise E2eFailure(f"{node.getRoleName()} {node.name!r} has no press action "
                              f"(actions: {action_names(node)})")
+
+    def press_without_waiting(self, node):
+        """Runs the press action of `node` without waiting for the program's answer, which comes only
+        when whatever the press started (a modal dialog) has ended. Sent on the accessibility bus
+        straight to the program, since the library's own call waits."""
+        from gi.repository import Gio, GLib
+
+        try:
+            action = node.queryAction()
+            index = next(i for i in range(action.nActions)
+                         if re.fullmatch(r"press|click|activate", action.getName(i), re.IGNORECASE))
+        except (NotImplementedError, StopIteration):
+            raise E2eFailure(f"{node.getRoleName()} {node.name!r} has no press action "
+                             f"(actions: {action_names(node)})") from None
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 2000, None).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        message = Gio.DBusMessage.new_method_call(node.app.bus_name, node.path, "org.a11y.atspi.Action", "DoAction")
+        message.set_body(GLib.Variant("(i)", (index,)))
+        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+        bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+        bus.flush_sync(None)
+        bus.close_sync(None)
 
     def key(self, keysym):
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)

@@ -125,6 +125,11 @@ class Window:
         return wait_for(f"the filter bubble {label!r}", lambda: self.ui.find(
             BUTTON_ROLES, r"(Filter:\s*)?" + re.escape(label), root=self.filter_bar()))
 
+    def press_for_dialog(self, node):
+        """Presses a button that opens a modal dialog. With the mouse, as a person does: the program
+        answers a press action only once the dialog it opened has closed."""
+        self.ui.click_centre(node)
+
     def log_text(self):
         log = wait_for("the activity log", lambda: self.ui.find(("text",), r".*"))
         return log.queryText().getText(0, -1)
@@ -249,9 +254,9 @@ def folder_dialog(ui):
 
 
 def open_folder_dialog(win):
-    """Clicks "Custom Folder" as a mouse user does and returns the folder dialog that opens."""
+    """Presses "Custom Folder" and returns the folder dialog that opens."""
     ui = win.ui
-    ui.click_centre(ui.button(r"(Scan scope:\s*)?Custom Folder"))
+    win.press_for_dialog(ui.button(r"(Scan scope:\s*)?Custom Folder"))
     return wait_for("the folder dialog", lambda: folder_dialog(ui))
 
 

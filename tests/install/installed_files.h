@@ -31,6 +31,9 @@ inline QList<InstalledFile> installed_files() {
         {QStringLiteral(VAZERE_INSTALL_MANDIR "/man1/vazere-cleaner.1.gz"), 0, false},
         {QStringLiteral(VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/copyright"), 0, false},
         {QStringLiteral(VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/changelog.gz"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_DATADIR "/bash-completion/completions/vazere"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_DATADIR "/zsh/vendor-completions/_vazere"), 0, false},
+        {QStringLiteral(VAZERE_INSTALL_DATADIR "/fish/vendor_completions.d/vazere.fish"), 0, false},
     };
     for (const int side : {16, 32, 48, 64, 128, 256}) {
         files.append(

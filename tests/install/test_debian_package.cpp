@@ -81,7 +81,7 @@ void TestDebianPackage::dependencies() {
     // at run time, so only the package's own list can name them.
     for (const char* package :
          {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6",
-          "qt6-qpa-plugins", "fonts-dejavu-core", "fonts-noto-color-emoji"}) {
+          "qt6-qpa-plugins", "qt6-wayland", "fonts-dejavu-core", "fonts-noto-color-emoji"}) {
         QVERIFY2(
             depended_on.contains(QLatin1String(package)),
             qPrintable(QLatin1String(package) + QStringLiteral(" missing from: ") + depended_on.join(u' ')));

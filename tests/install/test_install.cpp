@@ -5,6 +5,7 @@
 #include "fixture_tree.h"
 #include "installed_files.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <memory>
@@ -92,6 +94,9 @@ private Q_SLOTS:
 
     void desktop_entry_valid();
     void metainfo_valid();
+    void metainfo_conventions_data();
+    void metainfo_conventions();
+    void releases_follow_changelog();
     void names_agree();
 
     void installed_program_finds_its_logo_data();
@@ -188,16 +193,104 @@ void TestInstall::desktop_entry_valid() {
 
 void TestInstall::metainfo_valid() {
     const Outcome outcome =
-        run_tool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                  QStringLiteral("--explain"), path(METAINFO)});
+        run_tool(QStringLiteral("appstreamcli"),
+                 {QStringLiteral("validate"), QStringLiteral("--pedantic"), QStringLiteral("--no-net"),
+                  QStringLiteral("--explain"), path(METAINFO)});
     QVERIFY2(outcome.started, "appstreamcli is missing; scripts/install-deps installs it");
     QVERIFY2(outcome.code == 0, qPrintable(outcome.output));
-    // Only pedantic remarks (the reverse-domain id has capitals) are let through.
+    // Every remark counts, the pedantic ones too, but for two the file cannot help: the id keeps the
+    // capitals the desktop entry and the window already carry, and a validator older than AppStream 1.0
+    // (Debian 12 has 0.16) does not know the <developer> element yet.
+    // "P: org.vazere.VazereCleaner:3: cid-contains-uppercase-letter org.vazere.VazereCleaner"
+    const QRegularExpression remark(QStringLiteral(R"(^([EWIP]): [^ ]+ ([a-z-]+)(?: (.*))?$)"));
+    const QStringList ACCEPTED = {QStringLiteral("P cid-contains-uppercase-letter ") + APP_ID,
+                                  QStringLiteral("I unknown-tag developer")};
     for (const QString& line : outcome.output.split(QLatin1Char('\n'))) {
-        QVERIFY2(!line.startsWith(QLatin1String("E:")) && !line.startsWith(QLatin1String("W:")) &&
-                     !line.startsWith(QLatin1String("I:")),
-                 qPrintable(outcome.output));
+        if (QRegularExpression(QStringLiteral("^[EWIP]: ")).match(line).hasMatch()) {
+            const QRegularExpressionMatch match = remark.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            const QString kind = match.captured(1) + QLatin1Char(' ') + match.captured(2) + QLatin1Char(' ') +
+                                 match.captured(3);
+            QVERIFY2(ACCEPTED.contains(kind.trimmed()), qPrintable(outcome.output));
+        }
     }
+}
+
+void TestInstall::metainfo_conventions_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QStringList>("expected");
+
+    // Each as "attribute value<TAB>text", in the file's order.
+    QTest::addRow("developer, with an id") << QStringLiteral("developer") << QStringLiteral("id")
+                                           << QStringList{QStringLiteral("org.vazere\tVO Rededad Edavuro")};
+    QTest::addRow("no developer_name") << QStringLiteral("developer_name") << QString() << QStringList{};
+    QTest::addRow("web addresses") << QStringLiteral("url") << QStringLiteral("type")
+                                   << QStringList{
+                                          QStringLiteral("homepage\thttps://vazere.org/"),
+                                          QStringLiteral("bugtracker\thttps://vazere.org/cleaner/issues/")};
+    QTest::addRow("controls") << QStringLiteral("control") << QString()
+                              << QStringList{QStringLiteral("\tkeyboard"), QStringLiteral("\tpointing")};
+    QTest::addRow("content rating") << QStringLiteral("content_rating") << QStringLiteral("type")
+                                    << QStringList{QStringLiteral("oars-1.1\t")};
+}
+
+void TestInstall::metainfo_conventions() {
+    QFETCH(QString, element);
+    QFETCH(QString, attribute);
+    QFETCH(QStringList, expected);
+    QStringList found = xml_elements(path(METAINFO), element, attribute);
+    for (QString& item : found) {
+        const qsizetype tab = item.indexOf(QLatin1Char('\t'));
+        item = item.left(tab + 1) + item.mid(tab + 1).simplified();
+    }
+    QCOMPARE(found, expected);
+}
+
+void TestInstall::releases_follow_changelog() {
+    // The installed changelog, newest entry first: "vazere-cleaner (1.2.2) ..." up to its trailer line.
+    const Outcome changelog =
+        run_tool(QStringLiteral("gzip"),
+                 {QStringLiteral("-dc"),
+                  path(QStringLiteral(VAZERE_INSTALL_DATADIR "/doc/vazere-cleaner/changelog.gz"))});
+    QVERIFY2(changelog.code == 0, qPrintable(changelog.output));
+    QStringList entries;
+    const QRegularExpression entry(
+        QStringLiteral(
+            R"(^vazere-cleaner \(([^)]+)\) [^\n]*\n(?:(?!\n -- )[\s\S])*\n -- [^\n]+>  (\w{3}, \d{1,2} \w{3} \d{4}) )"),
+        QRegularExpression::MultilineOption);
+    for (QRegularExpressionMatchIterator it = entry.globalMatch(changelog.output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QDate date = QDate::fromString(match.captured(2), QStringLiteral("ddd, d MMM yyyy"));
+        QVERIFY2(date.isValid(), qPrintable(match.captured(2)));
+        entries.append(match.captured(1) + QLatin1Char(' ') + date.toString(Qt::ISODate));
+    }
+    QVERIFY2(!entries.isEmpty(), qPrintable(changelog.output));
+
+    QFile file(path(METAINFO));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList releases;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("release")) {
+            continue;
+        }
+        const QString release = xml.attributes().value(QLatin1String("version")).toString() +
+                                QLatin1Char(' ') + xml.attributes().value(QLatin1String("date")).toString();
+        releases.append(release);
+        // Software centres show a release's description as its notes: each has one, not empty.
+        QString notes;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("description")) {
+                notes = xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        QVERIFY2(!notes.isEmpty(), qPrintable(release + QStringLiteral(" has no description")));
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(releases, entries);
 }
 
 void TestInstall::names_agree() {
