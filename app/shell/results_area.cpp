@@ -27,8 +27,8 @@ void VazereCleanerApp::build_results_list() {
     results_view->setObjectName(QStringLiteral("results_view"));
     results_view->setModel(results_model);
     results_view->setAccessibleName(QStringLiteral("Results"));
-    results_view->setAccessibleDescription(
-        QStringLiteral("Up and Down move, Space checks, Right expands, Left collapses"));
+    results_view->setAccessibleDescription(QStringLiteral(
+        "Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"));
     results_frame->layout()->addWidget(results_view);
 }
 
