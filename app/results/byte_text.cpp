@@ -38,6 +38,17 @@ QString display_text(std::string_view bytes) {
     return QString::fromStdString(path_text(bytes));
 }
 
+QString handed_over_text(std::string_view bytes) {
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::optional<Utf8Sequence> sequence = decode_utf8(rest);
+        if (!sequence) {
+            return display_text(bytes);
+        }
+        rest.remove_prefix(sequence->length);
+    }
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 std::u32string lower_case_key(std::string_view bytes) {
     std::u32string key;
     key.reserve(bytes.size());

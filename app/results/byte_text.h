@@ -17,6 +17,11 @@ std::u32string code_points(std::string_view bytes);
 // and two different byte strings never read the same.
 QString display_text(std::string_view bytes);
 
+// `bytes` as text for another program to use (the clipboard): exactly the path when the bytes are
+// well-formed UTF-8, which any program reads back as the same bytes; otherwise display_text(), the
+// closest a text can come.
+QString handed_over_text(std::string_view bytes);
+
 // Sort key of a listed name: its code points, each lower-cased.
 std::u32string lower_case_key(std::string_view bytes);
 

@@ -102,12 +102,16 @@ public:
         if (kind == LineKind::row) {
             names << (index_.data(ResultsModel::ExpandedRole).toBool() ? COLLAPSE_ACTION : EXPAND_ACTION);
         }
+        if (kind != LineKind::warning) {
+            names << OPEN_FOLDER_TEXT << COPY_PATH_TEXT;
+        }
         names << setFocusAction();
         return names;
     }
 
     QString localizedActionName(const QString& action) const override {
-        return action == EXPAND_ACTION || action == COLLAPSE_ACTION
+        return action == EXPAND_ACTION || action == COLLAPSE_ACTION || action == OPEN_FOLDER_TEXT ||
+                       action == COPY_PATH_TEXT
                    ? action
                    : QAccessibleActionInterface::localizedActionName(action);
     }
@@ -120,6 +124,12 @@ public:
         }
         if (action == toggleAction()) {
             return QStringLiteral("Check or uncheck ") + path;
+        }
+        if (action == OPEN_FOLDER_TEXT) {
+            return QStringLiteral("Show %1 in the file manager").arg(path);
+        }
+        if (action == COPY_PATH_TEXT) {
+            return QStringLiteral("Copy %1 to the clipboard").arg(path);
         }
         return QAccessibleActionInterface::localizedActionDescription(action);
     }
@@ -146,6 +156,10 @@ public:
             model->toggle_checked(index_);
         } else if (action == EXPAND_ACTION || action == COLLAPSE_ACTION) {
             model->toggle_expand(index_);
+        } else if (action == OPEN_FOLDER_TEXT) {
+            view_->open_folder(index_);
+        } else if (action == COPY_PATH_TEXT) {
+            view_->copy_path(index_);
         } else if (action == setFocusAction()) {
             view_->setFocus(Qt::OtherFocusReason);
             view_->setCurrentIndex(index_);

@@ -15,8 +15,8 @@ class ResultsView;
 // their order, each row followed by its entry lines while it is expanded. The children are
 // numbered as QTreeView numbers them in the focus events it sends (its hidden header is child 0),
 // so that those events name the right line. A line reads its words from the model's accessible
-// roles, tells its check and expansion as states, and can be checked, expanded, collapsed and
-// made current through its actions.
+// roles, tells its check and expansion as states, and can be checked, expanded, collapsed, shown
+// in the file manager, have its path copied and be made current through its actions.
 class ResultsAccessible : public QAccessibleWidget {
 public:
     explicit ResultsAccessible(ResultsView* view);

@@ -323,6 +323,22 @@ const ResidueRow* ResultsModel::row_at(const QModelIndex& index) const {
     return row_record(index);
 }
 
+const std::string* ResultsModel::path_at(const QModelIndex& index) const {
+    const ResidueRow* row = row_record(index);
+    if (row == nullptr) {
+        return nullptr;
+    }
+    switch (kind(index)) {
+    case LineKind::row:
+        return &row->path;
+    case LineKind::entry:
+        return &row->child_rows[static_cast<std::size_t>(index.row())].path;
+    case LineKind::warning:
+        break;
+    }
+    return nullptr;
+}
+
 QModelIndex ResultsModel::index_of(const ResidueRow& row) const {
     return row.display_row >= 0 ? createIndex(row.display_row, 0, TOP_LEVEL) : QModelIndex();
 }

@@ -87,6 +87,9 @@ public:
 
     // The row record behind a row, entry or warning index; nullptr when invalid.
     const ResidueRow* row_at(const QModelIndex& index) const;
+    // The path, as bytes, of the row or entry at `index`; nullptr for the warning line and
+    // invalid indexes.
+    const std::string* path_at(const QModelIndex& index) const;
     // The top-level index of `row`, invalid while it is hidden.
     QModelIndex index_of(const ResidueRow& row) const;
     // What the line at `index` is; an invalid index counts as a row.

@@ -1,15 +1,21 @@
 #include "results_view.h"
 
+#include "byte_text.h"
 #include "colours.h"
+#include "folder_opener.h"
 #include "results_accessible.h"
 #include "results_delegate.h"
 #include "results_model.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
@@ -18,7 +24,8 @@
 
 namespace vazere {
 
-ResultsView::ResultsView(QWidget* parent) : QTreeView(parent), delegate_(new ResultsDelegate(this)) {
+ResultsView::ResultsView(QWidget* parent)
+    : QTreeView(parent), delegate_(new ResultsDelegate(this)), folder_opener_(new FolderOpener(this)) {
     setItemDelegate(delegate_);
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -353,11 +360,84 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Minus:
     case Qt::Key_Asterisk:
         break; // the tree's own expansion shortcuts would bypass the model
+    case Qt::Key_Menu:
+        open_current_line_menu();
+        break;
+    case Qt::Key_F10:
+        if (event->modifiers() != Qt::ShiftModifier) {
+            QTreeView::keyPressEvent(event);
+            return;
+        }
+        open_current_line_menu();
+        break;
     default:
         QTreeView::keyPressEvent(event);
         return;
     }
     event->accept();
+}
+
+void ResultsView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // The platform's word for the Menu key, which some platforms send before the key itself.
+        open_current_line_menu();
+        event->accept();
+        return;
+    }
+    const QModelIndex index = indexAt(event->pos());
+    if (open_line_menu(index, event->globalPos()) != nullptr) {
+        setCurrentIndex(index);
+    }
+    event->accept();
+}
+
+void ResultsView::open_current_line_menu() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    scrollTo(current);
+    // Below the start of the line, where the eye already is and the menu hides nothing of it.
+    const QRect line = visualRect(current);
+    open_line_menu(current, viewport()->mapToGlobal(QPoint(line.left() + line.height() / 2, line.bottom())));
+}
+
+QMenu* ResultsView::open_line_menu(const QModelIndex& index, const QPoint& global_pos) {
+    if (model_ == nullptr || model_->path_at(index) == nullptr ||
+        (line_menu_ != nullptr && line_menu_->isVisible())) {
+        return nullptr;
+    }
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("results_line_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Held as a persistent index: should the list change while the menu is open, the command of a
+    // line that went does nothing.
+    const QPersistentModelIndex line(index);
+    QAction* open = menu->addAction(OPEN_FOLDER_TEXT, this, [this, line] { open_folder(line); });
+    open->setObjectName(QStringLiteral("open_folder_action"));
+    QAction* copy = menu->addAction(COPY_PATH_TEXT, this, [this, line] { copy_path(line); });
+    copy->setObjectName(QStringLiteral("copy_path_action"));
+    line_menu_ = menu;
+    menu->popup(global_pos);
+    return menu;
+}
+
+bool ResultsView::open_folder(const QModelIndex& index) {
+    const std::string* path = model_ != nullptr ? model_->path_at(index) : nullptr;
+    if (path == nullptr) {
+        return false;
+    }
+    folder_opener_->show_item(*path);
+    return true;
+}
+
+bool ResultsView::copy_path(const QModelIndex& index) {
+    const std::string* path = model_ != nullptr ? model_->path_at(index) : nullptr;
+    if (path == nullptr) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(handed_over_text(*path));
+    return true;
 }
 
 } // namespace vazere

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTreeView>
+
+class QMenu;
 
 namespace vazere {
 
+// The commands of a line's menu, which are also its accessible actions. Neither removes anything.
+inline const QString OPEN_FOLDER_TEXT = QStringLiteral("Open Folder");
+inline const QString COPY_PATH_TEXT = QStringLiteral("Copy Path");
+
+class FolderOpener;
 class ResultsAccessible;
 class ResultsDelegate;
 class ResultsModel;
 
 // The results list on screen: one column of rows painted by ResultsDelegate, each row's entry
 // lines below it while the row is expanded. Presses act by the area they hit; the model's
-// expansion state decides what is expanded here.
+// expansion state decides what is expanded here. A row or entry has a menu (right click, the Menu
+// key, Shift+F10) that shows its file or folder in the file manager or copies its path.
 class ResultsView : public QTreeView {
     Q_OBJECT
 
@@ -36,6 +45,16 @@ public:
     // `text` as the tooltip shows it in `font`: its lines kept apart, each wrapped where it is too long.
     static QString tooltip_markup(const QString& text, const QFont& font);
 
+    // Opens the menu of the row or entry at `index` at `global_pos`, unless a line menu is open
+    // already. The menu deletes itself once closed. Null for the warning line and invalid indexes.
+    QMenu* open_line_menu(const QModelIndex& index, const QPoint& global_pos);
+    // "Open Folder": shows the file or folder of the row or entry at `index` in the file manager.
+    bool open_folder(const QModelIndex& index);
+    // "Copy Path": puts the path of the row or entry at `index` on the clipboard, exactly when it
+    // is UTF-8, else as the list shows it. False, with nothing copied, for other lines.
+    bool copy_path(const QModelIndex& index);
+    FolderOpener* folder_opener() const { return folder_opener_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -47,6 +66,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
@@ -57,6 +77,8 @@ private:
     void expand_or_collapse(const QModelIndex& row_index, bool expand);
     void sync_expansion(const QModelIndex& row_index, bool expanded);
     void update_hover(const QPoint& point);
+    // Opens the current line's menu beside it, as the keyboard asks for it.
+    void open_current_line_menu();
     // Tells the accessible interface, when one was made, that the lines on screen changed.
     void announce_lines_changed();
     void announce_check_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
@@ -68,6 +90,8 @@ private:
     ResultsDelegate* delegate_;
     QPersistentModelIndex hovered_row_;
     bool hovering_button_ = false;
+    FolderOpener* folder_opener_;
+    QPointer<QMenu> line_menu_;
 };
 
 } // namespace vazere

@@ -1,6 +1,7 @@
 // START SCAN and STOP, the spinner, the scan worker and the finish that shows its result.
 
 #include "byte_text.h"
+#include "job_notifier.h"
 #include "residue_row.h"
 #include "results_model.h"
 #include "vazere_cleaner_app.h"
@@ -84,6 +85,7 @@ void VazereCleanerApp::start_scan(const std::string& path) {
 
     // The scan's own stop signal starts clear and its `scanning_active` true.
     scan_control.begin();
+    job_notifier->job_started();
     scan_icons = {QStringLiteral("-"), QStringLiteral("\\"), QStringLiteral("|"), QStringLiteral("/")};
     scan_icon_idx = 0;
     _animate_scan();
@@ -148,6 +150,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
         status_label->setText(QString::fromStdString(scan.summary()));
         log(QStringLiteral("Scan complete. Nothing found."));
         create_filter_bubbles({NO_RESULTS_LABEL});
+        job_notifier->job_ended(JobKind::scan, status_label->text());
         return;
     }
     status_label->setText(QString::fromStdString(scan.summary()));
@@ -174,6 +177,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
     clean_selected_button->setEnabled(true);
     clean_all_button->setEnabled(true);
     update_bubble_selection(ALL_FILTER);
+    job_notifier->job_ended(JobKind::scan, status_label->text());
 }
 
 } // namespace vazere

@@ -6,6 +6,7 @@
 #include "byte_text.h"
 #include "cleaning.h"
 #include "home_directory.h"
+#include "job_notifier.h"
 #include "path_text.h"
 #include "removal.h"
 #include "results_model.h"
@@ -28,8 +29,8 @@ void VazereCleanerApp::build_results_list() {
     results_view->setObjectName(QStringLiteral("results_view"));
     results_view->setModel(results_model);
     results_view->setAccessibleName(QStringLiteral("Results"));
-    results_view->setAccessibleDescription(
-        QStringLiteral("Up and Down move, Space checks, Right expands, Left collapses"));
+    results_view->setAccessibleDescription(QStringLiteral(
+        "Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"));
     results_frame->layout()->addWidget(results_view);
 }
 
@@ -77,6 +78,7 @@ void VazereCleanerApp::_start_cleaning(CleaningPlan plan, bool clean_all) {
         return;
     }
     _show_cleaning(true);
+    job_notifier->job_started();
     CleaningReports reports{
         [this](std::size_t index) { _cleaning_started(index); },
         [this](std::size_t index, RemovalResult result) { _cleaning_ended(index, std::move(result)); },
@@ -126,6 +128,8 @@ void VazereCleanerApp::_finish_cleaning(std::size_t done) {
     }
     cleaning_ = {};
     _post_clean();
+    // Told after _post_clean, whose "Everything clean! ✨" replaces the count.
+    job_notifier->job_ended(JobKind::cleaning, status_label->text());
 }
 
 void VazereCleanerApp::stop_cleaning() {

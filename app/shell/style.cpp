@@ -124,6 +124,10 @@ QComboBox#app_menu QAbstractItemView { background: {DROPDOWN}; border: none; out
 QComboBox#app_menu QAbstractItemView::item { color: {TEXT}; min-height: 24px; padding-left: 6px; border: none; }
 QComboBox#app_menu QAbstractItemView::item:selected { background: {DROPDOWN_HOVER}; color: {TEXT}; }
 
+QMenu#results_line_menu { background: {DROPDOWN}; color: {TEXT}; border: 1px solid {PANEL_BORDER}; padding: 3px 0px; }
+QMenu#results_line_menu::item { background: transparent; padding: 5px 24px 5px 14px; }
+QMenu#results_line_menu::item:selected { background: {DROPDOWN_HOVER}; color: {TEXT}; }
+
 #logs_switch {
     color: {TEXT}; qproperty-track_colour: {SWITCH_TRACK}; qproperty-progress_colour: {BUTTON};
     qproperty-knob_colour: {SWITCH_KNOB}; qproperty-knob_hover_colour: {SWITCH_KNOB_HOVER};

@@ -5,6 +5,7 @@
 #include "folder_dialog.h"
 #include "grid_cell.h"
 #include "home_directory.h"
+#include "job_notifier.h"
 #include "style.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     run_later = [this](int milliseconds, std::function<void()> action) {
         QTimer::singleShot(milliseconds, this, std::move(action));
     };
+    job_notifier = new JobNotifier(this);
 
     // First use sets the program's style and font, which every widget below takes on.
     Appearance& appearance = Appearance::instance();

@@ -32,6 +32,7 @@ class QRadioButton;
 namespace vazere {
 
 class FocusRing;
+class JobNotifier;
 class ResultsView;
 struct ResidueRow;
 class ToggleSwitch;
@@ -125,6 +126,8 @@ public:
     std::function<QString()> choose_directory;
     // Runs `action` once on the event thread after `milliseconds`; tests replace it to step time.
     std::function<void(int milliseconds, std::function<void()> action)> run_later;
+    // Tells the desktop when a long scan or cleaning ends while the window is not the active one.
+    JobNotifier* job_notifier = nullptr;
 
     // --- Widgets ------------------------------------------------------------------------------
     QFrame* sidebar = nullptr;

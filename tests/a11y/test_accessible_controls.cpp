@@ -65,7 +65,7 @@ void TestAccessibleControls::controls_data() {
     add("check_none_button", QAccessible::Button, u"Uncheck all shown rows"_s, u"Ctrl+Shift+A"_s);
     add("check_all_button", QAccessible::Button, u"Check all shown rows"_s, u"Ctrl+A"_s);
     add("results_view", QAccessible::Tree, u"Results"_s,
-        u"Up and Down move, Space checks, Right expands, Left collapses"_s);
+        u"Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"_s);
     add("log_textbox", QAccessible::EditableText, u"Activity log"_s,
         u"Every scan and removal, newest line last"_s);
     add("status_label", QAccessible::StaticText, u"Ready to scan"_s, u"Status"_s);

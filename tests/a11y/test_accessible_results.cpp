@@ -3,12 +3,18 @@
 
 #include "a11y_support.h"
 #include "fixture_tree.h"
+#include "folder_opener.h"
 #include "results_model.h"
 #include "results_support.h"
 #include "results_view.h"
 
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <QUrl>
+#include <vector>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -49,6 +55,7 @@ private Q_SLOTS:
     void toggle_checks_a_row_and_an_entry();
     void expand_and_collapse_through_actions();
     void focus_through_an_action_and_the_keys();
+    void open_folder_and_copy_path_actions();
     void check_changes_are_told();
     void lines_follow_filters_removals_and_resets();
     void lines_off_screen_and_under_a_point();
@@ -83,6 +90,7 @@ void TestAccessibleResults::rows_in_screen_order() {
     QVERIFY(!state.offscreen);
     QCOMPARE(action_names(row),
              (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Expand"),
+                          QStringLiteral("Open Folder"), QStringLiteral("Copy Path"),
                           QAccessibleActionInterface::setFocusAction()}));
     QAccessibleActionInterface* actions = row->actionInterface();
     QCOMPARE(actions->localizedActionDescription(QStringLiteral("Expand")),
@@ -154,8 +162,9 @@ void TestAccessibleResults::expand_and_collapse_through_actions() {
              QStringLiteral("Check box for ") + screen.claude() + QStringLiteral("/projects"));
     QVERIFY(projects->state().checkable);
     QVERIFY(!projects->state().expandable);
-    QCOMPARE(action_names(projects), (QStringList{QAccessibleActionInterface::toggleAction(),
-                                                  QAccessibleActionInterface::setFocusAction()}));
+    QCOMPARE(action_names(projects),
+             (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Open Folder"),
+                          QStringLiteral("Copy Path"), QAccessibleActionInterface::setFocusAction()}));
 
     QVERIFY(do_action(row, QStringLiteral("Collapse")));
     QVERIFY(!claude.data(ResultsModel::ExpandedRole).toBool());
@@ -196,6 +205,41 @@ void TestAccessibleResults::focus_through_an_action_and_the_keys() {
     screen.view.clearFocus();
     QVERIFY(!screen.line(2)->state().focused);
     QCOMPARE(screen.list()->focusChild(), nullptr);
+}
+
+void TestAccessibleResults::open_folder_and_copy_path_actions() {
+    Screen screen;
+    QVERIFY(screen.model.toggle_expand(screen.model.index(0, 0)));
+    QAccessibleInterface* row = screen.line(1);
+    QAccessibleInterface* settings = screen.line(3);
+    QAccessibleActionInterface* actions = row->actionInterface();
+    QCOMPARE(actions->localizedActionName(QStringLiteral("Open Folder")), QStringLiteral("Open Folder"));
+    QCOMPARE(actions->localizedActionDescription(QStringLiteral("Open Folder")),
+             QStringLiteral("Show %1 in the file manager").arg(screen.claude()));
+    QCOMPARE(actions->localizedActionDescription(QStringLiteral("Copy Path")),
+             QStringLiteral("Copy %1 to the clipboard").arg(screen.claude()));
+
+    QVERIFY(do_action(settings, QStringLiteral("Copy Path")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen.claude() + QStringLiteral("/settings.json"));
+    QVERIFY(do_action(row, QStringLiteral("Copy Path")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), screen.claude());
+
+    // With no bus to ask, the folder that holds the row's directory is opened instead.
+    std::vector<QUrl> opened;
+    screen.view.folder_opener()->set_bus(QDBusConnection(QStringLiteral("no such connection")));
+    screen.view.folder_opener()->set_fallback([&](const QUrl& folder) {
+        opened.push_back(folder);
+        return true;
+    });
+    QVERIFY(do_action(row, QStringLiteral("Open Folder")));
+    QTRY_COMPARE(opened.size(), std::size_t{1});
+    QCOMPARE(opened[0], QUrl::fromLocalFile(q(screen.tmp.path())));
+
+    // Neither action changes the list or the disk.
+    QCOMPARE(screen.model.rowCount(), 2);
+    QCOMPARE(screen.model.rowCount(screen.model.index(0, 0)), 3);
+    QVERIFY(!row->state().checked);
+    QVERIFY(exists(screen.tmp / ".claude/settings.json"));
 }
 
 void TestAccessibleResults::check_changes_are_told() {

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void expansion_survives_hiding();
     void remove_records_in_ranges();
     void entry_paths_are_bytes();
+    void path_at_gives_a_line_its_bytes();
     void tester_over_a_whole_session();
 };
 
@@ -402,12 +403,14 @@ void TestResultsModel::permission_denied_unprivileged() {
         bits |= !model.set_checked(line, true) && !(model.flags(line) & Qt::ItemIsUserCheckable) ? 16 : 0;
         // Hidden and shown again, with the same single line and no new listing.
         bits |= model.toggle_expand(row) && model.toggle_expand(row) && model.rowCount(row) == 1 ? 32 : 0;
+        // The warning names no file of its own: no path to show or copy.
+        bits |= model.path_at(model.index(0, 0, row)) == nullptr && model.path_at(row) != nullptr ? 64 : 0;
         return bits;
     });
     if (status < 0) {
         QSKIP("cannot drop privileges here");
     }
-    QCOMPARE(status, 63);
+    QCOMPARE(status, 127);
 }
 
 void TestResultsModel::expansion_survives_hiding() {
@@ -472,6 +475,28 @@ void TestResultsModel::entry_paths_are_bytes() {
              QStringLiteral("bad\\xff"));
     QCOMPARE(model.index(1, 0, parent).data(ResultsModel::EntryNameRole).toString(),
              QStringLiteral(u"bad\uFFFD"));
+}
+
+void TestResultsModel::path_at_gives_a_line_its_bytes() {
+    TempDir tmp;
+    const std::string claude = tmp / "c\xFF/.claude";
+    make_file(claude + "/bad\xFE", 1);
+    make_dirs(tmp / ".gemini");
+    ResultsModel model;
+    QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
+    model.set_rows({row_of("Gemini", tmp / ".gemini"), row_of("Claude", claude)});
+    QVERIFY(model.toggle_expand(model.index(1, 0)));
+    QCOMPARE(*model.path_at(model.index(0, 0)), tmp / ".gemini");
+    QCOMPARE(*model.path_at(model.index(1, 0)), claude);
+    QCOMPARE(*model.path_at(model.index(0, 0, model.index(1, 0))), claude + "/bad\xFE");
+    // By the place on screen, which a filter changes.
+    model.apply_filter("Claude");
+    QCOMPARE(*model.path_at(model.index(0, 0)), claude);
+    QCOMPARE(*model.path_at(model.index(0, 0, model.index(0, 0))), claude + "/bad\xFE");
+    QCOMPARE(model.path_at(QModelIndex()), nullptr);
+    ResultsModel other;
+    other.set_rows({row_of("Gemini", tmp / ".gemini")});
+    QCOMPARE(model.path_at(other.index(0, 0)), nullptr);
 }
 
 void TestResultsModel::tester_over_a_whole_session() {
