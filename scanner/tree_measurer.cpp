@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -111,25 +110,26 @@ void TreeMeasurer::note_other_file_system(int fd, bool mount_root) {
 void TreeMeasurer::list_top() {
     const int fd = stack_.fd();
     // Each directory is listed once, here, whichever thread lists it: its own blocks count then.
-    struct statx self {};
+    struct stat self {};
     bool own_file_system = true;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_MTIME | STATX_BLOCKS, &self) == 0) {
-        const dev_t dev = makedev(self.stx_dev_major, self.stx_dev_minor);
+    if (::fstat(fd, &self) == 0) {
         if (at_find_root_) {
-            find_dev_ = dev;
+            find_dev_ = self.st_dev;
         }
-        own_file_system = dev == find_dev_;
-        if (!own_file_system) {
-            // Without the attribute, every directory of another device counts as mounted.
-            const bool known = (self.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
-            note_other_file_system(fd, !known || (self.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
-        }
+        own_file_system = self.st_dev == find_dev_;
         if (own_file_system) {
-            facts_.freed_bytes = saturating_add(facts_.freed_bytes, self.stx_blocks * 512);
+            facts_.freed_bytes = saturating_add(facts_.freed_bytes, allocated_bytes(self));
+        } else {
+            // Rare: only then is the kernel asked whether this is the other file system's root.
+            // Without the attribute, every directory of another device counts as mounted.
+            struct statx mount {};
+            const bool known = ::statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, 0, &mount) == 0 &&
+                               (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+            note_other_file_system(fd, !known || (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0);
         }
         if (!at_find_root_) {
             ++facts_.dirs;
-            note_mtime(self.stx_mtime.tv_sec);
+            note_mtime(self.st_mtim.tv_sec);
         }
     } else {
         facts_.complete = false;
