@@ -34,6 +34,25 @@ int regular_files_below(const std::string& path) {
     return count;
 }
 
+// The finds of a scan of `start`, as the window would remove them.
+std::vector<FoundTarget> found_below(const std::string& start) {
+    const VazereScanner scanner;
+    ScanStart scan_start;
+    ScanOptions options;
+    options.start = &scan_start;
+    std::vector<FoundTarget> targets;
+    scanner.scan_stream(
+        start, InterruptEvent(),
+        [&](ResidueHit&& hit) {
+            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
+        },
+        options);
+    for (FoundTarget& target : targets) {
+        target.origin.identity = scan_start.identity;
+    }
+    return targets;
+}
+
 // Exchanges `place` and `link` (a link to the decoy) as fast as it can until stopped, and leaves
 // `place` as it was.
 class Swapper {
@@ -103,21 +122,7 @@ void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
         }
     }
     const std::string start = tmp / "home";
-    const VazereScanner scanner;
-    const InterruptEvent stop;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
-    std::vector<FoundTarget> targets;
-    scanner.scan_stream(
-        start, stop,
-        [&](ResidueHit&& hit) {
-            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
-        },
-        options);
-    for (FoundTarget& target : targets) {
-        target.origin.identity = scan_start.identity;
-    }
+    std::vector<FoundTarget> targets = found_below(start);
     if (entries) {
         QCOMPARE(targets.size(), std::size_t{1});
         const FoundTarget row = targets.front();
@@ -173,18 +178,12 @@ void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone()
     const std::string start = tmp / "home";
     make_file(start + "/p/.claude/old", 1);
     make_file(start + "/other/new", 1);
-    const VazereScanner scanner;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
-    std::vector<ResidueHit> hits;
-    scanner.scan_stream(
-        start, InterruptEvent(), [&](ResidueHit&& hit) { hits.push_back(std::move(hit)); }, options);
-    QCOMPARE(hits.size(), std::size_t{1});
+    const std::vector<FoundTarget> found = found_below(start);
+    QCOMPARE(found.size(), std::size_t{1});
     QVERIFY(std::rename((start + "/p/.claude").c_str(), (start + "/p/.claude-moved").c_str()) == 0);
     QVERIFY(std::rename((start + "/other").c_str(), (start + "/p/.claude").c_str()) == 0);
 
-    const FoundTarget target{{start, scan_start.identity}, hits[0].path, hits[0].identity, {}, {}};
+    const FoundTarget& target = found.front();
     const RemovalResult result = delete_found(target);
     QCOMPARE(bytes(result.message),
              bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
