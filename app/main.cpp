@@ -1,4 +1,5 @@
 #include "appearance.h"
+#include "translations.h"
 #include "vazere_cleaner_app.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(VAZERE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vazere.VazereCleaner"));
 
+    vazere::install_translations(vazere::find_translations_dir());
     vazere::Appearance::instance(); // dark from before the first widget
     const QString assets_dir = vazere::find_assets_dir();
     vazere::VazereCleanerApp window(assets_dir);

@@ -3,6 +3,7 @@
 #include "results_model.h"
 #include "results_view.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -110,26 +111,40 @@ public:
     }
 
     QString localizedActionName(const QString& action) const override {
-        return action == EXPAND_ACTION || action == COLLAPSE_ACTION || action == OPEN_FOLDER_TEXT ||
-                       action == COPY_PATH_TEXT
-                   ? action
-                   : QAccessibleActionInterface::localizedActionName(action);
+        if (action == EXPAND_ACTION) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Expand");
+        }
+        if (action == COLLAPSE_ACTION) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Collapse");
+        }
+        if (action == OPEN_FOLDER_TEXT) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Open Folder");
+        }
+        if (action == COPY_PATH_TEXT) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Copy Path");
+        }
+        return QAccessibleActionInterface::localizedActionName(action);
     }
 
     // The expand button's words, "Expand {path}" or "Collapse {path}"; a check box's, what it checks.
     QString localizedActionDescription(const QString& action) const override {
         const QString path = isValid() ? index_.data(ResultsModel::PathTextRole).toString() : QString();
-        if (action == EXPAND_ACTION || action == COLLAPSE_ACTION) {
-            return action + u' ' + path;
+        if (action == EXPAND_ACTION) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Expand %1").arg(path);
+        }
+        if (action == COLLAPSE_ACTION) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Collapse %1").arg(path);
         }
         if (action == toggleAction()) {
-            return QStringLiteral("Check or uncheck ") + path;
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Check or uncheck %1").arg(path);
         }
         if (action == OPEN_FOLDER_TEXT) {
-            return QStringLiteral("Show %1 in the file manager").arg(path);
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Show %1 in the file manager")
+                .arg(path);
         }
         if (action == COPY_PATH_TEXT) {
-            return QStringLiteral("Copy %1 to the clipboard").arg(path);
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Copy %1 to the clipboard")
+                .arg(path);
         }
         return QAccessibleActionInterface::localizedActionDescription(action);
     }

@@ -409,9 +409,10 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (line == LineKind::warning) {
         switch (role) {
         case Qt::DisplayRole:
-            return PERMISSION_DENIED_TEXT;
+            // The sign and its spacing are no words: only the words are translated.
+            return QStringLiteral("  \u26A0\uFE0F ") + tr("Permission denied");
         case Qt::AccessibleTextRole:
-            return QStringLiteral("Permission denied: %1 cannot be listed").arg(display_text(row->path));
+            return tr("Permission denied: %1 cannot be listed").arg(display_text(row->path));
         default:
             return {};
         }
@@ -425,9 +426,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return QStringLiteral("%1, %2, %3")
                 .arg(to_qstring(row->cat), to_qstring(row->size_text), display_text(row->path));
         case Qt::AccessibleDescriptionRole:
-            return QStringLiteral("Check box for %1. %2 %1. %3")
-                .arg(display_text(row->path),
-                     row->expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"), describe(*row));
+            return tr("Check box for %1. %2 %1. %3")
+                .arg(display_text(row->path), row->expanded ? tr("Collapse") : tr("Expand"), describe(*row));
         case Qt::ToolTipRole:
             return describe(*row);
         case CategoryRole:
@@ -460,15 +460,15 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case EntrySizeTextRole:
         return to_qstring(child.size_text);
     case Qt::AccessibleTextRole: {
-        QString text = (child.is_dir ? QStringLiteral("Folder ") : QStringLiteral("File ")) +
-                       display_text(child_name(*row, child));
+        QString text =
+            (child.is_dir ? tr("Folder %1") : tr("File %1")).arg(display_text(child_name(*row, child)));
         if (!child.size_text.empty()) {
             text += QStringLiteral(", ") + to_qstring(child.size_text);
         }
         return text;
     }
     case Qt::AccessibleDescriptionRole:
-        return QStringLiteral("Check box for ") + display_text(child.path);
+        return tr("Check box for %1").arg(display_text(child.path));
     case CheckedRole:
         return child.child_var;
     case Qt::CheckStateRole:

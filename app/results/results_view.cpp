@@ -413,9 +413,9 @@ QMenu* ResultsView::open_line_menu(const QModelIndex& index, const QPoint& globa
     // Held as a persistent index: should the list change while the menu is open, the command of a
     // line that went does nothing.
     const QPersistentModelIndex line(index);
-    QAction* open = menu->addAction(OPEN_FOLDER_TEXT, this, [this, line] { open_folder(line); });
+    QAction* open = menu->addAction(tr("Open Folder"), this, [this, line] { open_folder(line); });
     open->setObjectName(QStringLiteral("open_folder_action"));
-    QAction* copy = menu->addAction(COPY_PATH_TEXT, this, [this, line] { copy_path(line); });
+    QAction* copy = menu->addAction(tr("Copy Path"), this, [this, line] { copy_path(line); });
     copy->setObjectName(QStringLiteral("copy_path_action"));
     line_menu_ = menu;
     menu->popup(global_pos);

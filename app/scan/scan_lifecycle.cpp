@@ -50,7 +50,7 @@ void VazereCleanerApp::stop_scan() {
     const bool had_focus = stop_scan_button->hasFocus();
     stop_scan_button->setEnabled(false); // passes its focus on to the next control
     focus_after_stop_ = had_focus ? QApplication::focusWidget() : nullptr;
-    log(QStringLiteral("Stopping scan..."));
+    log(tr("Stopping scan..."));
 }
 
 void VazereCleanerApp::start_scan(const std::string& path) {
@@ -76,11 +76,11 @@ void VazereCleanerApp::start_scan(const std::string& path) {
     clean_all_button->setEnabled(false);
 
     const QString shown_path = display_text(path);
-    progress_label->setText(QStringLiteral("Scanning ") + shown_path + QStringLiteral(" ..."));
+    progress_label->setText(tr("Scanning %1 ...").arg(shown_path));
     progress_container->show();
     progress_bar->setRange(0, 0);
 
-    status_label->setText(QStringLiteral("Scanning..."));
+    status_label->setText(tr("Scanning..."));
     create_filter_bubbles({SCANNING_LABEL});
 
     // The scan's own stop signal starts clear and its `scanning_active` true.
@@ -91,7 +91,7 @@ void VazereCleanerApp::start_scan(const std::string& path) {
     _animate_scan();
 
     const QString mode = scan_mode_var;
-    log(QStringLiteral("Scan: ") + shown_path + QStringLiteral(" | mode: ") + mode);
+    log(tr("Scan: %1 | mode: %2").arg(shown_path, mode));
     scan_control.run(path, mode, this, [this](ScanResult result) { _finish_scan(std::move(result)); });
 }
 
@@ -100,7 +100,7 @@ void VazereCleanerApp::_animate_scan() {
         return;
     }
     const QString& icon = scan_icons[static_cast<std::size_t>(scan_icon_idx) % scan_icons.size()];
-    stop_scan_button->setText(icon + QStringLiteral(" SCANNING..."));
+    stop_scan_button->setText(tr("%1 SCANNING...").arg(icon));
     ++scan_icon_idx;
     // A chain of ticks belongs to one scan: a superseded scan's chain ends at its next tick.
     run_later(400, [this, number = scan_control.number()] {
@@ -131,30 +131,30 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
     }
 
     if (result.failure) {
-        log(QStringLiteral("Scan ended early: %1. The results may be incomplete.")
+        log(tr("Scan ended early: %1. The results may be incomplete.")
                 .arg(QString::fromStdString(result.failure.message())));
     }
     const ModeScan& scan = result.scan;
     if (scan.start_error != 0) {
         // Not "No residues found.": nothing was looked at.
         const QString failure =
-            QStringLiteral("Cannot scan %1: %2")
+            tr("Cannot scan %1: %2")
                 .arg(display_text(scan.origin.path), QString::fromLocal8Bit(std::strerror(scan.start_error)));
         status_label->setText(failure);
         log(failure);
-        log(QStringLiteral("Scan complete. Nothing found."));
+        log(tr("Scan complete. Nothing found."));
         create_filter_bubbles({NO_RESULTS_LABEL});
         return;
     }
     if (scan.total == 0) {
         status_label->setText(QString::fromStdString(scan.summary()));
-        log(QStringLiteral("Scan complete. Nothing found."));
+        log(tr("Scan complete. Nothing found."));
         create_filter_bubbles({NO_RESULTS_LABEL});
         job_notifier->job_ended(JobKind::scan, status_label->text());
         return;
     }
     status_label->setText(QString::fromStdString(scan.summary()));
-    log(QStringLiteral("Scan complete. %1 items found (%2).")
+    log(tr("Scan complete. %1 items found (%2).")
             .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
 
     std::vector<QString> bubbles{ALL_FILTER};
@@ -172,7 +172,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
         make_rows(scan.results, mode_categories(result.mode.toStdString()), scan.origin);
     const auto count = rows.size();
     _render_rows(std::move(rows));
-    scan_header_count->setText(QStringLiteral("%1 items").arg(count));
+    scan_header_count->setText(tr("%1 items").arg(count));
 
     clean_selected_button->setEnabled(true);
     clean_all_button->setEnabled(true);

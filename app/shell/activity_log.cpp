@@ -59,14 +59,14 @@ void VazereCleanerApp::build_log(QGridLayout* main_grid) {
     log_textbox->setFont(pixel_font(10));
     log_textbox->setFixedHeight(80);
     log_textbox->setUndoRedoEnabled(false);
-    log_textbox->setPlainText(QStringLiteral("--- Activity Log ---"));
+    log_textbox->setPlainText(tr("--- Activity Log ---"));
     // Appending works on a read-only box, so the user can never edit it, not even between appends.
     log_textbox->setReadOnly(true);
     // Read and copied from the keyboard too; Tab leaves it as it leaves any other control.
     log_textbox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     log_textbox->setTabChangesFocus(true);
-    log_textbox->setAccessibleName(QStringLiteral("Activity log"));
-    log_textbox->setAccessibleDescription(QStringLiteral("Every scan and removal, newest line last"));
+    log_textbox->setAccessibleName(tr("Activity log"));
+    log_textbox->setAccessibleDescription(tr("Every scan and removal, newest line last"));
     place(main_grid, log_textbox, 6, 0, {10, 0, 10, 8});
     log_textbox->hide();
 }

@@ -9,6 +9,7 @@
 #include "style.h"
 #include "vazere_cleaner_app.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,13 +74,17 @@ bool is_placeholder(const QString& label) {
 
 } // namespace
 
+QString placeholder_text(const QString& label) {
+    return QCoreApplication::translate("vazere::VazereCleanerApp", label.toUtf8().constData());
+}
+
 void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("filter_bar"));
     auto* row = tight_layout<QHBoxLayout>(bar);
 
     // The label and the bulk buttons keep to the first line of bubbles when the bubbles wrap.
-    auto* title = new QLabel(QStringLiteral("Filters:"));
+    auto* title = new QLabel(tr("Filters:"));
     title->setFont(pixel_font(12, true));
     title->setContentsMargins(5, 0, 10, 0);
     title->setFixedHeight(BUBBLE_HEIGHT);
@@ -93,11 +98,10 @@ void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     row->addWidget(bubbles_container, 1);
 
     // The two buttons act on rows; the results list connects them.
-    check_none_button =
-        make_bulk_button(QStringLiteral("☐ None"), "check_none_button", 68,
-                         QStringLiteral("Uncheck all shown rows"), QStringLiteral("Ctrl+Shift+A"));
-    check_all_button = make_bulk_button(QStringLiteral("☑ All"), "check_all_button", 62,
-                                        QStringLiteral("Check all shown rows"), QStringLiteral("Ctrl+A"));
+    check_none_button = make_bulk_button(tr("☐ None"), "check_none_button", 68, tr("Uncheck all shown rows"),
+                                         QStringLiteral("Ctrl+Shift+A"));
+    check_all_button = make_bulk_button(tr("☑ All"), "check_all_button", 62, tr("Check all shown rows"),
+                                        QStringLiteral("Ctrl+A"));
     auto* bulk = new QWidget;
     auto* bulk_row = tight_layout<QHBoxLayout>(bulk);
     bulk_row->setContentsMargins(2, (BUBBLE_HEIGHT - BULK_HEIGHT) / 2, 2, 0);
@@ -131,13 +135,13 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
             bubble->setProperty("placeholder", true);
             bubble->setFocusPolicy(Qt::NoFocus);
         } else {
-            bubble->setAccessibleName(QStringLiteral("Filter: ") + label);
-            bubble->setAccessibleDescription(label == ALL_FILTER
-                                                 ? QStringLiteral("Shows the rows of every category")
-                                                 : QStringLiteral("Shows only the %1 rows").arg(label));
+            bubble->setAccessibleName(tr("Filter: %1").arg(label));
+            bubble->setAccessibleDescription(label == ALL_FILTER ? tr("Shows the rows of every category")
+                                                                 : tr("Shows only the %1 rows").arg(label));
         }
-        bubble->setText(label);
-        bubble->setFixedSize(bubble_width(label, bubble->font()), BUBBLE_HEIGHT);
+        const QString shown = is_placeholder(label) ? placeholder_text(label) : label;
+        bubble->setText(shown);
+        bubble->setFixedSize(bubble_width(shown, bubble->font()), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
         connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
         bubbles->addWidget(bubble);

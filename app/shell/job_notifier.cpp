@@ -53,8 +53,7 @@ void JobNotifier::job_ended(JobKind kind, const QString& status) {
 void JobNotifier::notify(JobKind kind, const QString& status) {
     QDBusMessage call = QDBusMessage::createMethodCall(NOTIFICATIONS_SERVICE, NOTIFICATIONS_PATH,
                                                        NOTIFICATIONS_INTERFACE, QStringLiteral("Notify"));
-    const QString summary =
-        kind == JobKind::scan ? QStringLiteral("Scan finished") : QStringLiteral("Cleaning finished");
+    const QString summary = kind == JobKind::scan ? tr("Scan finished") : tr("Cleaning finished");
     // The desktop entry lets the desktop group the notification with the program and name it.
     const QVariantMap hints{{QStringLiteral("desktop-entry"), APP_ID}};
     call << QStringLiteral("Vazere Cleaner") << uint{0} << APP_ID << summary << status << QStringList()

@@ -91,10 +91,10 @@ void VazereCleanerApp::build_footer(QGridLayout* main_grid) {
     // The status keeps its whole text up to a width that holds every status the program writes; the
     // target gives way first.
     status_label = new ElidingLabel(Qt::ElideRight, 240);
-    status_label->setText(QStringLiteral("Ready to scan"));
+    status_label->setText(tr("Ready to scan"));
     status_label->setObjectName(QStringLiteral("status_label"));
     // Its name is its text, so that each new text is announced as the name changing.
-    status_label->setAccessibleDescription(QStringLiteral("Status"));
+    status_label->setAccessibleDescription(tr("Status"));
     status_label->setFont(pixel_font(11));
     status_label->setContentsMargins(10, 0, 10, 0);
     row->addWidget(status_label);

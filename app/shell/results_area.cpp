@@ -28,9 +28,9 @@ void VazereCleanerApp::build_results_list() {
     results_view = new ResultsView(results_frame);
     results_view->setObjectName(QStringLiteral("results_view"));
     results_view->setModel(results_model);
-    results_view->setAccessibleName(QStringLiteral("Results"));
-    results_view->setAccessibleDescription(QStringLiteral(
-        "Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"));
+    results_view->setAccessibleName(tr("Results"));
+    results_view->setAccessibleDescription(
+        tr("Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"));
     results_frame->layout()->addWidget(results_view);
 }
 
@@ -97,7 +97,7 @@ void VazereCleanerApp::_start_cleaning(CleaningPlan plan, bool clean_all) {
 
 void VazereCleanerApp::_cleaning_started(std::size_t index) {
     const std::size_t total = cleaning_.plan.size();
-    progress_label->setText(QStringLiteral("Cleaning %1 of %2: %3")
+    progress_label->setText(tr("Cleaning %1 of %2: %3")
                                 .arg(index + 1)
                                 .arg(total)
                                 .arg(display_text(cleaning_.plan[index].target.path())));
@@ -117,14 +117,14 @@ void VazereCleanerApp::_finish_cleaning(std::size_t done) {
     const CleaningOutcome& outcome = cleaning_.outcome;
     results_model->remove_records(outcome.dropped);
     if (done < total) {
-        log(QStringLiteral("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(total));
+        log(tr("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(total));
     }
     if (cleaning_.clean_all) {
-        status_label->setText(QStringLiteral("Removed %1 items.").arg(outcome.succeeded));
+        status_label->setText(tr("Removed %1 items.").arg(outcome.succeeded));
     } else if (total == 0) {
-        log(QStringLiteral("No items selected."));
+        log(tr("No items selected."));
     } else if (outcome.succeeded > 0) {
-        status_label->setText(QStringLiteral("Cleaned %1 items.").arg(outcome.succeeded));
+        status_label->setText(tr("Cleaned %1 items.").arg(outcome.succeeded));
     }
     cleaning_ = {};
     _post_clean();
@@ -147,10 +147,10 @@ void VazereCleanerApp::_show_cleaning(bool cleaning) {
     if (cleaning) {
         cleaning_.stop_name = stop_scan_button->accessibleName();
         cleaning_.stop_description = stop_scan_button->accessibleDescription();
-        stop_scan_button->setAccessibleName(QStringLiteral("Stop cleaning"));
+        stop_scan_button->setAccessibleName(tr("Stop cleaning"));
         stop_scan_button->setAccessibleDescription(
-            QStringLiteral("Ends the cleaning after the removal in progress (Esc)"));
-        stop_scan_button->setText(QStringLiteral("STOP"));
+            tr("Ends the cleaning after the removal in progress (Esc)"));
+        stop_scan_button->setText(tr("STOP"));
         stop_scan_button->setEnabled(true);
     } else {
         stop_scan_button->setAccessibleName(cleaning_.stop_name);
@@ -180,7 +180,7 @@ void VazereCleanerApp::_post_clean() {
     if (!results_model->residue_rows().empty()) {
         return;
     }
-    status_label->setText(EVERYTHING_CLEAN_LABEL);
+    status_label->setText(placeholder_text(EVERYTHING_CLEAN_LABEL));
     clean_selected_button->setEnabled(false);
     clean_all_button->setEnabled(false);
     create_filter_bubbles({EVERYTHING_CLEAN_LABEL});

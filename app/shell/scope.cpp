@@ -45,11 +45,11 @@ void VazereCleanerApp::select_custom_folder() {
     current_loc_type = QStringLiteral("Custom");
     _highlight_loc_btn();
     show_target();
-    log(QStringLiteral("Custom path: ") + display_text(current_scan_path));
+    log(tr("Custom path: %1").arg(display_text(current_scan_path)));
 }
 
 void VazereCleanerApp::show_target() {
-    path_display->setText(QStringLiteral("Target: ") + display_text(current_scan_path));
+    path_display->setText(tr("Target: %1").arg(display_text(current_scan_path)));
 }
 
 } // namespace vazere

@@ -46,13 +46,13 @@ void VazereCleanerApp::_update_mode_ui() {
     scan_header_frame->setProperty("look", ai ? QStringLiteral("ai") : QStringLiteral("npm"));
     restyle(scan_header_frame);
     if (ai) {
-        scan_header_title->setText(QStringLiteral("AI Tools Cleanup"));
-        scan_header_desc->setText(QStringLiteral("Identify and remove cache, logs, and configs left by AI "
-                                                 "assistants (Gemini, Claude, Cursor...)."));
+        scan_header_title->setText(tr("AI Tools Cleanup"));
+        scan_header_desc->setText(tr("Identify and remove cache, logs, and configs left by AI "
+                                     "assistants (Gemini, Claude, Cursor...)."));
     } else {
-        scan_header_title->setText(QStringLiteral("NPM Modules Cleanup"));
+        scan_header_title->setText(tr("NPM Modules Cleanup"));
         scan_header_desc->setText(
-            QStringLiteral("Free up space by removing heavy node_modules directories from web projects."));
+            tr("Free up space by removing heavy node_modules directories from web projects."));
     }
     scan_header_count->clear();
 }

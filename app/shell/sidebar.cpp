@@ -91,22 +91,20 @@ void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
 }
 
 void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
-    place_elastic(sidebar_grid, make_label(QStringLiteral("Scan Scope:"), pixel_font(12, true)), 1, 0,
-                  {20, 0, 20, 5});
+    place_elastic(sidebar_grid, make_label(tr("Scan Scope:"), pixel_font(12, true)), 1, 0, {20, 0, 20, 5});
     const auto scope_button = [&](const QString& text, const char* object_name, const QString& description,
                                   int row) {
         QPushButton* button =
-            make_button(text, object_name, QStringLiteral("Scan scope: ") + text, description, true);
+            make_button(text, object_name, tr("Scan scope: %1").arg(text), description, true);
         button->setProperty("scope", true);
         button->setFixedHeight(28);
         place_elastic(sidebar_grid, button, row, 0, {20, 3, 20, 3});
         return button;
     };
-    home_btn = scope_button(QStringLiteral("Home"), "home_btn", QStringLiteral("Scans your home folder"), 2);
-    system_btn = scope_button(QStringLiteral("Full System"), "system_btn",
-                              QStringLiteral("Scans the whole file system from /"), 3);
-    custom_folder_btn = scope_button(QStringLiteral("Custom Folder"), "custom_folder_btn",
-                                     QStringLiteral("Chooses a folder to scan (Ctrl+O)"), 4);
+    home_btn = scope_button(tr("Home"), "home_btn", tr("Scans your home folder"), 2);
+    system_btn = scope_button(tr("Full System"), "system_btn", tr("Scans the whole file system from /"), 3);
+    custom_folder_btn =
+        scope_button(tr("Custom Folder"), "custom_folder_btn", tr("Chooses a folder to scan (Ctrl+O)"), 4);
     connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
     connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
     // Queued: the dialog waits for a person, and the press (a screen reader's above all) returns
@@ -120,14 +118,13 @@ void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
 }
 
 void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
-    place_elastic(sidebar_grid, make_label(QStringLiteral("Scan Mode:"), pixel_font(12, true)), 5, 0,
-                  {20, 14, 20, 4});
+    place_elastic(sidebar_grid, make_label(tr("Scan Mode:"), pixel_font(12, true)), 5, 0, {20, 14, 20, 4});
     scan_mode_var = QStringLiteral("ai");
     auto* group = new QButtonGroup(this);
     const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QLatin1String(object_name));
-        radio->setAccessibleName(QStringLiteral("Scan mode: ") + text);
+        radio->setAccessibleName(tr("Scan mode: %1").arg(text));
         radio->setProperty("focus_radius", 11); // the ring rounds the indicator at its left end
         radio->setFont(pixel_font(12));
         radio->setCursor(Qt::PointingHandCursor);
@@ -147,8 +144,8 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
         });
         return radio;
     };
-    ai_radio = mode_button(QStringLiteral("AI Tools"), "ai_radio", QStringLiteral("ai"));
-    npm_radio = mode_button(QStringLiteral("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    ai_radio = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
+    npm_radio = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
     place_elastic(sidebar_grid, ai_radio, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
     place_elastic(sidebar_grid, npm_radio, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
 }
@@ -162,12 +159,11 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     // START SCAN and STOP share one cell; one of them is shown at a time.
     auto* scan_cell = new QWidget;
     auto* scan_stack = tight_layout<QVBoxLayout>(scan_cell);
-    run_scan_button =
-        make_button(QStringLiteral("START SCAN"), "run_scan_button", QStringLiteral("Start scan"),
-                    QStringLiteral("Scans the chosen scope in the chosen mode (F5)"));
+    run_scan_button = make_button(tr("START SCAN"), "run_scan_button", tr("Start scan"),
+                                  tr("Scans the chosen scope in the chosen mode (F5)"));
     // Its text turns into a spinner while it shows; its name stays.
-    stop_scan_button = make_button(QStringLiteral("STOP"), "stop_scan_button", QStringLiteral("Stop scan"),
-                                   QStringLiteral("Stops the running scan (Esc)"));
+    stop_scan_button =
+        make_button(tr("STOP"), "stop_scan_button", tr("Stop scan"), tr("Stops the running scan (Esc)"));
     for (QPushButton* button : {run_scan_button, stop_scan_button}) {
         button->setProperty("focus_radius", 18);
         button->setFixedHeight(130);
@@ -177,17 +173,16 @@ void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
     stop_scan_button->hide();
     place_elastic(grid, scan_cell, 0, 0, {0, 0, 0, 15});
 
-    clean_selected_button = make_button(
-        QStringLiteral("Clean Selected"), "clean_selected_button", QStringLiteral("Clean Selected"),
-        QStringLiteral("Removes the checked folders and entries from disk at once"));
+    clean_selected_button = make_button(tr("Clean Selected"), "clean_selected_button", tr("Clean Selected"),
+                                        tr("Removes the checked folders and entries from disk at once"));
     clean_selected_button->setFixedHeight(38);
     clean_selected_button->setFont(pixel_font(QApplication::font().pixelSize(), true));
     clean_selected_button->setEnabled(false);
     place_elastic(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
 
-    clean_all_button = make_button(
-        QStringLiteral("Clean All (Visible)"), "clean_all_button", QStringLiteral("Clean All (Visible)"),
-        QStringLiteral("Removes every folder the selected filter shows, checked or not, from disk at once"));
+    clean_all_button =
+        make_button(tr("Clean All (Visible)"), "clean_all_button", tr("Clean All (Visible)"),
+                    tr("Removes every folder the selected filter shows, checked or not, from disk at once"));
     clean_all_button->setFixedHeight(30);
     clean_all_button->setEnabled(false);
     place_elastic(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
@@ -200,7 +195,7 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
     // the menu as the choice it shows and takes its label from a sibling label whose buddy it is.
     auto* control = new QWidget;
     auto* stack = tight_layout<QVBoxLayout>(control);
-    QLabel* label = make_label(QStringLiteral("Appearance:"), pixel_font(10));
+    QLabel* label = make_label(tr("Appearance:"), pixel_font(10));
     stack->addWidget(label);
     stack->addSpacing(2);
     app_menu = new DropDownMenu;
@@ -211,13 +206,15 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
     app_menu->setCursor(Qt::PointingHandCursor);
     // The standard delegate draws the list's items by the style sheet, unlike the menu-like default.
     app_menu->setItemDelegate(new QStyledItemDelegate(app_menu));
-    for (const AppearanceMode mode : {AppearanceMode::Dark, AppearanceMode::Light, AppearanceMode::System}) {
-        app_menu->addItem(appearance_mode_name(mode));
-    }
-    app_menu->setCurrentText(appearance_mode_name(Appearance::instance().mode()));
-    connect(app_menu, &QComboBox::textActivated, this, [](const QString& name) {
-        if (const auto mode = appearance_mode_from_name(name)) {
-            Appearance::instance().set_mode(*mode);
+    // The item's data names the mode, so that a translated label still chooses it.
+    app_menu->addItem(tr("Dark"), static_cast<int>(AppearanceMode::Dark));
+    app_menu->addItem(tr("Light"), static_cast<int>(AppearanceMode::Light));
+    app_menu->addItem(tr("System"), static_cast<int>(AppearanceMode::System));
+    app_menu->setCurrentIndex(app_menu->findData(static_cast<int>(Appearance::instance().mode())));
+    connect(app_menu, &QComboBox::textActivated, this, [this](const QString& shown) {
+        const int index = app_menu->findText(shown);
+        if (index >= 0) {
+            Appearance::instance().set_mode(static_cast<AppearanceMode>(app_menu->itemData(index).toInt()));
         }
     });
     stack->addWidget(app_menu);
@@ -226,9 +223,9 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
 
 void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
     show_logs_var = false;
-    logs_switch = new ToggleSwitch(QStringLiteral("Show Activity Logs"));
+    logs_switch = new ToggleSwitch(tr("Show Activity Logs"));
     logs_switch->setObjectName(QStringLiteral("logs_switch"));
-    logs_switch->setAccessibleDescription(QStringLiteral("Shows the activity log below the results"));
+    logs_switch->setAccessibleDescription(tr("Shows the activity log below the results"));
     logs_switch->setFont(pixel_font(10));
     logs_switch->setChecked(show_logs_var);
     connect(logs_switch, &ToggleSwitch::toggled, this, [this](bool on) {

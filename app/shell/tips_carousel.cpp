@@ -50,10 +50,9 @@ QPushButton* make_arrow(const QString& text, const char* object_name, const QStr
 
 // What a screen reader says of a dot, instead of "black circle".
 QString dot_name(std::size_t index, std::size_t count, bool current) {
-    return QStringLiteral("Tip %1 of %2%3")
-        .arg(index + 1)
-        .arg(count)
-        .arg(current ? QStringLiteral(", shown") : QString());
+    const QString text =
+        current ? VazereCleanerApp::tr("Tip %1 of %2, shown") : VazereCleanerApp::tr("Tip %1 of %2");
+    return text.arg(index + 1).arg(count);
 }
 
 } // namespace
@@ -66,7 +65,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     grid->setColumnStretch(1, 1);
 
     const InfoState& card = info_states.front();
-    info_previous = make_arrow(QStringLiteral("❮"), "info_previous", QStringLiteral("Previous tip"));
+    info_previous = make_arrow(QStringLiteral("❮"), "info_previous", tr("Previous tip"));
     connect(info_previous, &QPushButton::clicked, this, [this] { navigate_slider(-1); });
     place(grid, info_previous, 0, 0, {8, 0, 0, 0}, Qt::AlignCenter, 2, 1);
 
@@ -81,7 +80,7 @@ void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
     info_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(grid, info_text, 1, 1, {8, 2, 0, 4}, Qt::AlignLeft);
 
-    info_next = make_arrow(QStringLiteral("❯"), "info_next", QStringLiteral("Next tip"));
+    info_next = make_arrow(QStringLiteral("❯"), "info_next", tr("Next tip"));
     connect(info_next, &QPushButton::clicked, this, [this] { navigate_slider(1); });
     place(grid, info_next, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
 

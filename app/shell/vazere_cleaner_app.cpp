@@ -61,19 +61,16 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
       current_scan_path(home_directory().value_or("/")), current_loc_type(QStringLiteral("Home")),
       logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),
       info_states{
-          {QStringLiteral("Delete Consequences"),
-           QStringLiteral(
-               "You will free up space, but might lose local chat histories and plugin configurations.")},
-          {QStringLiteral("Usage Tips"),
-           QStringLiteral("Scan weekly to keep your system optimized. Use 'Custom "
-                          "Folder' for specific project cleanups.")},
-          {QStringLiteral("Pro Optimization"),
-           QStringLiteral("For a full cleanup, close your IDE (Cursor, VSCode) "
-                          "before cleaning temporary files.")},
+          {tr("Delete Consequences"),
+           tr("You will free up space, but might lose local chat histories and plugin configurations.")},
+          {tr("Usage Tips"), tr("Scan weekly to keep your system optimized. Use 'Custom "
+                                "Folder' for specific project cleanups.")},
+          {tr("Pro Optimization"), tr("For a full cleanup, close your IDE (Cursor, VSCode) "
+                                      "before cleaning temporary files.")},
       } {
     install_accessible_interfaces(); // before the first widget
     setObjectName(QStringLiteral("VazereCleanerApp"));
-    setWindowTitle(QStringLiteral("Vazere Cleaner - AI Residue Removal"));
+    setWindowTitle(tr("Vazere Cleaner - AI Residue Removal"));
     resize(1100, 720);
 
     keep_toolkit_settings_off_disk();

@@ -44,9 +44,16 @@ struct InfoState {
 };
 
 // Labels of the single bubble that names the state of an empty list; clicking one does nothing.
-inline const QString SCANNING_LABEL = QStringLiteral("Scanning...");
-inline const QString NO_RESULTS_LABEL = QStringLiteral("No results");
-inline const QString EVERYTHING_CLEAN_LABEL = QStringLiteral("Everything clean! ✨");
+// They identify the state in English; placeholder_text() gives the words shown.
+inline const QString SCANNING_LABEL =
+    QStringLiteral(QT_TRANSLATE_NOOP("vazere::VazereCleanerApp", "Scanning..."));
+inline const QString NO_RESULTS_LABEL =
+    QStringLiteral(QT_TRANSLATE_NOOP("vazere::VazereCleanerApp", "No results"));
+inline const QString EVERYTHING_CLEAN_LABEL =
+    QStringLiteral(QT_TRANSLATE_NOOP("vazere::VazereCleanerApp", "Everything clean! ✨"));
+
+// One of the labels above in the user's language.
+QString placeholder_text(const QString& label);
 
 // The directory "assets" beside the executable when it exists (a build tree), else the data
 // directory's at its install place relative to the executable (an installed tree, wherever its

@@ -1,0 +1,100 @@
+// The committed translation template holds the window's texts and is what its sources give today.
+
+#include "fixture_tree.h"
+#include "translation_support.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace vazere::test;
+
+class TestTranslationTemplate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void holds_the_windows_texts_data();
+    void holds_the_windows_texts();
+    void committed_template_is_up_to_date();
+    void holds_no_translation();
+
+private:
+    TempDir dir_;
+    QString extracted_;
+};
+
+void TestTranslationTemplate::init() {
+    if (!QFileInfo(lupdate_program()).isExecutable()) {
+        QSKIP("lupdate is not installed (Debian's qt6-l10n-tools; scripts/install-deps installs it)");
+    }
+    extracted_ = QString::fromStdString(dir_ / "extracted.ts");
+    if (!QFileInfo::exists(extracted_)) {
+        QString output;
+        QVERIFY2(extract_template(extracted_, &output), qPrintable(output));
+    }
+}
+
+void TestTranslationTemplate::holds_the_windows_texts_data() {
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    const QString window = QStringLiteral("vazere::VazereCleanerApp");
+    QTest::addRow("scan button") << window << QStringLiteral("START SCAN");
+    QTest::addRow("stop button") << window << QStringLiteral("STOP");
+    QTest::addRow("clean selected") << window << QStringLiteral("Clean Selected");
+    QTest::addRow("clean all") << window << QStringLiteral("Clean All (Visible)");
+    QTest::addRow("logs switch") << window << QStringLiteral("Show Activity Logs");
+    QTest::addRow("status") << window << QStringLiteral("Ready to scan");
+    QTest::addRow("log line") << window << QStringLiteral("Scan complete. Nothing found.");
+    QTest::addRow("log line with counts") << window << QStringLiteral("Scan complete. %1 items found (%2).");
+    QTest::addRow("placeholder bubble") << window << QStringLiteral("Everything clean! ✨");
+    QTest::addRow("tooltip of a button") << window << QStringLiteral("Stops the running scan (Esc)");
+    QTest::addRow("accessible name") << window << QStringLiteral("Scan scope: %1");
+    QTest::addRow("appearance menu item") << window << QStringLiteral("Light");
+    QTest::addRow("tip") << window << QStringLiteral("Usage Tips");
+    QTest::addRow("notification") << QStringLiteral("vazere::JobNotifier") << QStringLiteral("Scan finished");
+    QTest::addRow("context menu") << QStringLiteral("vazere::ResultsView") << QStringLiteral("Open Folder");
+    QTest::addRow("tooltip sentence")
+        << QStringLiteral("vazere::FindDescription")
+        << QStringLiteral("\nBelongs to installed software: removing it can break that software.");
+    QTest::addRow("tooltip count") << QStringLiteral("vazere::FindDescription") << QStringLiteral("%1 files");
+    QTest::addRow("accessible action")
+        << QStringLiteral("vazere::ResultsAccessible") << QStringLiteral("Copy %1 to the clipboard");
+    QTest::addRow("entry") << QStringLiteral("vazere::ResultsModel") << QStringLiteral("Folder %1");
+}
+
+void TestTranslationTemplate::holds_the_windows_texts() {
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    const auto extracted = ts_messages(extracted_);
+    QVERIFY2(extracted.contains({context, source}), qPrintable(source));
+    QVERIFY2(ts_messages(QStringLiteral(VAZERE_TEMPLATE)).contains({context, source}), qPrintable(source));
+}
+
+// Fails when a text was added or changed without `--target update_translations`.
+void TestTranslationTemplate::committed_template_is_up_to_date() {
+    const auto extracted = ts_messages(extracted_);
+    const auto committed = ts_messages(QStringLiteral(VAZERE_TEMPLATE));
+    QVERIFY(extracted.size() > 50);
+    for (const auto& [context, source] : extracted) {
+        QVERIFY2(committed.contains({context, source}),
+                 qPrintable(context + QStringLiteral(": missing ") + source));
+    }
+    for (const auto& [context, source] : committed) {
+        QVERIFY2(extracted.contains({context, source}),
+                 qPrintable(context + QStringLiteral(": no longer in the sources: ") + source));
+    }
+}
+
+// The template is the English source only: every translation is empty and unfinished.
+void TestTranslationTemplate::holds_no_translation() {
+    QFile file(QStringLiteral(VAZERE_TEMPLATE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype messages = text.count(QStringLiteral("<message>"));
+    QVERIFY(messages > 50);
+    QCOMPARE(text.count(QStringLiteral("<translation type=\"unfinished\"></translation>")), messages);
+    QVERIFY(!text.contains(QStringLiteral("<location")));
+}
+
+QTEST_GUILESS_MAIN(TestTranslationTemplate)
+#include "test_translation_template.moc"

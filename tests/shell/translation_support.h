@@ -1,0 +1,64 @@
+#pragma once
+
+// Runs Qt's translation tools on the window's sources, for the translation tests.
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QString>
+#include <QXmlStreamReader>
+#include <utility>
+
+namespace vazere::test {
+
+// Where lupdate and lrelease are; empty when the build found no Qt LinguistTools.
+inline QString lupdate_program() {
+    return QStringLiteral(VAZERE_LUPDATE);
+}
+inline QString lrelease_program() {
+    return QStringLiteral(VAZERE_LRELEASE);
+}
+
+// Runs `program` with `arguments`; its output, or why it failed, in `output`.
+inline bool run_tool(const QString& program, const QStringList& arguments, QString* output) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                    process.exitCode() == 0;
+    *output = QString::fromLocal8Bit(process.readAll());
+    return ok;
+}
+
+// The template that the build's update_translations target writes, made from the window's sources
+// with the same options, into `ts_file`.
+inline bool extract_template(const QString& ts_file, QString* output) {
+    return run_tool(lupdate_program(),
+                    {QStringLiteral("-locations"), QStringLiteral("none"), QStringLiteral("-no-obsolete"),
+                     QStringLiteral(VAZERE_APP_SOURCES), QStringLiteral("-ts"), ts_file},
+                    output);
+}
+
+// Each message of a .ts file as its context and source text, unescaped.
+inline QSet<std::pair<QString, QString>> ts_messages(const QString& ts_file) {
+    QSet<std::pair<QString, QString>> messages;
+    QFile file(ts_file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return messages;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            messages.insert({context, xml.readElementText()});
+        }
+    }
+    return messages;
+}
+
+} // namespace vazere::test
