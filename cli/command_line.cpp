@@ -197,9 +197,11 @@ scan    Lists every match below PATH (default: the home directory), one per line
           --json       one JSON object per line instead, with the keys category,
                        size_bytes, size_text, freed_bytes (what removing it frees
                        on disk), files, dirs, newest_mtime (ISO 8601 UTC, null
-                       when empty), in_git_work_tree (path or null), in_home,
-                       installed_software, mounts_inside (other file systems
-                       mounted inside, whose files removing it does not free),
+                       when empty), in_git_work_tree (path or null),
+                       git_tracked_files (files inside that its index
+                       tracks), in_home, installed_software, mounts_inside
+                       (other file systems mounted inside, whose files
+                       removing it does not free),
                        complete (false when something inside could not be
                        read), path (escaped) and path_b64 (the path's bytes in
                        base64)

@@ -1,5 +1,6 @@
 #include "find_place.h"
 
+#include "git_index.h"
 #include "path_resolver.h"
 #include "unique_fd.h"
 
@@ -94,7 +95,16 @@ void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
                 ::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         }
     }
-    facts.git_work_tree = directory ? work_tree_of(directory.get()) : std::nullopt;
+    const long tree = directory ? work_tree_of(directory.get()) : -1;
+    facts.git_work_tree.reset();
+    facts.git_tracked_files = 0;
+    if (tree >= 0) {
+        const auto index = static_cast<std::size_t>(tree);
+        facts.git_work_tree = work_trees_[index];
+        const auto slash = path.rfind('/');
+        facts.git_tracked_files = tracked_inside(
+            index, directory.get(), slash == std::string_view::npos ? path : path.substr(slash + 1));
+    }
     // By identity, so that a home reached through a link or by an unnormalised path still counts.
     struct stat status {};
     facts.in_home = directory && home_identity_ && ::fstat(directory.get(), &status) == 0 &&
@@ -105,7 +115,7 @@ void PlaceFinder::locate(std::string_view path, FindFacts& facts) {
                                parent.starts_with("/usr/");
 }
 
-std::optional<std::string> PlaceFinder::work_tree_of(int directory_fd) {
+long PlaceFinder::work_tree_of(int directory_fd) {
     // Up through ".." from descriptors, so that each step costs the same at any depth and goes
     // through the real directories above, whatever the find's path says.
     UniqueFd current(::openat(directory_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -128,6 +138,7 @@ std::optional<std::string> PlaceFinder::work_tree_of(int directory_fd) {
                 break;
             }
             work_trees_.push_back(std::move(tree));
+            tracked_.emplace_back();
             found = static_cast<long>(work_trees_.size() - 1);
             break;
         }
@@ -142,8 +153,32 @@ std::optional<std::string> PlaceFinder::work_tree_of(int directory_fd) {
     for (const auto& key : unknown) {
         known_.emplace(key, found);
     }
-    return found < 0 ? std::nullopt
-                     : std::optional<std::string>(work_trees_[static_cast<std::size_t>(found)]);
+    return found;
+}
+
+std::uint64_t PlaceFinder::tracked_inside(std::size_t tree, int directory_fd, std::string_view name) {
+    const std::string& root = work_trees_[tree];
+    auto& tracked = tracked_[tree];
+    if (!tracked) {
+        const UniqueFd root_fd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        tracked = root_fd ? read_git_index(root_fd.get()) : std::vector<std::string>();
+    }
+    if (tracked->empty() || name.empty() || name == "." || name == "..") {
+        return 0;
+    }
+    // The index names paths from the work tree's real path, which is where the walk up started from.
+    const std::string parent = real_path_of(directory_fd);
+    std::string relative;
+    if (parent == root) {
+        relative = name;
+    } else if (root == "/" && parent.starts_with('/')) {
+        relative = parent.substr(1) + "/" + std::string(name);
+    } else if (parent.starts_with(root) && parent.size() > root.size() && parent[root.size()] == '/') {
+        relative = parent.substr(root.size() + 1) + "/" + std::string(name);
+    } else {
+        return 0;
+    }
+    return count_tracked_inside(*tracked, relative);
 }
 
 } // namespace vazere

@@ -111,6 +111,12 @@ QString find_description(std::string_view category, std::string_view size_text, 
                     "vazere::FindDescription",
                     "\nInside the Git work tree %1: it may hold settings shared with the project.")
                     .arg(short_path(*facts.git_work_tree, home));
+        if (facts.git_tracked_files != 0) {
+            text +=
+                QStringLiteral(" %1 files here are tracked by Git: removing them changes the project.")
+                    .arg(
+                        QLocale(QLocale::English).toString(static_cast<qulonglong>(facts.git_tracked_files)));
+        }
     }
     if (facts.in_home && category != "Node Modules") {
         text += QCoreApplication::translate(

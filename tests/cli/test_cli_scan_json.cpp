@@ -1,6 +1,7 @@
 // `vazere scan --json`, `--sort size`, `--older-than` and `--min-size`, run as a program.
 
 #include "fixture_tree.h"
+#include "git_fixture.h"
 #include "vazere_process.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QtTest>
 #include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void sort_and_filters_data();
     void sort_and_filters();
     void older_than_leaves_out_what_could_not_be_read();
+    void counts_what_git_tracks();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -102,8 +105,8 @@ void TestCliScanJson::one_object_per_find() {
     QCOMPARE(objects.size(), std::size_t{3});
 
     const QStringList keys = strings({"category", "size_bytes", "size_text", "freed_bytes", "files", "dirs",
-                                      "newest_mtime", "in_git_work_tree", "in_home", "installed_software",
-                                      "mounts_inside", "complete", "path", "path_b64"});
+                                      "newest_mtime", "in_git_work_tree", "git_tracked_files", "in_home",
+                                      "installed_software", "mounts_inside", "complete", "path", "path_b64"});
     for (const QJsonObject& object : objects) {
         QStringList present = object.keys();
         present.sort();
@@ -128,6 +131,7 @@ void TestCliScanJson::one_object_per_find() {
     const QDateTime old = QDateTime::fromSecsSinceEpoch(now_ - 400 * DAY, Qt::UTC);
     QCOMPARE(gemini.value(QLatin1String("newest_mtime")).toString(), old.toString(Qt::ISODate));
     QVERIFY(gemini.value(QLatin1String("in_git_work_tree")).isNull());
+    QCOMPARE(gemini.value(QLatin1String("git_tracked_files")), QJsonValue(0));
     QCOMPARE(gemini.value(QLatin1String("in_home")).toBool(), true);
     QCOMPARE(gemini.value(QLatin1String("installed_software")).toBool(), false);
     QCOMPARE(gemini.value(QLatin1String("mounts_inside")).toInteger(), 0);
@@ -139,6 +143,8 @@ void TestCliScanJson::one_object_per_find() {
              QString::fromStdString(home_ + "/proj/b\\xff\\nd/node_modules"));
     QCOMPARE(odd.value(QLatin1String("in_git_work_tree")).toString(),
              QString::fromStdString(home_ + "/proj"));
+    // A work tree without an index tracks nothing.
+    QCOMPARE(odd.value(QLatin1String("git_tracked_files")), QJsonValue(0));
     QCOMPARE(odd.value(QLatin1String("in_home")).toBool(), false);
     QCOMPARE(odd.value(QLatin1String("installed_software")).toBool(), false);
 
@@ -209,6 +215,26 @@ void TestCliScanJson::older_than_leaves_out_what_could_not_be_read() {
     QCOMPARE(old.out, std::string());
     QCOMPARE(old.err, std::string("No residues found.\n"));
     QCOMPARE(old.exit_code, 0);
+}
+
+// A project's committed rules counted from its index; what it ignores is not.
+void TestCliScanJson::counts_what_git_tracks() {
+    const std::string work = dir_->path() + "/work";
+    make_dirs(work);
+    run_shell(work,
+              QStringLiteral("git init -q app\n"
+                             "mkdir -p app/.cursor/rules app/.claude\n"
+                             "touch app/.cursor/rules/a.mdc app/.cursor/rules/b.mdc app/.claude/local.json\n"
+                             "echo .claude/ > app/.gitignore\n"
+                             "git -C app add -A\n"));
+    const ProcessResult result = run_vazere({"scan", work, "--json"});
+    QCOMPARE(result.exit_code, 0);
+    std::map<std::string, QJsonValue> tracked;
+    for (const QJsonObject& object : parse_lines(result.out)) {
+        tracked[path_of(object).substr(work.size() + 1)] = object.value(QLatin1String("git_tracked_files"));
+    }
+    QCOMPARE(tracked, (std::map<std::string, QJsonValue>{{"app/.claude", QJsonValue(0)},
+                                                         {"app/.cursor", QJsonValue(2)}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliScanJson)

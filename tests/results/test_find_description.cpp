@@ -109,6 +109,24 @@ void TestFindDescription::sentences_data() {
            "it may hold settings shared with the project.\nBelongs to installed software: removing it can "
            "break that software.";
 
+    FindFacts tracked = git;
+    tracked.git_tracked_files = 2401;
+    QTest::addRow("files tracked by Git")
+        << "IDE Agents"
+        << "4.0 KB" << qulonglong{4096} << tracked
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/work/acme/ora-hash: it may hold settings shared with the project. 2,401 files here are tracked "
+           "by Git: removing them changes the project.";
+    FindFacts tracked_installed = installed;
+    tracked_installed.git_tracked_files = 3;
+    QTest::addRow("files tracked by Git, then installed software")
+        << "Node Modules"
+        << "4.0 KB" << qulonglong{4096} << tracked_installed
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/.vscode/ext: it may hold settings shared with the project. 3 files here are tracked by Git: "
+           "removing them changes the project.\nBelongs to installed software: removing it can break that "
+           "software.";
+
     FindFacts link;
     link.files = 1;
     link.newest_mtime = NOW - 30;
