@@ -112,10 +112,14 @@ QString find_description(std::string_view category, std::string_view size_text, 
                     "\nInside the Git work tree %1: it may hold settings shared with the project.")
                     .arg(short_path(*facts.git_work_tree, home));
         if (facts.git_tracked_files != 0) {
-            text +=
-                QStringLiteral(" %1 files here are tracked by Git: removing them changes the project.")
-                    .arg(
-                        QLocale(QLocale::English).toString(static_cast<qulonglong>(facts.git_tracked_files)));
+            text += QLatin1Char(' ') +
+                    count_text(
+                        facts.git_tracked_files,
+                        QT_TRANSLATE_NOOP("vazere::FindDescription",
+                                          "%1 file here is tracked by Git: removing it changes the project."),
+                        QT_TRANSLATE_NOOP("vazere::FindDescription",
+                                          "%1 files here are tracked by Git: removing them changes the "
+                                          "project."));
         }
     }
     if (facts.in_home && category != "Node Modules") {

@@ -110,6 +110,14 @@ A tool&apos;s settings folder in your home: removing it can sign you out of the 
 Belongs to installed software: removing it can break that software.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 file here is tracked by Git: removing it changes the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files here are tracked by Git: removing them changes the project.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::JobNotifier</name>

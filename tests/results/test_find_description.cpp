@@ -117,6 +117,14 @@ void TestFindDescription::sentences_data() {
         << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
            "~/work/acme/ora-hash: it may hold settings shared with the project. 2,401 files here are tracked "
            "by Git: removing them changes the project.";
+    FindFacts one_tracked = git;
+    one_tracked.git_tracked_files = 1;
+    QTest::addRow("one file tracked by Git")
+        << "Claude"
+        << "4.0 KB" << qulonglong{4096} << one_tracked
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/work/acme/ora-hash: it may hold settings shared with the project. 1 file here is tracked by "
+           "Git: removing it changes the project.";
     FindFacts tracked_installed = installed;
     tracked_installed.git_tracked_files = 3;
     QTest::addRow("files tracked by Git, then installed software")
