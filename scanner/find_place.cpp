@@ -39,24 +39,6 @@ bool holds_git(int dir_fd) {
     return ::fstatat(dir_fd, ".git", &status, 0) == 0 && (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
 }
 
-// The path the kernel knows an open directory by; empty where it cannot tell.
-std::string real_path_of(int fd) {
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    std::string path(4096, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) < path.size()) {
-            path.resize(static_cast<std::size_t>(length));
-            // A directory removed meanwhile is named "... (deleted)": no path at all.
-            return path.starts_with('/') ? path : std::string();
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 } // namespace
 
 std::string_view parent_of(std::string_view path) {

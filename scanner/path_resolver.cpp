@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <string_view>
+#include <unistd.h>
 
 namespace vazere {
 
@@ -68,6 +69,23 @@ ResolvedPath resolve_path(const std::string& path) {
     }
     resolved.parent = std::move(current);
     return resolved;
+}
+
+std::string real_path_of(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string path(4096, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(link.c_str(), path.data(), path.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            // What is not reached from the root (another mount namespace, say) has no usable path.
+            return path.starts_with('/') ? path : std::string();
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 } // namespace vazere

@@ -21,4 +21,8 @@ struct ResolvedPath {
 // followed), in pieces below PATH_MAX.
 ResolvedPath resolve_path(const std::string& path);
 
+// The path the kernel knows the open directory `fd` by (through /proc), whatever it was reached
+// through; empty where it cannot tell.
+std::string real_path_of(int fd);
+
 } // namespace vazere

@@ -1,5 +1,7 @@
 #include "tree_measurer.h"
 
+#include "path_resolver.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -97,12 +99,9 @@ void TreeMeasurer::note_other_file_system(int fd, bool mount_root) {
     ++facts_.mounts_inside;
     if (!facts_.first_mount) {
         // Rare enough to ask the kernel for the name; the walk keeps no path while measuring.
-        std::string link = "/proc/self/fd/" + std::to_string(fd);
-        std::string target(4096, '\0');
-        const ssize_t length = ::readlink(link.c_str(), target.data(), target.size());
-        if (length > 0) {
-            target.resize(static_cast<std::size_t>(length));
-            facts_.first_mount = std::move(target);
+        std::string path = real_path_of(fd);
+        if (!path.empty()) {
+            facts_.first_mount = std::move(path);
         }
     }
 }

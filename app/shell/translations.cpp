@@ -1,8 +1,8 @@
 #include "translations.h"
 
+#include "vazere_cleaner_app.h"
+
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,17 +10,7 @@
 namespace vazere {
 
 QString find_translations_dir() {
-    const QString program_dir = QCoreApplication::applicationDirPath();
-    const QString beside_program = program_dir + QStringLiteral("/translations");
-    if (QFileInfo(beside_program).isDir()) {
-        return beside_program;
-    }
-    const QString in_tree =
-        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/translations"));
-    if (QFileInfo(in_tree).isDir()) {
-        return in_tree;
-    }
-    return QStringLiteral(VAZERE_DATA_DIR "/translations");
+    return find_data_dir(QStringLiteral("translations"));
 }
 
 bool install_translations(const QString& dir) {

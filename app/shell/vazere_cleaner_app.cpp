@@ -18,20 +18,20 @@
 
 namespace vazere {
 
-QString find_assets_dir() {
+QString find_data_dir(const QString& name) {
     const QString program_dir = QCoreApplication::applicationDirPath();
-    const QString beside_program = program_dir + QStringLiteral("/assets");
+    const QString beside_program = program_dir + QLatin1Char('/') + name;
     if (QFileInfo(beside_program).isDir()) {
         return beside_program;
     }
     // An installed tree moved or packaged under another prefix than the one it was built for
     // keeps its data directory at the same place relative to the program.
     const QString in_tree =
-        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/assets"));
+        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/") + name);
     if (QFileInfo(in_tree).isDir()) {
         return in_tree;
     }
-    return QStringLiteral(VAZERE_DATA_DIR "/assets");
+    return QStringLiteral(VAZERE_DATA_DIR "/") + name;
 }
 
 std::optional<QPixmap> load_logo(const QString& file) {
