@@ -1,6 +1,7 @@
 #include "appearance.h"
 #include "translations.h"
 #include "vazere_cleaner_app.h"
+#include "worker_thread.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -88,14 +89,20 @@ int main(int argc, char** argv) {
     vazere::install_translations(vazere::find_translations_dir());
     vazere::Appearance::instance(); // dark from before the first widget
     const QString assets_dir = vazere::find_assets_dir();
-    vazere::VazereCleanerApp window(assets_dir);
-    qCInfo(startup_log).noquote() << "assets" << assets_dir
-                                  << (window.logo_image ? "logo loaded" : "no logo");
-    window.show();
-    const int status = QApplication::exec();
-
-    // A scan worker may still be walking; end here, before any destructor could race it.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(status);
+    int status = EXIT_SUCCESS;
+    {
+        vazere::VazereCleanerApp window(assets_dir);
+        qCInfo(startup_log).noquote()
+            << "assets" << assets_dir << (window.has_logo() ? "logo loaded" : "no logo");
+        window.show();
+        status = QApplication::exec();
+    } // stops the workers and waits for them
+    if (vazere::WorkerThread::any_let_go()) {
+        // A worker stuck in the file system still runs: end without the static destructors it
+        // could race.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    return status;
 }

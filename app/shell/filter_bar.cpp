@@ -1,4 +1,4 @@
-// The filter bar: "Filters:", the bubbles, and the bulk check buttons "☐ None" and "☑ All".
+#include "filter_bar.h"
 
 #include "accessibility.h"
 #include "emoji_text.h"
@@ -7,7 +7,6 @@
 #include "grid_cell.h"
 #include "results_model.h"
 #include "style.h"
-#include "vazere_cleaner_app.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -15,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <algorithm>
@@ -75,13 +75,12 @@ bool is_placeholder(const QString& label) {
 } // namespace
 
 QString placeholder_text(const QString& label) {
-    return QCoreApplication::translate("vazere::VazereCleanerApp", label.toUtf8().constData());
+    return QCoreApplication::translate("vazere::FilterBar", label.toUtf8().constData());
 }
 
-void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
-    auto* bar = new QWidget;
-    bar->setObjectName(QStringLiteral("filter_bar"));
-    auto* row = tight_layout<QHBoxLayout>(bar);
+FilterBar::FilterBar(QWidget* parent) : QWidget(parent), active_filter_(ALL_FILTER) {
+    setObjectName(QStringLiteral("filter_bar"));
+    auto* row = tight_layout<QHBoxLayout>(this);
 
     // The label and the bulk buttons keep to the first line of bubbles when the bubbles wrap.
     auto* title = new QLabel(tr("Filters:"));
@@ -91,38 +90,41 @@ void VazereCleanerApp::build_filter_bar(QGridLayout* main_grid) {
     row->addWidget(title, 0, Qt::AlignTop);
 
     // Bubbles that do not fit the bar's width go on to a next line rather than over each other.
-    bubbles_container = new QWidget;
-    bubbles_container->setObjectName(QStringLiteral("bubbles_container"));
-    auto* bubbles = new FlowLayout(bubbles_container, BUBBLES_LEAST_WIDTH, 10, 6);
+    bubbles_ = new QWidget;
+    bubbles_->setObjectName(QStringLiteral("bubbles_container"));
+    auto* bubbles = new FlowLayout(bubbles_, BUBBLES_LEAST_WIDTH, 10, 6);
     bubbles->setContentsMargins(5, 0, 5, 0); // each bubble has 5 on both sides
-    row->addWidget(bubbles_container, 1);
+    row->addWidget(bubbles_, 1);
 
-    // The two buttons act on rows; the results list connects them.
-    check_none_button = make_bulk_button(tr("☐ None"), "check_none_button", 68, tr("Uncheck all shown rows"),
-                                         QStringLiteral("Ctrl+Shift+A"));
-    check_all_button = make_bulk_button(tr("☑ All"), "check_all_button", 62, tr("Check all shown rows"),
-                                        QStringLiteral("Ctrl+A"));
+    check_none_ = make_bulk_button(tr("☐ None"), "check_none_button", 68, tr("Uncheck all shown rows"),
+                                   QStringLiteral("Ctrl+Shift+A"));
+    check_all_ = make_bulk_button(tr("☑ All"), "check_all_button", 62, tr("Check all shown rows"),
+                                  QStringLiteral("Ctrl+A"));
+    connect(check_none_, &QPushButton::clicked, this, &FilterBar::check_none_requested);
+    connect(check_all_, &QPushButton::clicked, this, &FilterBar::check_all_requested);
+    auto* check_all_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    connect(check_all_key, &QShortcut::activated, check_all_, &QPushButton::click);
+    auto* check_none_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), this);
+    connect(check_none_key, &QShortcut::activated, check_none_, &QPushButton::click);
     auto* bulk = new QWidget;
     auto* bulk_row = tight_layout<QHBoxLayout>(bulk);
     bulk_row->setContentsMargins(2, (BUBBLE_HEIGHT - BULK_HEIGHT) / 2, 2, 0);
-    bulk_row->addWidget(check_none_button);
+    bulk_row->addWidget(check_none_);
     bulk_row->addSpacing(8);
-    bulk_row->addWidget(check_all_button);
+    bulk_row->addWidget(check_all_);
     row->addWidget(bulk, 0, Qt::AlignTop);
-
-    place(main_grid, bar, 1, 0, {10, 10, 10, 0});
 }
 
-void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categories) {
-    for (const auto& [label, bubble] : filter_buttons) {
+void FilterBar::show_bubbles(const std::vector<QString>& categories) {
+    for (const auto& [label, bubble] : bubble_buttons_) {
         // Out of the bar at once; destroyed later, in case a bubble's own click got here.
         bubble->hide();
         bubble->setParent(nullptr);
         bubble->deleteLater();
     }
-    filter_buttons.clear();
+    bubble_buttons_.clear();
 
-    auto* bubbles = static_cast<FlowLayout*>(bubbles_container->layout());
+    auto* bubbles = static_cast<FlowLayout*>(bubbles_->layout());
     for (const QString& label : categories) {
         // The properties come before the text, whose change notice may already make the
         // accessible interface that they choose.
@@ -143,29 +145,60 @@ void VazereCleanerApp::create_filter_bubbles(const std::vector<QString>& categor
         bubble->setText(shown);
         bubble->setFixedSize(bubble_width(shown, bubble->font()), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
-        connect(bubble, &QPushButton::clicked, this, [this, label] { apply_filter(label); });
+        connect(bubble, &QPushButton::clicked, this, [this, label] {
+            if (!is_placeholder(label)) {
+                select(label);
+                Q_EMIT filter_chosen(label);
+            }
+        });
         bubbles->addWidget(bubble);
-        filter_buttons.emplace_back(label, bubble);
+        bubble_buttons_.emplace_back(label, bubble);
     }
     if (!categories.empty()) {
-        update_bubble_selection(categories.front());
+        select(categories.front());
     }
-    update_tab_order();
+    Q_EMIT bubbles_changed();
 }
 
-void VazereCleanerApp::update_bubble_selection(const QString& selected) {
+void FilterBar::select(const QString& selected) {
     active_filter_ = selected;
-    for (const auto& [label, bubble] : filter_buttons) {
+    for (const auto& [label, bubble] : bubble_buttons_) {
         set_chosen(bubble, label == selected);
     }
 }
 
-void VazereCleanerApp::apply_filter(const QString& selection) {
-    if (is_placeholder(selection)) {
-        return;
+void FilterBar::set_usable(bool usable) {
+    for (const auto& [label, bubble] : bubble_buttons_) {
+        bubble->setEnabled(usable);
     }
-    update_bubble_selection(selection);
-    results_model->apply_filter(selection.toStdString());
+    check_none_->setEnabled(usable);
+    check_all_->setEnabled(usable);
+}
+
+std::vector<QString> FilterBar::labels() const {
+    std::vector<QString> labels;
+    for (const auto& [label, bubble] : bubble_buttons_) {
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+QPushButton* FilterBar::bubble(const QString& label) const {
+    for (const auto& [bubble_label, bubble] : bubble_buttons_) {
+        if (bubble_label == label) {
+            return bubble;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> FilterBar::focus_chain() const {
+    std::vector<QWidget*> chain;
+    for (const auto& [label, bubble] : bubble_buttons_) {
+        chain.push_back(bubble);
+    }
+    chain.insert(chain.end(), {check_none_, check_all_});
+    return chain;
 }
 
 } // namespace vazere

@@ -1,9 +1,12 @@
 // Keyboard use of the window: the tab order, Enter on the focused control and the focus ring.
 
+#include "activity_log.h"
 #include "appearance.h"
+#include "filter_bar.h"
 #include "focus_ring.h"
+#include "results_area.h"
 #include "results_view.h"
-#include "toggle_switch.h"
+#include "tips_carousel.h"
 #include "vazere_cleaner_app.h"
 
 #include <QAbstractButton>
@@ -16,24 +19,19 @@
 namespace vazere {
 
 void VazereCleanerApp::connect_keyboard() {
-    focus_ring = new FocusRing(this);
+    focus_ring_ = new FocusRing(this);
     Appearance& appearance = Appearance::instance();
-    focus_ring->set_dark(appearance.dark());
-    connect(&appearance, &Appearance::changed, focus_ring, &FocusRing::set_dark);
+    focus_ring_->set_dark(appearance.dark());
+    connect(&appearance, &Appearance::changed, focus_ring_, &FocusRing::set_dark);
     update_tab_order();
 }
 
 void VazereCleanerApp::update_tab_order() {
-    // The sidebar top to bottom, then the main area top to bottom. Of the two mode buttons Tab
-    // stops at the checked one; the arrow keys move between them.
-    std::vector<QWidget*> order{home_btn,         system_btn,      custom_folder_btn, ai_radio,
-                                npm_radio,        run_scan_button, stop_scan_button,  clean_selected_button,
-                                clean_all_button, app_menu,        logs_switch,       info_previous,
-                                info_next};
-    for (const auto& [label, bubble] : filter_buttons) {
-        order.push_back(bubble);
+    std::vector<QWidget*> order = sidebar_->focus_chain();
+    for (const std::vector<QWidget*>& chain : {tips_->focus_chain(), filter_bar_->focus_chain()}) {
+        order.insert(order.end(), chain.begin(), chain.end());
     }
-    order.insert(order.end(), {check_none_button, check_all_button, results_view, log_textbox});
+    order.insert(order.end(), {results_->view(), log_});
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

@@ -1,17 +1,19 @@
 // The sidebar: branding, scope and mode controls, the action block, appearance and the logs switch.
 
+#include "sidebar.h"
+
+#include "accessibility.h"
+#include "action_block.h"
 #include "appearance.h"
+#include "controls.h"
 #include "drop_down_menu.h"
 #include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
 #include "toggle_switch.h"
-#include "vazere_cleaner_app.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,75 +24,65 @@
 
 namespace vazere {
 
-namespace {
+Sidebar::Sidebar(const std::optional<QPixmap>& logo, QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("sidebar"));
+    setFixedWidth(210);
 
-QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = new QLabel(text);
-    label->setFont(font);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
-
-// A push button; `name` and `description` are what a screen reader says of it.
-QPushButton* make_button(const QString& text, const char* object_name, const QString& name,
-                         const QString& description, bool choice = false) {
-    auto* button = new QPushButton;
-    if (choice) {
-        // Before the text, whose change notice may already make the accessible interface that
-        // this property chooses.
-        button->setProperty("selected", false);
-    }
-    button->setText(text);
-    button->setObjectName(QLatin1String(object_name));
-    button->setAccessibleName(name);
-    button->setAccessibleDescription(description);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-} // namespace
-
-void VazereCleanerApp::build_sidebar(QGridLayout* window_grid) {
-    sidebar = new QFrame;
-    sidebar->setObjectName(QStringLiteral("sidebar"));
-    sidebar->setFixedWidth(210);
-    window_grid->addWidget(sidebar, 0, 0);
-
-    auto* grid = tight_layout<QGridLayout>(sidebar);
+    auto* grid = tight_layout<QGridLayout>(this);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(9, 1);
 
-    build_branding(grid);
+    build_branding(grid, logo);
     build_scope(grid);
     build_mode(grid);
-    build_action_block(grid);
+    actions_ = new ActionBlock;
+    place_elastic(grid, actions_, 10, 0, {20, 20, 20, 20});
     build_appearance_control(grid);
     build_logs_switch(grid);
 }
 
-void VazereCleanerApp::build_branding(QGridLayout* sidebar_grid) {
+void Sidebar::show_scope(ScanScope scope) {
+    const std::pair<ScanScope, QPushButton*> buttons[] = {
+        {ScanScope::home, home_}, {ScanScope::system, system_}, {ScanScope::custom, custom_folder_}};
+    for (const auto& [shown, button] : buttons) {
+        set_chosen(button, shown == scope);
+    }
+}
+
+std::vector<QWidget*> Sidebar::focus_chain() const {
+    // Of the two mode buttons Tab stops at the checked one; the arrow keys move between them.
+    std::vector<QWidget*> chain{home_, system_, custom_folder_, ai_, npm_};
+    for (QWidget* action : actions_->focus_chain()) {
+        chain.push_back(action);
+    }
+    chain.insert(chain.end(), {appearance_menu_, logs_switch_});
+    return chain;
+}
+
+void Sidebar::build_branding(QGridLayout* sidebar_grid, const std::optional<QPixmap>& logo) {
     auto* branding = new QWidget;
     auto* stack = tight_layout<QVBoxLayout>(branding);
-    if (logo_image) {
-        logo_label = new QLabel;
+    if (logo) {
+        auto* logo_label = new QLabel;
         logo_label->setObjectName(QStringLiteral("logo_label"));
-        logo_label->setPixmap(*logo_image);
+        logo_label->setPixmap(*logo);
         logo_label->setFixedSize(42, 42);
         stack->addWidget(logo_label, 0, Qt::AlignHCenter);
         stack->addSpacing(8);
     }
-    brand_title = make_label(QStringLiteral("Vazere Cleaner"), pixel_font(19, true), Qt::AlignHCenter);
+    QLabel* brand_title =
+        make_label(QStringLiteral("Vazere Cleaner"), pixel_font(19, true), Qt::AlignHCenter);
     brand_title->setObjectName(QStringLiteral("brand_title"));
     stack->addWidget(brand_title);
     stack->addSpacing(2);
-    brand_version =
+    QLabel* brand_version =
         make_label(u'v' + QStringLiteral(VAZERE_VERSION), pixel_font(11, false, true), Qt::AlignHCenter);
     brand_version->setObjectName(QStringLiteral("brand_version"));
     stack->addWidget(brand_version);
     place_elastic(sidebar_grid, branding, 0, 0, {20, 15, 20, 15});
 }
 
-void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
+void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     place_elastic(sidebar_grid, make_label(tr("Scan Scope:"), pixel_font(12, true)), 1, 0, {20, 0, 20, 5});
     const auto scope_button = [&](const QString& text, const char* object_name, const QString& description,
                                   int row) {
@@ -101,25 +93,25 @@ void VazereCleanerApp::build_scope(QGridLayout* sidebar_grid) {
         place_elastic(sidebar_grid, button, row, 0, {20, 3, 20, 3});
         return button;
     };
-    home_btn = scope_button(tr("Home"), "home_btn", tr("Scans your home folder"), 2);
-    system_btn = scope_button(tr("Full System"), "system_btn", tr("Scans the whole file system from /"), 3);
-    custom_folder_btn =
+    home_ = scope_button(tr("Home"), "home_btn", tr("Scans your home folder"), 2);
+    system_ = scope_button(tr("Full System"), "system_btn", tr("Scans the whole file system from /"), 3);
+    custom_folder_ =
         scope_button(tr("Custom Folder"), "custom_folder_btn", tr("Chooses a folder to scan (Ctrl+O)"), 4);
-    connect(home_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("Home")); });
-    connect(system_btn, &QPushButton::clicked, this, [this] { set_location(QStringLiteral("System")); });
+    connect(home_, &QPushButton::clicked, this, [this] { Q_EMIT scope_chosen(ScanScope::home); });
+    connect(system_, &QPushButton::clicked, this, [this] { Q_EMIT scope_chosen(ScanScope::system); });
     // Queued: the dialog waits for a person, and the press (a screen reader's above all) returns
     // before it opens.
-    connect(custom_folder_btn, &QPushButton::clicked, this, &VazereCleanerApp::select_custom_folder,
+    connect(custom_folder_, &QPushButton::clicked, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
     auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(choose_folder, &QShortcut::activated, this, &VazereCleanerApp::select_custom_folder,
+    connect(choose_folder, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
-    _highlight_loc_btn();
+    show_scope(ScanScope::home);
 }
 
-void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
+void Sidebar::build_mode(QGridLayout* sidebar_grid) {
     place_elastic(sidebar_grid, make_label(tr("Scan Mode:"), pixel_font(12, true)), 5, 0, {20, 14, 20, 4});
-    scan_mode_var = QStringLiteral("ai");
+    mode_ = QStringLiteral("ai");
     auto* group = new QButtonGroup(this);
     const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
         auto* radio = new QRadioButton(text);
@@ -128,69 +120,29 @@ void VazereCleanerApp::build_mode(QGridLayout* sidebar_grid) {
         radio->setProperty("focus_radius", 11); // the ring rounds the indicator at its left end
         radio->setFont(pixel_font(12));
         radio->setCursor(Qt::PointingHandCursor);
-        radio->setChecked(scan_mode_var == value);
+        radio->setChecked(mode_ == value);
         group->addButton(radio);
         // A click on the mode already selected empties the header's count too, as any selection does.
         connect(radio, &QRadioButton::clicked, this, [this, value] {
-            scan_mode_var = value;
-            _update_mode_ui();
+            mode_ = value;
+            Q_EMIT mode_chosen(value);
         });
         // A screen reader selects through the button's toggle action, which sends no click.
         connect(radio, &QRadioButton::toggled, this, [this, value](bool checked) {
-            if (checked && scan_mode_var != value) {
-                scan_mode_var = value;
-                _update_mode_ui();
+            if (checked && mode_ != value) {
+                mode_ = value;
+                Q_EMIT mode_chosen(value);
             }
         });
         return radio;
     };
-    ai_radio = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
-    npm_radio = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
-    place_elastic(sidebar_grid, ai_radio, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
-    place_elastic(sidebar_grid, npm_radio, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
+    ai_ = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
+    npm_ = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    place_elastic(sidebar_grid, ai_, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
+    place_elastic(sidebar_grid, npm_, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
 }
 
-void VazereCleanerApp::build_action_block(QGridLayout* sidebar_grid) {
-    auto* block = new QWidget;
-    block->setObjectName(QStringLiteral("action_block"));
-    auto* grid = tight_layout<QGridLayout>(block);
-    grid->setColumnStretch(0, 1);
-
-    // START SCAN and STOP share one cell; one of them is shown at a time.
-    auto* scan_cell = new QWidget;
-    auto* scan_stack = tight_layout<QVBoxLayout>(scan_cell);
-    run_scan_button = make_button(tr("START SCAN"), "run_scan_button", tr("Start scan"),
-                                  tr("Scans the chosen scope in the chosen mode (F5)"));
-    // Its text turns into a spinner while it shows; its name stays.
-    stop_scan_button =
-        make_button(tr("STOP"), "stop_scan_button", tr("Stop scan"), tr("Stops the running scan (Esc)"));
-    for (QPushButton* button : {run_scan_button, stop_scan_button}) {
-        button->setProperty("focus_radius", 18);
-        button->setFixedHeight(130);
-        button->setFont(pixel_font(15, true));
-        scan_stack->addWidget(button);
-    }
-    stop_scan_button->hide();
-    place_elastic(grid, scan_cell, 0, 0, {0, 0, 0, 15});
-
-    clean_selected_button = make_button(tr("Clean Selected"), "clean_selected_button", tr("Clean Selected"),
-                                        tr("Removes the checked folders and entries from disk at once"));
-    clean_selected_button->setFixedHeight(38);
-    clean_selected_button->setFont(pixel_font(QApplication::font().pixelSize(), true));
-    clean_selected_button->setEnabled(false);
-    place_elastic(grid, clean_selected_button, 1, 0, {0, 4, 0, 4});
-
-    clean_all_button =
-        make_button(tr("Clean All (Visible)"), "clean_all_button", tr("Clean All (Visible)"),
-                    tr("Removes every folder the selected filter shows, checked or not, from disk at once"));
-    clean_all_button->setFixedHeight(30);
-    clean_all_button->setEnabled(false);
-    place_elastic(grid, clean_all_button, 2, 0, {0, 4, 0, 12});
-
-    place_elastic(sidebar_grid, block, 10, 0, {20, 20, 20, 20});
-}
-
-void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
+void Sidebar::build_appearance_control(QGridLayout* sidebar_grid) {
     // The label and the menu share one cell (the label's 2 below it inside): a screen reader reads
     // the menu as the choice it shows and takes its label from a sibling label whose buddy it is.
     auto* control = new QWidget;
@@ -198,41 +150,39 @@ void VazereCleanerApp::build_appearance_control(QGridLayout* sidebar_grid) {
     QLabel* label = make_label(tr("Appearance:"), pixel_font(10));
     stack->addWidget(label);
     stack->addSpacing(2);
-    app_menu = new DropDownMenu;
-    app_menu->setObjectName(QStringLiteral("app_menu"));
-    label->setBuddy(app_menu);
-    app_menu->setFont(pixel_font(10));
-    app_menu->setFixedHeight(24);
-    app_menu->setCursor(Qt::PointingHandCursor);
+    appearance_menu_ = new DropDownMenu;
+    appearance_menu_->setObjectName(QStringLiteral("app_menu"));
+    label->setBuddy(appearance_menu_);
+    appearance_menu_->setFont(pixel_font(10));
+    appearance_menu_->setFixedHeight(24);
+    appearance_menu_->setCursor(Qt::PointingHandCursor);
     // The standard delegate draws the list's items by the style sheet, unlike the menu-like default.
-    app_menu->setItemDelegate(new QStyledItemDelegate(app_menu));
+    appearance_menu_->setItemDelegate(new QStyledItemDelegate(appearance_menu_));
     // The item's data names the mode, so that a translated label still chooses it.
-    app_menu->addItem(tr("Dark"), static_cast<int>(AppearanceMode::Dark));
-    app_menu->addItem(tr("Light"), static_cast<int>(AppearanceMode::Light));
-    app_menu->addItem(tr("System"), static_cast<int>(AppearanceMode::System));
-    app_menu->setCurrentIndex(app_menu->findData(static_cast<int>(Appearance::instance().mode())));
-    connect(app_menu, &QComboBox::textActivated, this, [this](const QString& shown) {
-        const int index = app_menu->findText(shown);
+    appearance_menu_->addItem(tr("Dark"), static_cast<int>(AppearanceMode::Dark));
+    appearance_menu_->addItem(tr("Light"), static_cast<int>(AppearanceMode::Light));
+    appearance_menu_->addItem(tr("System"), static_cast<int>(AppearanceMode::System));
+    appearance_menu_->setCurrentIndex(
+        appearance_menu_->findData(static_cast<int>(Appearance::instance().mode())));
+    connect(appearance_menu_, &QComboBox::textActivated, this, [this](const QString& shown) {
+        const int index = appearance_menu_->findText(shown);
         if (index >= 0) {
-            Appearance::instance().set_mode(static_cast<AppearanceMode>(app_menu->itemData(index).toInt()));
+            Appearance::instance().set_mode(
+                static_cast<AppearanceMode>(appearance_menu_->itemData(index).toInt()));
         }
     });
-    stack->addWidget(app_menu);
+    stack->addWidget(appearance_menu_);
     place_elastic(sidebar_grid, control, 11, 0, {20, 0, 20, 5});
 }
 
-void VazereCleanerApp::build_logs_switch(QGridLayout* sidebar_grid) {
-    show_logs_var = false;
-    logs_switch = new ToggleSwitch(tr("Show Activity Logs"));
-    logs_switch->setObjectName(QStringLiteral("logs_switch"));
-    logs_switch->setAccessibleDescription(tr("Shows the activity log below the results"));
-    logs_switch->setFont(pixel_font(10));
-    logs_switch->setChecked(show_logs_var);
-    connect(logs_switch, &ToggleSwitch::toggled, this, [this](bool on) {
-        show_logs_var = on;
-        toggle_logs();
-    });
-    place_elastic(sidebar_grid, logs_switch, 13, 0, {20, 10, 20, 10});
+void Sidebar::build_logs_switch(QGridLayout* sidebar_grid) {
+    logs_switch_ = new ToggleSwitch(tr("Show Activity Logs"));
+    logs_switch_->setObjectName(QStringLiteral("logs_switch"));
+    logs_switch_->setAccessibleDescription(tr("Shows the activity log below the results"));
+    logs_switch_->setFont(pixel_font(10));
+    logs_switch_->setChecked(false);
+    connect(logs_switch_, &ToggleSwitch::toggled, this, &Sidebar::logs_toggled);
+    place_elastic(sidebar_grid, logs_switch_, 13, 0, {20, 10, 20, 10});
 }
 
 } // namespace vazere

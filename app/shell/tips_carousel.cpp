@@ -1,9 +1,8 @@
-// The tips carousel: three cards paged by two arrow buttons, with dots and a border flash.
+#include "tips_carousel.h"
 
 #include "fonts.h"
 #include "grid_cell.h"
 #include "style.h"
-#include "vazere_cleaner_app.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -50,76 +49,88 @@ QPushButton* make_arrow(const QString& text, const char* object_name, const QStr
 
 // What a screen reader says of a dot, instead of "black circle".
 QString dot_name(std::size_t index, std::size_t count, bool current) {
-    const QString text =
-        current ? VazereCleanerApp::tr("Tip %1 of %2, shown") : VazereCleanerApp::tr("Tip %1 of %2");
+    const QString text = current ? TipsCarousel::tr("Tip %1 of %2, shown") : TipsCarousel::tr("Tip %1 of %2");
     return text.arg(index + 1).arg(count);
 }
 
 } // namespace
 
-void VazereCleanerApp::build_tips(QGridLayout* main_grid) {
-    info_bubble = new QFrame;
-    info_bubble->setObjectName(QStringLiteral("info_bubble"));
-    set_info_border_width(1);
-    auto* grid = tight_layout<QGridLayout>(info_bubble);
+std::vector<Tip> TipsCarousel::program_tips() {
+    return {
+        {tr("Delete Consequences"),
+         tr("You will free up space, but might lose local chat histories and plugin configurations.")},
+        {tr("Usage Tips"), tr("Scan weekly to keep your system optimized. Use 'Custom "
+                              "Folder' for specific project cleanups.")},
+        {tr("Pro Optimization"), tr("For a full cleanup, close your IDE (Cursor, VSCode) "
+                                    "before cleaning temporary files.")},
+    };
+}
+
+TipsCarousel::TipsCarousel(std::vector<Tip> tips, QWidget* parent)
+    : QFrame(parent), tips_(std::move(tips)), run_later_(run_later_on(this)) {
+    setObjectName(QStringLiteral("info_bubble"));
+    set_border_width(1);
+    auto* grid = tight_layout<QGridLayout>(this);
     grid->setColumnStretch(1, 1);
 
-    const InfoState& card = info_states.front();
-    info_previous = make_arrow(QStringLiteral("❮"), "info_previous", tr("Previous tip"));
-    connect(info_previous, &QPushButton::clicked, this, [this] { navigate_slider(-1); });
-    place(grid, info_previous, 0, 0, {8, 0, 0, 0}, Qt::AlignCenter, 2, 1);
+    const Tip& card = tips_.front();
+    previous_ = make_arrow(QStringLiteral("❮"), "info_previous", tr("Previous tip"));
+    connect(previous_, &QPushButton::clicked, this, [this] { turn(-1); });
+    place(grid, previous_, 0, 0, {8, 0, 0, 0}, Qt::AlignCenter, 2, 1);
 
-    info_title = new QLabel(card.title);
-    info_title->setObjectName(QStringLiteral("info_title"));
-    info_title->setFont(pixel_font(13, true));
-    place(grid, info_title, 0, 1, {8, 8, 0, 0});
+    title_ = new QLabel(card.title);
+    title_->setObjectName(QStringLiteral("info_title"));
+    title_->setFont(pixel_font(13, true));
+    place(grid, title_, 0, 1, {8, 8, 0, 0});
 
-    info_text = new WrappingLabel(card.text, 480);
-    info_text->setObjectName(QStringLiteral("info_text"));
-    info_text->setFont(pixel_font(10));
-    info_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(grid, info_text, 1, 1, {8, 2, 0, 4}, Qt::AlignLeft);
+    text_ = new WrappingLabel(card.text, 480);
+    text_->setObjectName(QStringLiteral("info_text"));
+    text_->setFont(pixel_font(10));
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(grid, text_, 1, 1, {8, 2, 0, 4}, Qt::AlignLeft);
 
-    info_next = make_arrow(QStringLiteral("❯"), "info_next", tr("Next tip"));
-    connect(info_next, &QPushButton::clicked, this, [this] { navigate_slider(1); });
-    place(grid, info_next, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
+    next_ = make_arrow(QStringLiteral("❯"), "info_next", tr("Next tip"));
+    connect(next_, &QPushButton::clicked, this, [this] { turn(1); });
+    place(grid, next_, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
 
     auto* dots = new QWidget;
     auto* dots_row = tight_layout<QHBoxLayout>(dots);
-    for (std::size_t index = 0; index < info_states.size(); ++index) {
+    for (std::size_t index = 0; index < tips_.size(); ++index) {
         auto* dot = new QLabel(index == 0 ? CURRENT_DOT : OTHER_DOT);
-        dot->setAccessibleName(dot_name(index, info_states.size(), index == 0));
+        dot->setAccessibleName(dot_name(index, tips_.size(), index == 0));
         dot->setFont(pixel_font(9));
         dot->setContentsMargins(2, 0, 2, 0);
         dots_row->addWidget(dot);
-        dots_labels.push_back(dot);
+        dots_.push_back(dot);
     }
     place(grid, dots, 2, 1, {8, 0, 0, 6}, Qt::AlignLeft);
-
-    place(main_grid, info_bubble, 0, 0, {10, 5, 10, 5});
 }
 
-void VazereCleanerApp::navigate_slider(int direction) {
-    const int count = static_cast<int>(info_states.size());
-    current_info_index = ((current_info_index + direction) % count + count) % count;
-    const InfoState& card = info_states[static_cast<std::size_t>(current_info_index)];
+void TipsCarousel::turn(int direction) {
+    const int count = static_cast<int>(tips_.size());
+    current_ = ((current_ + direction) % count + count) % count;
+    const Tip& card = tips_[static_cast<std::size_t>(current_)];
 
     // Every turn flashes on its own timer; an earlier timer may end a later turn's flash.
-    set_info_border_width(3);
-    run_later(FLASH_MS, [this] { set_info_border_width(1); });
+    set_border_width(3);
+    run_later_(FLASH_MS, [this] { set_border_width(1); });
 
-    info_title->setText(card.title);
-    info_text->setText(card.text);
-    for (std::size_t index = 0; index < dots_labels.size(); ++index) {
-        const bool current = static_cast<int>(index) == current_info_index;
-        dots_labels[index]->setText(current ? CURRENT_DOT : OTHER_DOT);
-        dots_labels[index]->setAccessibleName(dot_name(index, dots_labels.size(), current));
+    title_->setText(card.title);
+    text_->setText(card.text);
+    for (std::size_t index = 0; index < dots_.size(); ++index) {
+        const bool current = static_cast<int>(index) == current_;
+        dots_[index]->setText(current ? CURRENT_DOT : OTHER_DOT);
+        dots_[index]->setAccessibleName(dot_name(index, dots_.size(), current));
     }
 }
 
-void VazereCleanerApp::set_info_border_width(int width) {
-    info_bubble->setProperty("border_width", width);
-    restyle(info_bubble);
+std::vector<QWidget*> TipsCarousel::focus_chain() const {
+    return {previous_, next_};
+}
+
+void TipsCarousel::set_border_width(int width) {
+    setProperty("border_width", width);
+    restyle(this);
 }
 
 } // namespace vazere

@@ -1,20 +1,37 @@
 #include "vazere_cleaner_app.h"
 
 #include "accessibility.h"
+#include "action_block.h"
+#include "activity_log.h"
 #include "appearance.h"
+#include "byte_text.h"
+#include "cleaning_controller.h"
+#include "filter_bar.h"
 #include "folder_dialog.h"
+#include "footer.h"
 #include "grid_cell.h"
 #include "home_directory.h"
 #include "job_notifier.h"
+#include "progress_block.h"
+#include "removal.h"
+#include "residue_row.h"
+#include "results_area.h"
+#include "results_model.h"
+#include "results_view.h"
+#include "scan_controller.h"
+#include "section_header.h"
 #include "style.h"
+#include "tips_carousel.h"
+#include "vazere_scanner.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QTimer>
+#include <cstring>
 
 namespace vazere {
 
@@ -57,28 +74,18 @@ std::optional<QPixmap> load_logo(const QString& file) {
 }
 
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
-    : scanner(std::make_shared<const VazereScanner>()), scan_control(scanner),
-      current_scan_path(home_directory().value_or("/")), current_loc_type(QStringLiteral("Home")),
-      logo_image(load_logo(assets_dir + QStringLiteral("/icon_ui.png"))),
-      info_states{
-          {tr("Delete Consequences"),
-           tr("You will free up space, but might lose local chat histories and plugin configurations.")},
-          {tr("Usage Tips"), tr("Scan weekly to keep your system optimized. Use 'Custom "
-                                "Folder' for specific project cleanups.")},
-          {tr("Pro Optimization"), tr("For a full cleanup, close your IDE (Cursor, VSCode) "
-                                      "before cleaning temporary files.")},
-      } {
+    : scanner_(std::make_shared<const VazereScanner>()), scan_target_(home_directory().value_or("/")),
+      run_later_(run_later_on(this)) {
     install_accessible_interfaces(); // before the first widget
     setObjectName(QStringLiteral("VazereCleanerApp"));
     setWindowTitle(tr("Vazere Cleaner - AI Residue Removal"));
     resize(1100, 720);
 
     keep_toolkit_settings_off_disk();
-    choose_directory = [] { return choose_folder_in_dialog(); };
-    run_later = [this](int milliseconds, std::function<void()> action) {
-        QTimer::singleShot(milliseconds, this, std::move(action));
-    };
-    job_notifier = new JobNotifier(this);
+    choose_folder_ = [] { return choose_folder_in_dialog(); };
+    scans_ = new ScanController(scanner_, this);
+    cleanings_ = new CleaningController(this);
+    job_notifier_ = new JobNotifier(this);
 
     // First use sets the program's style and font, which every widget below takes on.
     Appearance& appearance = Appearance::instance();
@@ -88,21 +95,284 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     auto* window_grid = tight_layout<QGridLayout>(central);
     window_grid->setColumnStretch(1, 1);
     window_grid->setRowStretch(0, 1);
-    build_sidebar(window_grid);
+    const std::optional<QPixmap> logo = load_logo(assets_dir + QStringLiteral("/icon_ui.png"));
+    has_logo_ = logo.has_value();
+    sidebar_ = new Sidebar(logo);
+    window_grid->addWidget(sidebar_, 0, 0);
     build_main_area(window_grid);
 
-    create_filter_bubbles({ALL_FILTER});
-    _update_mode_ui();
-    connect_scan_controls();
-    connect_results_controls();
+    filter_bar_->show_bubbles({ALL_FILTER});
+    header_->show_mode(scan_mode_);
+    footer_->show_target(scan_target_);
+    connect_panels();
+    connect_controllers();
     connect_keyboard();
 
+    const auto apply_appearance = [this](bool dark) { setStyleSheet(window_style_sheet(dark)); };
     apply_appearance(appearance.dark());
-    connect(&appearance, &Appearance::changed, this, &VazereCleanerApp::apply_appearance);
+    connect(&appearance, &Appearance::changed, this, apply_appearance);
 }
 
-void VazereCleanerApp::apply_appearance(bool dark) {
-    setStyleSheet(window_style_sheet(dark));
+VazereCleanerApp::~VazereCleanerApp() {
+    // Both workers wind down at once; the controllers then wait for them as they go.
+    scans_->stop();
+    cleanings_->stop();
+}
+
+void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
+    auto* main_area = new QWidget;
+    main_area->setObjectName(QStringLiteral("main_area"));
+    window_grid->addWidget(main_area, 0, 1);
+
+    auto* grid = new QGridLayout(main_area);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(4, 1);
+
+    tips_ = new TipsCarousel;
+    place(grid, tips_, 0, 0, {10, 5, 10, 5});
+    filter_bar_ = new FilterBar;
+    place(grid, filter_bar_, 1, 0, {10, 10, 10, 0});
+    progress_ = new ProgressBlock;
+    place(grid, progress_, 2, 0, {10, 8, 10, 0});
+    progress_->hide();
+    header_ = new SectionHeader;
+    place(grid, header_, 3, 0, {10, 8, 10, 0});
+    results_ = new ResultsArea;
+    place(grid, results_, 4, 0, {10, 8, 10, 8});
+    footer_ = new Footer;
+    place(grid, footer_, 5, 0, {10, 0, 10, 5});
+    log_ = new ActivityLog;
+    place(grid, log_, 6, 0, {10, 0, 10, 8});
+    log_->hide();
+}
+
+void VazereCleanerApp::connect_panels() {
+    connect(sidebar_, &Sidebar::scope_chosen, this, &VazereCleanerApp::choose_scope);
+    connect(sidebar_, &Sidebar::custom_folder_requested, this, &VazereCleanerApp::choose_custom_folder);
+    connect(sidebar_, &Sidebar::mode_chosen, this, &VazereCleanerApp::choose_mode);
+    connect(sidebar_, &Sidebar::logs_toggled, log_, &ActivityLog::setVisible);
+
+    ActionBlock* actions = sidebar_->actions();
+    connect(actions, &ActionBlock::start_requested, this, [this] { start_scan(scan_target_); });
+    connect(actions, &ActionBlock::stop_requested, this, &VazereCleanerApp::stop);
+    connect(actions, &ActionBlock::clean_selected_requested, this,
+            [this] { start_cleaning(plan_clean_selected(results_->model()->residue_rows()), false); });
+    connect(actions, &ActionBlock::clean_all_requested, this, [this] {
+        start_cleaning(
+            plan_clean_all(results_->model()->residue_rows(), filter_bar_->active_filter().toStdString()),
+            true);
+    });
+
+    ResultsModel* model = results_->model();
+    connect(filter_bar_, &FilterBar::filter_chosen, model,
+            [model](const QString& label) { model->apply_filter(label.toStdString()); });
+    connect(filter_bar_, &FilterBar::check_all_requested, model,
+            [this, model] { model->set_all_visible(true, filter_bar_->active_filter().toStdString()); });
+    connect(filter_bar_, &FilterBar::check_none_requested, model,
+            [this, model] { model->set_all_visible(false, filter_bar_->active_filter().toStdString()); });
+    connect(filter_bar_, &FilterBar::bubbles_changed, this, &VazereCleanerApp::update_tab_order);
+}
+
+void VazereCleanerApp::connect_controllers() {
+    connect(scans_, &ScanController::message, this, &VazereCleanerApp::log);
+    connect(scans_, &ScanController::finished, this, &VazereCleanerApp::show_scan);
+
+    connect(cleanings_, &CleaningController::message, this, &VazereCleanerApp::log);
+    connect(cleanings_, &CleaningController::removal_started, this, &VazereCleanerApp::show_removal_started);
+    connect(cleanings_, &CleaningController::removal_ended, progress_,
+            [this](std::size_t index) { progress_->show_count(static_cast<int>(index + 1)); });
+    connect(cleanings_, &CleaningController::finished, this,
+            [this](const CleaningOutcome& outcome) { finish_cleaning(outcome, cleanings_->plan().size()); });
+}
+
+void VazereCleanerApp::set_run_later(RunLater run_later) {
+    run_later_ = run_later;
+    tips_->set_run_later(run_later);
+    sidebar_->actions()->set_run_later(std::move(run_later));
+}
+
+void VazereCleanerApp::set_activity(Activity activity) {
+    activity_ = activity;
+    const bool cleaning = activity == Activity::cleaning;
+    sidebar_->actions()->show_activity(activity, !results_->model()->residue_rows().empty());
+    // Nothing that changes the rows acts during a cleaning: they are the cleaning's.
+    filter_bar_->set_usable(!cleaning);
+    results_->view()->setEnabled(!cleaning);
+    switch (activity) {
+    case Activity::scanning:
+        progress_->show_moving(tr("Scanning %1 ...").arg(display_text(scanning_path_)));
+        break;
+    case Activity::cleaning:
+        progress_->prepare_count(static_cast<int>(cleanings_->plan().size()));
+        // A cleaning that ends at once never shows its progress.
+        run_later_(300, [this, number = cleanings_->number()] {
+            if (activity_ == Activity::cleaning && cleanings_->number() == number) {
+                progress_->show();
+            }
+        });
+        break;
+    case Activity::idle:
+        progress_->finish();
+        break;
+    }
+    if (cleaning) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void VazereCleanerApp::choose_scope(ScanScope scope) {
+    scope_ = scope;
+    if (scope == ScanScope::home) {
+        scan_target_ = home_directory().value_or("/");
+    } else if (scope == ScanScope::system) {
+        scan_target_.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
+    }
+    sidebar_->show_scope(scope);
+    footer_->show_target(scan_target_);
+}
+
+void VazereCleanerApp::choose_custom_folder() {
+    if (choosing_folder_) {
+        return; // a press queued while the dialog was open
+    }
+    choosing_folder_ = true;
+    const QString chosen = choose_folder_();
+    choosing_folder_ = false;
+    if (!chosen.isEmpty()) {
+        // The dialog's text turned back into the bytes the file system uses.
+        choose_folder(QFile::encodeName(chosen).toStdString());
+    }
+}
+
+void VazereCleanerApp::choose_folder(const std::string& path) {
+    scan_target_ = path;
+    scope_ = ScanScope::custom;
+    sidebar_->show_scope(scope_);
+    footer_->show_target(scan_target_);
+    log(tr("Custom path: %1").arg(display_text(scan_target_)));
+}
+
+void VazereCleanerApp::choose_mode(const QString& mode) {
+    scan_mode_ = mode;
+    // A click on the mode already chosen empties the header's count too, as any choice does.
+    header_->show_mode(mode);
+}
+
+void VazereCleanerApp::log(const QString& line) {
+    log_->append(line);
+}
+
+void VazereCleanerApp::start_scan(const std::string& path) {
+    if (activity_ == Activity::cleaning) {
+        return; // the rows are the cleaning's until it ends
+    }
+    results_->model()->set_rows({});
+    scanning_path_ = path;
+    set_activity(Activity::scanning);
+    footer_->show_status(tr("Scanning..."));
+    filter_bar_->show_bubbles({SCANNING_LABEL});
+    job_notifier_->job_started();
+    scans_->start(path, scan_mode_);
+}
+
+void VazereCleanerApp::stop() {
+    // A press that reaches STOP after the finish (a queued click, a screen reader's late action)
+    // belongs to nothing that runs.
+    const bool stopped = activity_ == Activity::cleaning ? cleanings_->stop() : scans_->stop();
+    if (stopped) {
+        sidebar_->actions()->show_stopping();
+    }
+}
+
+void VazereCleanerApp::show_scan(const ScanResult& result) {
+    const ModeScan& scan = result.scan;
+    if (scan.start_error != 0) {
+        // Not "No residues found.": nothing was looked at.
+        const QString failure =
+            tr("Cannot scan %1: %2")
+                .arg(display_text(scan.origin.path), QString::fromLocal8Bit(std::strerror(scan.start_error)));
+        footer_->show_status(failure);
+        log(failure);
+        log(tr("Scan complete. Nothing found."));
+        filter_bar_->show_bubbles({NO_RESULTS_LABEL});
+        set_activity(Activity::idle);
+        return;
+    }
+    footer_->show_status(QString::fromStdString(scan.summary()));
+    if (scan.total == 0) {
+        log(tr("Scan complete. Nothing found."));
+        filter_bar_->show_bubbles({NO_RESULTS_LABEL});
+    } else {
+        log(tr("Scan complete. %1 items found (%2).")
+                .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
+        std::vector<QString> bubbles{ALL_FILTER};
+        for (const auto* categories : {&AI_CATS, &NPM_CATS}) {
+            for (const std::string& category : *categories) {
+                const ResidueList* list = scan.results.find(category);
+                if (list != nullptr && !list->empty()) {
+                    bubbles.push_back(QString::fromStdString(category));
+                }
+            }
+        }
+        filter_bar_->show_bubbles(bubbles);
+        std::vector<ResidueRow> rows =
+            make_rows(scan.results, mode_categories(result.mode.toStdString()), scan.origin);
+        const auto count = static_cast<int>(rows.size());
+        results_->model()->set_rows(std::move(rows));
+        header_->show_count(count);
+    }
+    set_activity(Activity::idle);
+    job_notifier_->job_ended(JobKind::scan, footer_->status());
+}
+
+void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
+    if (activity_ == Activity::cleaning) {
+        return; // a click that was on its way before the buttons were disabled
+    }
+    clean_all_ = clean_all;
+    if (plan.empty()) {
+        finish_cleaning({}, 0);
+        return;
+    }
+    // Removes only what the scan and the listings saw, never through a link swapped in since.
+    cleanings_->start(std::move(plan), [](const FoundTarget& target) { return delete_found(target); });
+    set_activity(Activity::cleaning);
+    job_notifier_->job_started();
+}
+
+void VazereCleanerApp::show_removal_started(std::size_t index) {
+    const CleaningPlan& plan = cleanings_->plan();
+    progress_->show_step(tr("Cleaning %1 of %2: %3")
+                             .arg(index + 1)
+                             .arg(plan.size())
+                             .arg(display_text(plan[index].target.path())));
+}
+
+void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
+    results_->model()->remove_records(outcome.dropped);
+    set_activity(Activity::idle);
+    if (clean_all_) {
+        footer_->show_status(tr("Removed %1 items.").arg(outcome.succeeded));
+    } else if (planned == 0) {
+        log(tr("No items selected."));
+    } else if (outcome.succeeded > 0) {
+        footer_->show_status(tr("Cleaned %1 items.").arg(outcome.succeeded));
+    }
+    show_if_all_clean();
+    // Told after the list says it is all clean, which replaces the count.
+    job_notifier_->job_ended(JobKind::cleaning, footer_->status());
+}
+
+void VazereCleanerApp::show_if_all_clean() {
+    if (!results_->model()->residue_rows().empty()) {
+        return;
+    }
+    footer_->show_status(placeholder_text(EVERYTHING_CLEAN_LABEL));
+    filter_bar_->show_bubbles({EVERYTHING_CLEAN_LABEL});
 }
 
 } // namespace vazere

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+namespace vazere {
+
+// What the window is busy with; one at a time.
+enum class Activity { idle, scanning, cleaning };
+
+// Runs `action` once on the event thread after `milliseconds`; tests replace it to step time.
+using RunLater = std::function<void(int milliseconds, std::function<void()> action)>;
+
+// The event loop's one-shot timer, for `context`'s lifetime.
+RunLater run_later_on(QObject* context);
+
+} // namespace vazere

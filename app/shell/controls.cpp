@@ -1,0 +1,40 @@
+#include "controls.h"
+
+#include "activity.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vazere {
+
+QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignment) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* make_button(const QString& text, const char* object_name, const QString& name,
+                         const QString& description, bool choice) {
+    auto* button = new QPushButton;
+    if (choice) {
+        // Before the text, whose change notice may already make the accessible interface that
+        // this property chooses.
+        button->setProperty("selected", false);
+    }
+    button->setText(text);
+    button->setObjectName(QLatin1String(object_name));
+    button->setAccessibleName(name);
+    button->setAccessibleDescription(description);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+RunLater run_later_on(QObject* context) {
+    return [context](int milliseconds, std::function<void()> action) {
+        QTimer::singleShot(milliseconds, context, std::move(action));
+    };
+}
+
+} // namespace vazere

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+class QPushButton;
+
+namespace vazere {
+
+// Labels of the single bubble that names the state of an empty list; clicking one does nothing.
+// They identify the state in English; placeholder_text() gives the words shown.
+inline const QString SCANNING_LABEL = QStringLiteral(QT_TRANSLATE_NOOP("vazere::FilterBar", "Scanning..."));
+inline const QString NO_RESULTS_LABEL = QStringLiteral(QT_TRANSLATE_NOOP("vazere::FilterBar", "No results"));
+inline const QString EVERYTHING_CLEAN_LABEL =
+    QStringLiteral(QT_TRANSLATE_NOOP("vazere::FilterBar", "Everything clean! ✨"));
+
+// One of the labels above in the user's language.
+QString placeholder_text(const QString& label);
+
+// "Filters:", a bubble per category of the rows (or one that names the empty list's state), and
+// the bulk check buttons "☐ None" and "☑ All" with their keys Ctrl+Shift+A and Ctrl+A.
+class FilterBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FilterBar(QWidget* parent = nullptr);
+
+    // Replaces the bubbles with one per label, the first one selected.
+    void show_bubbles(const std::vector<QString>& labels);
+    // Marks the bubble labelled `label` as the selected one.
+    void select(const QString& label);
+    const QString& active_filter() const { return active_filter_; }
+
+    // Enables or disables the bubbles and the bulk buttons together.
+    void set_usable(bool usable);
+
+    // The bubbles' labels, in order, and the bubble labelled `label` (null when none is).
+    std::vector<QString> labels() const;
+    QPushButton* bubble(const QString& label) const;
+
+    // The controls in the order Tab visits them.
+    std::vector<QWidget*> focus_chain() const;
+
+Q_SIGNALS:
+    // A bubble of a category, or "All", was clicked; it is selected by then.
+    void filter_chosen(const QString& label);
+    void check_all_requested();
+    void check_none_requested();
+    // The bubbles were replaced: the tab order must take in the new ones.
+    void bubbles_changed();
+
+private:
+    QWidget* bubbles_ = nullptr;
+    QPushButton* check_none_ = nullptr;
+    QPushButton* check_all_ = nullptr;
+    std::vector<std::pair<QString, QPushButton*>> bubble_buttons_;
+    QString active_filter_;
+};
+
+} // namespace vazere

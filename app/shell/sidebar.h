@@ -1,0 +1,62 @@
+#pragma once
+
+#include "activity.h"
+
+#include <QFrame>
+#include <QPixmap>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+class QPushButton;
+class QRadioButton;
+
+namespace vazere {
+
+class ActionBlock;
+class ToggleSwitch;
+
+// Where a scan looks: the home folder, the whole file system, or a folder the user chose.
+enum class ScanScope { home, system, custom };
+
+// The window's left column: branding, scan scope and mode, the action block, the appearance menu
+// and the activity log's switch.
+class Sidebar : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit Sidebar(const std::optional<QPixmap>& logo, QWidget* parent = nullptr);
+
+    // Marks `scope`'s button as the chosen one.
+    void show_scope(ScanScope scope);
+    ActionBlock* actions() const { return actions_; }
+    // The controls in the order Tab visits them.
+    std::vector<QWidget*> focus_chain() const;
+
+Q_SIGNALS:
+    void scope_chosen(vazere::ScanScope scope); // Home or Full System
+    void custom_folder_requested();             // Custom Folder or Ctrl+O
+    // A click on a mode, the one already chosen too; "ai" or "npm".
+    void mode_chosen(const QString& mode);
+    void logs_toggled(bool shown);
+
+private:
+    void build_branding(QGridLayout* grid, const std::optional<QPixmap>& logo);
+    void build_scope(QGridLayout* grid);
+    void build_mode(QGridLayout* grid);
+    void build_appearance_control(QGridLayout* grid);
+    void build_logs_switch(QGridLayout* grid);
+
+    QPushButton* home_ = nullptr;
+    QPushButton* system_ = nullptr;
+    QPushButton* custom_folder_ = nullptr;
+    QRadioButton* ai_ = nullptr;
+    QRadioButton* npm_ = nullptr;
+    QString mode_;
+    ActionBlock* actions_ = nullptr;
+    QComboBox* appearance_menu_ = nullptr;
+    ToggleSwitch* logs_switch_ = nullptr;
+};
+
+} // namespace vazere

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace vazere {
+
+// A thread that its owner waits for. The work must co-own everything it uses: a worker that is
+// let go (see join_within) may still run after its owner, and the window, are gone.
+class WorkerThread {
+public:
+    explicit WorkerThread(std::function<void()> work);
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+    // Waits for the work as join_within(LET_GO_AFTER) does.
+    ~WorkerThread();
+
+    // How long an owner that ends waits for a worker it has asked to stop.
+    static constexpr std::chrono::milliseconds LET_GO_AFTER{1000};
+
+    // True once the work has returned.
+    bool done() const;
+
+    // Waits up to `limit` for the work to return, then joins the thread. A worker still inside a
+    // call that does not return (a file system that stopped answering holds it in the kernel, and
+    // no signal gets it out) is let go instead: the one place a worker thread is detached. True
+    // when the thread was joined.
+    bool join_within(std::chrono::milliseconds limit);
+
+    // True when a worker of this process was let go; it may still be running, so the process
+    // must not run its static destructors under it.
+    static bool any_let_go();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::thread thread_;
+};
+
+} // namespace vazere
