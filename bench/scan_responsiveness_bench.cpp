@@ -21,6 +21,11 @@ using namespace vazere;
 
 namespace {
 
+// The window's widget named `name`.
+template <typename Widget> Widget* part(QWidget& window, const char* name) {
+    return window.findChild<Widget*>(QLatin1String(name));
+}
+
 // The longest gap between the ticks of a 5 ms timer on the event thread, from start() to
 // finish().
 class StallMeter {
@@ -84,12 +89,12 @@ int main(int argc, char** argv) {
     const auto scan = [&](std::function<void()> then) {
         meter.start();
         window.start_scan(tree);
-        when([&] { return window.run_scan_button->isVisible(); },
+        when([&] { return part<QPushButton>(window, "run_scan_button")->isVisible(); },
              [&, then = std::move(then)] {
                  const auto [total_ms, stall_ms] = meter.finish();
                  std::printf("scan of %s in mode %s: %.0f ms, %s\n", tree.c_str(),
-                             window.scan_mode_var.toUtf8().constData(), total_ms,
-                             window.status_label->text().toUtf8().constData());
+                             window.scan_mode().toUtf8().constData(), total_ms,
+                             part<QLabel>(window, "status_label")->text().toUtf8().constData());
                  std::printf("  longest event-loop stall during the scan and its finish: %.1f ms "
                              "(target <= 50 ms)\n",
                              stall_ms);
@@ -97,17 +102,17 @@ int main(int argc, char** argv) {
              });
     };
     const auto clean_all = [&](std::function<void()> then) {
-        if (!window.clean_all_button->isEnabled()) {
+        if (!part<QPushButton>(window, "clean_all_button")->isEnabled()) {
             then();
             return;
         }
         meter.start();
-        window.clean_all_button->click();
-        when([&] { return !window.cleaning_control.running(); },
+        part<QPushButton>(window, "clean_all_button")->click();
+        when([&] { return window.activity() != Activity::cleaning; },
              [&, then = std::move(then)] {
                  const auto [total_ms, stall_ms] = meter.finish();
                  std::printf("  Clean All (Visible): %.0f ms, %s\n", total_ms,
-                             window.status_label->text().toUtf8().constData());
+                             part<QLabel>(window, "status_label")->text().toUtf8().constData());
                  std::printf("  longest event-loop stall during the cleaning: %.1f ms (target <= 50 ms)\n",
                              stall_ms);
                  then();
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
         }
         scan([&] {
             clean_all([&] {
-                window.npm_radio->click();
+                part<QRadioButton>(window, "npm_radio")->click();
                 scan([&] { clean_all(quit); });
             });
         });

@@ -2,6 +2,130 @@
 <!DOCTYPE TS>
 <TS version="2.1">
 <context>
+    <name>vazere::ActionBlock</name>
+    <message>
+        <source>START SCAN</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scans the chosen scope in the chosen mode (F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stops the running scan (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean Selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removes the checked folders and entries from disk at once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clean All (Visible)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removes every folder the selected filter shows, checked or not, from disk at once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop cleaning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ends the cleaning after the removal in progress (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 SCANNING...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vazere::ActivityLog</name>
+    <message>
+        <source>--- Activity Log ---</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Activity log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every scan and removal, newest line last</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vazere::CleaningController</name>
+    <message>
+        <source>Cleaning stopped: %1 of %2 removals done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vazere::FilterBar</name>
+    <message>
+        <source>Filters:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>☐ None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uncheck all shown rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>☑ All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check all shown rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows the rows of every category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows only the %1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Everything clean! ✨</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vazere::FindDescription</name>
     <message>
         <source>just now</source>
@@ -120,6 +244,21 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
 </context>
 <context>
+    <name>vazere::Footer</name>
+    <message>
+        <source>Ready to scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vazere::JobNotifier</name>
     <message>
         <source>Scan finished</source>
@@ -170,6 +309,17 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
 </context>
 <context>
+    <name>vazere::ResultsArea</name>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line&apos;s menu</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>vazere::ResultsModel</name>
     <message>
         <source>Permission denied</source>
@@ -216,147 +366,22 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
 </context>
 <context>
-    <name>vazere::VazereCleanerApp</name>
-    <message>
-        <source>Stopping scan...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scanning %1 ...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scanning...</source>
-        <translation type="unfinished"></translation>
-    </message>
+    <name>vazere::ScanController</name>
     <message>
         <source>Scan: %1 | mode: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 SCANNING...</source>
+        <source>Stopping scan...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Scan ended early: %1. The results may be incomplete.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Cannot scan %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scan complete. Nothing found.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scan complete. %1 items found (%2).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 items</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--- Activity Log ---</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Activity log</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Every scan and removal, newest line last</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Filters:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>☐ None</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Uncheck all shown rows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>☑ All</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check all shown rows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Filter: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shows the rows of every category</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Shows only the %1 rows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ready to scan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Status</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Results</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line&apos;s menu</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cleaning %1 of %2: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cleaning stopped: %1 of %2 removals done.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Removed %1 items.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No items selected.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cleaned %1 items.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stop cleaning</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ends the cleaning after the removal in progress (Esc)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>STOP</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Custom path: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Target: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
+</context>
+<context>
+    <name>vazere::SectionHeader</name>
     <message>
         <source>AI Tools Cleanup</source>
         <translation type="unfinished"></translation>
@@ -373,6 +398,13 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Free up space by removing heavy node_modules directories from web projects.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 items</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vazere::Sidebar</name>
     <message>
         <source>Scan Scope:</source>
         <translation type="unfinished"></translation>
@@ -422,42 +454,6 @@ Belongs to installed software: removing it can break that software.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>START SCAN</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Start scan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Scans the chosen scope in the chosen mode (F5)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stop scan</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stops the running scan (Esc)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clean Selected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Removes the checked folders and entries from disk at once</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Clean All (Visible)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Removes every folder the selected filter shows, checked or not, from disk at once</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Appearance:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -481,20 +477,15 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Shows the activity log below the results</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>vazere::TipsCarousel</name>
     <message>
         <source>Tip %1 of %2, shown</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Tip %1 of %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Previous tip</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Next tip</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -522,15 +513,58 @@ Belongs to installed software: removing it can break that software.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Previous tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>vazere::VazereCleanerApp</name>
+    <message>
+        <source>Scanning %1 ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scanning...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot scan %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan complete. Nothing found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan complete. %1 items found (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleaning %1 of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed %1 items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No items selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleaned %1 items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom path: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Vazere Cleaner - AI Residue Removal</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No results</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Everything clean! ✨</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

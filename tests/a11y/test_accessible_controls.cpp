@@ -92,10 +92,9 @@ void TestAccessibleControls::controls() {
 
 void TestAccessibleControls::every_control_tab_reaches_is_named() {
     ShownWindow window;
-    window->create_filter_bubbles({u"All"_s, u"Claude"_s});
+    filter_bar(*window)->show_bubbles({u"All"_s, u"Claude"_s});
     QTRY_VERIFY(bubble(*window, u"Claude"_s)->isVisible()); // a layout shows new widgets a moment later
-    window->show_logs_var = true;
-    window->toggle_logs();
+    show_logs(*window, true);
     int controls = 0;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()) {
@@ -114,7 +113,7 @@ void TestAccessibleControls::every_control_tab_reaches_is_named() {
 
 void TestAccessibleControls::bubbles_are_filters() {
     ShownWindow window;
-    window->create_filter_bubbles({u"All"_s, u"Gemini"_s, u"Claude"_s});
+    filter_bar(*window)->show_bubbles({u"All"_s, u"Gemini"_s, u"Claude"_s});
     QAccessibleInterface* all = accessible(bubble(*window, u"All"_s));
     QAccessibleInterface* claude = accessible(bubble(*window, u"Claude"_s));
     QCOMPARE(all->role(), QAccessible::Button);
@@ -131,7 +130,7 @@ void TestAccessibleControls::bubbles_are_filters() {
     // Pressed through the screen reader: the filter applies and both bubbles tell their change.
     NoticeRecorder notices;
     QVERIFY(do_action(claude, QAccessibleActionInterface::pressAction()));
-    QCOMPARE(window->active_filter, u"Claude"_s);
+    QCOMPARE(active_filter(*window), u"Claude"_s);
     QVERIFY(claude->state().checked);
     QVERIFY(!all->state().checked);
     const auto claude_changes = notices.of(QAccessible::StateChanged, u"Filter: Claude"_s);
@@ -150,7 +149,7 @@ void TestAccessibleControls::placeholder_bubbles_are_text() {
     for (const QString& label : {SCANNING_LABEL, NO_RESULTS_LABEL, EVERYTHING_CLEAN_LABEL}) {
         ShownWindow window;
         NoticeRecorder notices;
-        window->create_filter_bubbles({label});
+        filter_bar(*window)->show_bubbles({label});
         QVERIFY(notices.of(QAccessible::StateChanged, label).empty()); // chosen, but it has no check
         QPushButton* placeholder = bubble(*window, label);
         QAccessibleInterface* iface = accessible(placeholder);
@@ -164,7 +163,7 @@ void TestAccessibleControls::placeholder_bubbles_are_text() {
 
 void TestAccessibleControls::the_menu_is_labelled() {
     ShownWindow window;
-    QAccessibleInterface* menu = accessible(window->app_menu);
+    QAccessibleInterface* menu = accessible(app_menu(*window));
     const auto labels = menu->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.front().first->text(QAccessible::Name), u"Appearance:"_s);
@@ -174,12 +173,12 @@ void TestAccessibleControls::the_menu_is_labelled() {
 
 void TestAccessibleControls::scope_buttons_are_choices() {
     ShownWindow window;
-    QAccessibleInterface* home = accessible(window->home_btn);
-    QAccessibleInterface* system = accessible(window->system_btn);
+    QAccessibleInterface* home = accessible(home_btn(*window));
+    QAccessibleInterface* system = accessible(system_btn(*window));
     NoticeRecorder notices;
     QVERIFY(do_action(system, QAccessibleActionInterface::pressAction()));
-    QCOMPARE(window->current_loc_type, u"System"_s);
-    QCOMPARE(window->current_scan_path, std::string("/"));
+    QCOMPARE(scope_name(*window), u"System"_s);
+    QCOMPARE(window->scan_target(), std::string("/"));
     QVERIFY(system->state().checked);
     QVERIFY(!home->state().checked);
     QCOMPARE(notices.of(QAccessible::StateChanged, u"Scan scope: Full System"_s).size(), std::size_t(1));
@@ -189,13 +188,13 @@ void TestAccessibleControls::scope_buttons_are_choices() {
     int opened = 0;
     bool opened_within_the_press = false;
     bool pressing = false;
-    window->choose_directory = [&] {
+    window->set_folder_chooser([&] {
         ++opened;
         opened_within_the_press = pressing;
         return QString();
-    };
+    });
     pressing = true;
-    QVERIFY(do_action(accessible(window->custom_folder_btn), QAccessibleActionInterface::pressAction()));
+    QVERIFY(do_action(accessible(custom_folder_btn(*window)), QAccessibleActionInterface::pressAction()));
     pressing = false;
     QTRY_COMPARE(opened, 1);
     QVERIFY(!opened_within_the_press);
@@ -204,12 +203,12 @@ void TestAccessibleControls::scope_buttons_are_choices() {
 
 void TestAccessibleControls::the_switch_is_a_check_box() {
     ShownWindow window;
-    QAccessibleInterface* toggle = accessible(window->logs_switch);
+    QAccessibleInterface* toggle = accessible(logs_switch(*window));
     QVERIFY(!toggle->state().checked);
     QVERIFY(action_names(toggle).contains(QAccessibleActionInterface::toggleAction()));
     QVERIFY(do_action(toggle, QAccessibleActionInterface::toggleAction()));
-    QTRY_VERIFY(window->show_logs_var);
-    QVERIFY(window->log_textbox->isVisible());
+    QTRY_VERIFY(logs_switch(*window)->isChecked());
+    QVERIFY(log_textbox(*window)->isVisible());
     QVERIFY(toggle->state().checked);
 }
 
@@ -218,12 +217,13 @@ void TestAccessibleControls::stop_keeps_its_name_while_the_spinner_turns() {
     make_dirs(home / ".claude");
     ShownWindow window;
     std::vector<std::function<void()>> ticks;
-    window->run_later = [&ticks](int, std::function<void()> action) { ticks.push_back(std::move(action)); };
+    window->set_run_later(
+        [&ticks](int, std::function<void()> action) { ticks.push_back(std::move(action)); });
     const auto gate = hold_walk_at(*window, home.path());
     window->start_scan(home.path());
-    QAccessibleInterface* stop = accessible(window->stop_scan_button);
+    QAccessibleInterface* stop = accessible(stop_scan_button(*window));
     for (int turn = 0; turn < 3; ++turn) {
-        QVERIFY(window->stop_scan_button->text().endsWith(u" SCANNING..."_s));
+        QVERIFY(stop_scan_button(*window)->text().endsWith(u" SCANNING..."_s));
         QCOMPARE(stop->text(QAccessible::Name), u"Stop scan"_s);
         QVERIFY(!ticks.empty());
         auto tick = std::move(ticks.back());
@@ -231,7 +231,7 @@ void TestAccessibleControls::stop_keeps_its_name_while_the_spinner_turns() {
         tick();
     }
     QVERIFY(do_action(stop, QAccessibleActionInterface::pressAction()));
-    QTRY_VERIFY(window->scan_control.interrupt_event().is_set());
+    QTRY_VERIFY(scan_control(*window)->interrupt_event().is_set());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 }
@@ -240,14 +240,14 @@ void TestAccessibleControls::status_line_and_log_are_read_as_they_change() {
     TempDir home;
     make_file(home / ".claude/settings.json", 100);
     ShownWindow window;
-    QAccessibleInterface* status = accessible(window->status_label);
-    QAccessibleInterface* log = accessible(window->log_textbox);
+    QAccessibleInterface* status = accessible(status_label(*window));
+    QAccessibleInterface* log = accessible(log_textbox(*window));
     window->start_scan(home.path());
     QCOMPARE(status->text(QAccessible::Name), u"Scanning..."_s);
     QTRY_VERIFY(!scan_running(*window));
     // The status line's name is its text, so that Qt tells each new text as the name changing:
     // no fixed name may stand in for it.
-    QVERIFY(window->status_label->accessibleName().isEmpty());
+    QVERIFY(status_label(*window)->accessibleName().isEmpty());
     QCOMPARE(status->text(QAccessible::Name), u"Found 1 items \u2014 100.0 B"_s);
     // The log is read-only text whose lines a screen reader reads, newest last.
     QVERIFY(log->state().readOnly);
@@ -259,16 +259,16 @@ void TestAccessibleControls::status_line_and_log_are_read_as_they_change() {
 
 void TestAccessibleControls::tip_dots_say_which_tip_shows() {
     ShownWindow window;
-    window->run_later = [](int, std::function<void()>) {};
+    window->set_run_later([](int, std::function<void()>) {});
     const auto names = [&] {
         QStringList found;
-        for (QLabel* dot : window->dots_labels) {
+        for (QLabel* dot : tip_dots(*window)) {
             found << accessible(dot)->text(QAccessible::Name);
         }
         return found;
     };
     QCOMPARE(names(), (QStringList{u"Tip 1 of 3, shown"_s, u"Tip 2 of 3"_s, u"Tip 3 of 3"_s}));
-    window->navigate_slider(-1);
+    info_bubble(*window)->turn(-1);
     QCOMPARE(names(), (QStringList{u"Tip 1 of 3"_s, u"Tip 2 of 3"_s, u"Tip 3 of 3, shown"_s}));
 }
 

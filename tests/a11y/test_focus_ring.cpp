@@ -62,7 +62,7 @@ void TestFocusRing::shows_after_a_key_until_a_click() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    FocusRing* ring = window->focus_ring;
+    FocusRing* ring = focus_ring(*window);
     QVERIFY(ring != nullptr);
     // Nothing at the start: the focus is where the window put it, not where the user did.
     QCOMPARE(ring->ringed(), nullptr);
@@ -73,15 +73,15 @@ void TestFocusRing::shows_after_a_key_until_a_click() {
     QVERIFY(ring->isVisible());
 
     // A click hides it, also on the control that has the focus; the next key brings it back.
-    QTest::mouseClick(window->info_next, Qt::LeftButton);
+    QTest::mouseClick(info_next(*window), Qt::LeftButton);
     QCOMPARE(ring->ringed(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(ring->ringed(), QApplication::focusWidget());
     // Moving to the list: the list rings its line itself.
-    QVERIFY(tab_to(window->results_view));
+    QVERIFY(tab_to(results_view(*window)));
     QCOMPARE(ring->ringed(), nullptr);
-    QTest::keyClick(window->results_view, Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(ring->ringed(), static_cast<QWidget*>(window->check_all_button));
+    QTest::keyClick(results_view(*window), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(ring->ringed(), static_cast<QWidget*>(check_all_button(*window)));
 }
 
 void TestFocusRing::stands_outside_the_control_data() {
@@ -97,12 +97,11 @@ void TestFocusRing::stands_outside_the_control() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->show_logs_var = true;
-    window->toggle_logs();
-    QWidget* target = control == u"All bubble"_s ? window->filter_buttons.front().second
-                                                 : window->findChild<QWidget*>(control);
+    show_logs(*window, true);
+    QWidget* target =
+        control == u"All bubble"_s ? bubble_at(*window, 0) : window->findChild<QWidget*>(control);
     QVERIFY(tab_to(target));
-    FocusRing* ring = window->focus_ring;
+    FocusRing* ring = focus_ring(*window);
     QCOMPARE(ring->ringed(), target);
     QCOMPARE(ring->geometry(), ring_around(*window, target));
     // Drawn above the controls, and never in a screen reader's way.
@@ -128,8 +127,8 @@ void TestFocusRing::colour_of_each_appearance() {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     Appearance::instance().set_mode(dark ? AppearanceMode::Dark : AppearanceMode::Light);
-    QWidget* target = control == u"All bubble"_s ? window->filter_buttons.front().second
-                                                 : window->findChild<QWidget*>(control);
+    QWidget* target =
+        control == u"All bubble"_s ? bubble_at(*window, 0) : window->findChild<QWidget*>(control);
     QVERIFY(tab_to(target));
     const QRect ring = ring_around(*window, target);
     // The ring's middle on the top and the left edges, clear of the rounded corners.
@@ -147,22 +146,22 @@ void TestFocusRing::follows_the_control_when_it_moves() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QVERIFY(tab_to(window->check_all_button));
-    const QRect before = window->focus_ring->geometry();
+    QVERIFY(tab_to(check_all_button(*window)));
+    const QRect before = focus_ring(*window)->geometry();
     window->resize(window->width() + 120, window->height());
-    QTRY_COMPARE(window->focus_ring->geometry(), ring_around(*window, window->check_all_button));
-    QCOMPARE(window->focus_ring->geometry(), before.translated(120, 0));
+    QTRY_COMPARE(focus_ring(*window)->geometry(), ring_around(*window, check_all_button(*window)));
+    QCOMPARE(focus_ring(*window)->geometry(), before.translated(120, 0));
     // The ring goes with the focus from START SCAN to STOP when a scan starts from the keyboard.
     TempDir home;
-    window->current_scan_path = home.path();
+    window->choose_folder(home.path());
     const auto gate = hold_walk_at(*window, home.path());
-    QVERIFY(tab_to(window->run_scan_button));
-    QTest::keyClick(window->run_scan_button, Qt::Key_Return);
-    QCOMPARE(window->focus_ring->ringed(), static_cast<QWidget*>(window->stop_scan_button));
-    QCOMPARE(window->focus_ring->geometry(), ring_around(*window, window->stop_scan_button));
+    QVERIFY(tab_to(run_scan_button(*window)));
+    QTest::keyClick(run_scan_button(*window), Qt::Key_Return);
+    QCOMPARE(focus_ring(*window)->ringed(), static_cast<QWidget*>(stop_scan_button(*window)));
+    QCOMPARE(focus_ring(*window)->geometry(), ring_around(*window, stop_scan_button(*window)));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->focus_ring->ringed(), static_cast<QWidget*>(window->run_scan_button));
+    QCOMPARE(focus_ring(*window)->ringed(), static_cast<QWidget*>(run_scan_button(*window)));
 }
 
 void TestFocusRing::the_list_rings_its_current_line() {
@@ -176,16 +175,16 @@ void TestFocusRing::the_list_rings_its_current_line() {
         Appearance::instance().set_mode(dark ? AppearanceMode::Dark : AppearanceMode::Light);
         window->start_scan(home.path());
         QTRY_VERIFY(!scan_running(*window));
-        QVERIFY(tab_to(window->results_view));
-        ResultsView* view = window->results_view;
+        QVERIFY(tab_to(results_view(*window)));
+        ResultsView* view = results_view(*window);
         const auto edge_colour = [&](int row) {
-            const QModelIndex index = window->results_model->index(row, 0);
+            const QModelIndex index = results_model(*window)->index(row, 0);
             const QRect panel = view->results_delegate()->row_geometry(view->visualRect(index), index).panel;
             const QImage shown = view->viewport()->grab().toImage();
             return shown.pixelColor(QPoint(panel.center().x(), panel.top()) * view->devicePixelRatio());
         };
         const QColor focus = colours::FOCUS_RING.pick(dark);
-        QCOMPARE(view->currentIndex(), window->results_model->index(0, 0));
+        QCOMPARE(view->currentIndex(), results_model(*window)->index(0, 0));
         QCOMPARE(edge_colour(0), focus);
         QVERIFY(edge_colour(1) != focus);
         QTest::keyClick(view, Qt::Key_Down);
@@ -201,7 +200,7 @@ void TestFocusRing::an_empty_list_rings_itself() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    ResultsView* view = window->results_view;
+    ResultsView* view = results_view(*window);
     const auto edge = [&] {
         const QImage shown = view->viewport()->grab().toImage();
         return shown.pixelColor(QPoint(view->viewport()->width() / 2, 1) * view->devicePixelRatio());

@@ -42,8 +42,8 @@ struct ScannedWindow {
     bool ready = false;
 
     explicit ScannedWindow(const Tree& tree) {
-        window->current_scan_path = tree.dir.path();
-        window->choose_directory = [] { return QString(); }; // a dialog would wait for a person
+        window->choose_folder(tree.dir.path());
+        window->set_folder_chooser([] { return QString(); }); // a dialog would wait for a person
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) {
             return;
@@ -54,28 +54,29 @@ struct ScannedWindow {
         }
         // A layout shows the new bubbles a moment after they were put in.
         const auto bubbles_shown = [this] {
-            return std::all_of(window->filter_buttons.begin(), window->filter_buttons.end(),
-                               [](const auto& entry) { return entry.second->isVisible(); });
+            const std::vector<QString> labels = filter_bar(*window)->labels();
+            return std::all_of(labels.begin(), labels.end(),
+                               [this](const QString& label) { return bubble(*window, label)->isVisible(); });
         };
         if (!QTest::qWaitFor(bubbles_shown)) {
             return;
         }
-        window->set_all_visible(true);
-        ready = window->results_model->shown_count() == 3;
+        results_model(*window)->set_all_visible(true, active_filter(*window).toStdString());
+        ready = results_model(*window)->shown_count() == 3;
     }
 };
 
 bool all_checked(VazereCleanerApp& window) {
-    for (const auto& row : window.results_model->residue_rows()) {
+    for (const auto& row : results_model(window)->residue_rows()) {
         if (!row->var) {
             return false;
         }
     }
-    return !window.results_model->residue_rows().empty();
+    return !results_model(window)->residue_rows().empty();
 }
 
 bool none_checked(VazereCleanerApp& window) {
-    for (const auto& row : window.results_model->residue_rows()) {
+    for (const auto& row : results_model(window)->residue_rows()) {
         if (row->var) {
             return false;
         }
@@ -128,20 +129,19 @@ void TestKeyboard::tab_order() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->show_logs_var = true;
-    window->toggle_logs();
+    show_logs(*window, true);
     // The sidebar top to bottom (the disabled clean buttons and the hidden STOP left out, the
     // unchecked mode reached by the arrows), then the main area top to bottom.
     const std::vector<QWidget*> expected{
-        window->system_btn,        window->custom_folder_btn, window->ai_radio,
-        window->run_scan_button,   window->app_menu,          window->logs_switch,
-        window->info_previous,     window->info_next,         bubble(*window, u"All"_s),
-        window->check_none_button, window->check_all_button,  window->results_view,
-        window->log_textbox};
-    QCOMPARE(tab_cycle(window->home_btn), expected);
+        system_btn(*window),        custom_folder_btn(*window), ai_radio(*window),
+        run_scan_button(*window),   app_menu(*window),          logs_switch(*window),
+        info_previous(*window),     info_next(*window),         bubble(*window, u"All"_s),
+        check_none_button(*window), check_all_button(*window),  results_view(*window),
+        log_textbox(*window)};
+    QCOMPARE(tab_cycle(home_btn(*window)), expected);
     // Shift+Tab goes the same way back.
     std::vector<QWidget*> backwards(expected.rbegin(), expected.rend());
-    QCOMPARE(tab_cycle(window->home_btn, Qt::Key_Backtab), backwards);
+    QCOMPARE(tab_cycle(home_btn(*window), Qt::Key_Backtab), backwards);
 }
 
 void TestKeyboard::tab_order_while_rows_show() {
@@ -150,42 +150,42 @@ void TestKeyboard::tab_order_while_rows_show() {
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
     // Bubbles made by the scan, after the window was built, take their place before "☐ None".
-    const std::vector<QWidget*> expected{window.system_btn,
-                                         window.custom_folder_btn,
-                                         window.ai_radio,
-                                         window.run_scan_button,
-                                         window.clean_selected_button,
-                                         window.clean_all_button,
-                                         window.app_menu,
-                                         window.logs_switch,
-                                         window.info_previous,
-                                         window.info_next,
+    const std::vector<QWidget*> expected{system_btn(window),
+                                         custom_folder_btn(window),
+                                         ai_radio(window),
+                                         run_scan_button(window),
+                                         clean_selected_button(window),
+                                         clean_all_button(window),
+                                         app_menu(window),
+                                         logs_switch(window),
+                                         info_previous(window),
+                                         info_next(window),
                                          bubble(window, u"All"_s),
                                          bubble(window, u"Gemini"_s),
                                          bubble(window, u"Claude"_s),
                                          bubble(window, u"IDE Agents"_s),
-                                         window.check_none_button,
-                                         window.check_all_button,
-                                         window.results_view};
-    QCOMPARE(tab_cycle(window.home_btn), expected);
+                                         check_none_button(window),
+                                         check_all_button(window),
+                                         results_view(window)};
+    QCOMPARE(tab_cycle(home_btn(window)), expected);
 }
 
 void TestKeyboard::arrows_move_between_the_modes() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->ai_radio->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->ai_radio, Qt::Key_Down);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->npm_radio));
-    QVERIFY(window->npm_radio->isChecked());
-    QCOMPARE(window->scan_mode_var, u"npm"_s);
-    QCOMPARE(window->scan_header_title->text(), u"NPM Modules Cleanup"_s);
+    ai_radio(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ai_radio(*window), Qt::Key_Down);
+    QCOMPARE(focused(), static_cast<QWidget*>(npm_radio(*window)));
+    QVERIFY(npm_radio(*window)->isChecked());
+    QCOMPARE(window->scan_mode(), u"npm"_s);
+    QCOMPARE(scan_header_title(*window)->text(), u"NPM Modules Cleanup"_s);
     // Tab now stops at the checked mode only.
-    window->custom_folder_btn->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->custom_folder_btn, Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->npm_radio));
-    QTest::keyClick(window->npm_radio, Qt::Key_Up);
-    QCOMPARE(window->scan_mode_var, u"ai"_s);
+    custom_folder_btn(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(custom_folder_btn(*window), Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(npm_radio(*window)));
+    QTest::keyClick(npm_radio(*window), Qt::Key_Up);
+    QCOMPARE(window->scan_mode(), u"ai"_s);
 }
 
 void TestKeyboard::space_and_enter_on_controls_data() {
@@ -209,8 +209,8 @@ void TestKeyboard::space_and_enter_on_controls() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    window.run_later = [](int, std::function<void()>) {};
-    window.set_all_visible(false);
+    window.set_run_later([](int, std::function<void()>) {});
+    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
 
     QWidget* target =
         control == u"Claude bubble"_s ? bubble(window, u"Claude"_s) : window.findChild<QWidget*>(control);
@@ -221,22 +221,22 @@ void TestKeyboard::space_and_enter_on_controls() {
                     key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 
     if (control == u"system_btn"_s) {
-        QCOMPARE(window.current_loc_type, u"System"_s);
+        QCOMPARE(scope_name(window), u"System"_s);
     } else if (control == u"info_next"_s) {
-        QCOMPARE(window.current_info_index, 1);
+        QCOMPARE(info_bubble(window)->current(), 1);
     } else if (control == u"logs_switch"_s) {
-        QVERIFY(window.show_logs_var);
-        QVERIFY(window.log_textbox->isVisible());
+        QVERIFY(logs_switch(window)->isChecked());
+        QVERIFY(log_textbox(window)->isVisible());
     } else if (control == u"check_all_button"_s) {
         QVERIFY(all_checked(window));
     } else if (control == u"check_none_button"_s) {
-        window.set_all_visible(true);
+        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
         QTest::keyClick(target, static_cast<Qt::Key>(key),
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(none_checked(window));
     } else {
-        QCOMPARE(window.active_filter, u"Claude"_s);
-        QCOMPARE(window.results_model->shown_count(), 1);
+        QCOMPARE(active_filter(window), u"Claude"_s);
+        QCOMPARE(results_model(window)->shown_count(), 1);
     }
     QCOMPARE(focused(), target); // the control keeps the focus
 }
@@ -245,15 +245,15 @@ void TestKeyboard::enter_opens_the_appearance_menu() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->app_menu->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->app_menu, Qt::Key_Return);
-    QTRY_VERIFY(window->app_menu->view()->isVisible());
-    QTest::keyClick(window->app_menu->view(), Qt::Key_Down);
-    QTest::keyClick(window->app_menu->view(), Qt::Key_Return);
-    QTRY_VERIFY(!window->app_menu->view()->isVisible());
-    QCOMPARE(window->app_menu->currentText(), u"Light"_s);
+    app_menu(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(app_menu(*window), Qt::Key_Return);
+    QTRY_VERIFY(app_menu(*window)->view()->isVisible());
+    QTest::keyClick(app_menu(*window)->view(), Qt::Key_Down);
+    QTest::keyClick(app_menu(*window)->view(), Qt::Key_Return);
+    QTRY_VERIFY(!app_menu(*window)->view()->isVisible());
+    QCOMPARE(app_menu(*window)->currentText(), u"Light"_s);
     QCOMPARE(Appearance::instance().mode(), AppearanceMode::Light);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->app_menu));
+    QCOMPARE(focused(), static_cast<QWidget*>(app_menu(*window)));
 }
 
 void TestKeyboard::a_held_enter_cleans_once() {
@@ -261,22 +261,22 @@ void TestKeyboard::a_held_enter_cleans_once() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    window.clean_all_button->setFocus(Qt::TabFocusReason);
+    clean_all_button(window)->setFocus(Qt::TabFocusReason);
     // The repeats of a held key come first here; none of them cleans.
     for (int repeat = 0; repeat < 3; ++repeat) {
         QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s, true);
-        QApplication::sendEvent(window.clean_all_button, &held);
+        QApplication::sendEvent(clean_all_button(window), &held);
     }
-    QVERIFY(!window.cleaning_control.running());
+    QVERIFY(!cleaning_control(window)->is_running());
     for (const std::string& residue : tree.residues()) {
         QVERIFY(exists(residue));
     }
-    QTest::keyClick(window.clean_all_button, Qt::Key_Return);
-    QTRY_VERIFY(!window.cleaning_control.running());
+    QTest::keyClick(clean_all_button(window), Qt::Key_Return);
+    QTRY_VERIFY(!cleaning_control(window)->is_running());
     for (const std::string& residue : tree.residues()) {
         QVERIFY(!exists(residue));
     }
-    QCOMPARE(window.status_label->text(), EVERYTHING_CLEAN_LABEL);
+    QCOMPARE(status_label(window)->text(), EVERYTHING_CLEAN_LABEL);
     QVERIFY(exists(tree.dir / "notes.txt"));
 }
 
@@ -285,27 +285,27 @@ void TestKeyboard::the_list_from_the_keyboard() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    window.set_all_visible(false);
+    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
     // Tab into the list: its first row becomes the current line.
-    window.check_all_button->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window.check_all_button, Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(window.results_view));
-    const QModelIndex first = window.results_model->index(0, 0);
-    QCOMPARE(window.results_view->currentIndex(), first);
-    QTest::keyClick(window.results_view, Qt::Key_Space);
+    check_all_button(window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check_all_button(window), Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(results_view(window)));
+    const QModelIndex first = results_model(window)->index(0, 0);
+    QCOMPARE(results_view(window)->currentIndex(), first);
+    QTest::keyClick(results_view(window), Qt::Key_Space);
     QVERIFY(first.data(ResultsModel::CheckedRole).toBool());
-    QTest::keyClick(window.results_view, Qt::Key_Right);
-    QVERIFY(window.results_view->isExpanded(first));
-    QTest::keyClick(window.results_view, Qt::Key_Right);
-    const QModelIndex entry = window.results_model->index(0, 0, first);
-    QCOMPARE(window.results_view->currentIndex(), entry);
-    QTest::keyClick(window.results_view, Qt::Key_Space);
+    QTest::keyClick(results_view(window), Qt::Key_Right);
+    QVERIFY(results_view(window)->isExpanded(first));
+    QTest::keyClick(results_view(window), Qt::Key_Right);
+    const QModelIndex entry = results_model(window)->index(0, 0, first);
+    QCOMPARE(results_view(window)->currentIndex(), entry);
+    QTest::keyClick(results_view(window), Qt::Key_Space);
     QVERIFY(!entry.data(ResultsModel::CheckedRole).toBool());
-    QTest::keyClick(window.results_view, Qt::Key_Left);
-    QTest::keyClick(window.results_view, Qt::Key_Left);
-    QVERIFY(!window.results_view->isExpanded(first));
-    QTest::keyClick(window.results_view, Qt::Key_Down);
-    QCOMPARE(window.results_view->currentIndex(), window.results_model->index(1, 0));
+    QTest::keyClick(results_view(window), Qt::Key_Left);
+    QTest::keyClick(results_view(window), Qt::Key_Left);
+    QVERIFY(!results_view(window)->isExpanded(first));
+    QTest::keyClick(results_view(window), Qt::Key_Down);
+    QCOMPARE(results_view(window)->currentIndex(), results_model(window)->index(1, 0));
 }
 
 void TestKeyboard::select_all_keys_with_the_list_focused() {
@@ -313,23 +313,23 @@ void TestKeyboard::select_all_keys_with_the_list_focused() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    window.set_all_visible(false);
-    window.results_view->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier);
+    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
+    results_view(window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(all_checked(window));
-    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(none_checked(window));
 
     // Only the rows the filter shows, as the buttons do.
-    window.apply_filter(u"Claude"_s);
-    QTest::keyClick(window.results_view, Qt::Key_A, Qt::ControlModifier);
-    for (const auto& row : window.results_model->residue_rows()) {
+    bubble(window, u"Claude"_s)->click();
+    QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier);
+    for (const auto& row : results_model(window)->residue_rows()) {
         QCOMPARE(row->var, row->cat == "Claude");
     }
     // From a button too.
-    window.apply_filter(u"All"_s);
-    window.info_next->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window.info_next, Qt::Key_A, Qt::ControlModifier);
+    bubble(window, u"All"_s)->click();
+    info_next(window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(info_next(window), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(all_checked(window));
 }
 
@@ -339,16 +339,16 @@ void TestKeyboard::ctrl_o_opens_the_folder_dialog() {
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     int asked = 0;
-    window->choose_directory = [&] {
+    window->set_folder_chooser([&] {
         ++asked;
         return QString::fromStdString(chosen.path());
-    };
-    window->results_view->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->results_view, Qt::Key_O, Qt::ControlModifier);
+    });
+    results_view(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(results_view(*window), Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(asked, 1);
-    QCOMPARE(window->current_scan_path, chosen.path());
-    QCOMPARE(window->current_loc_type, u"Custom"_s);
-    QVERIFY(accessible(window->custom_folder_btn)->state().checked);
+    QCOMPARE(window->scan_target(), chosen.path());
+    QCOMPARE(scope_name(*window), u"Custom"_s);
+    QVERIFY(accessible(custom_folder_btn(*window))->state().checked);
 }
 
 void TestKeyboard::f5_and_esc() {
@@ -357,29 +357,29 @@ void TestKeyboard::f5_and_esc() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->current_scan_path = home.path();
+    window->choose_folder(home.path());
 
     // Esc with no scan running does nothing.
-    QTest::keyClick(window->home_btn, Qt::Key_Escape);
-    QVERIFY(!window->scan_control.interrupt_event().is_set());
-    QTest::keyClick(window->home_btn, Qt::Key_F5);
+    QTest::keyClick(home_btn(*window), Qt::Key_Escape);
+    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QTest::keyClick(home_btn(*window), Qt::Key_F5);
     QVERIFY(scan_running(*window));
-    QTRY_COMPARE(window->status_label->text(), u"Found 1 items \u2014 100.0 B"_s);
+    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 items \u2014 100.0 B"_s);
     QTRY_VERIFY(!scan_running(*window));
 
     // Esc stops a scan held at its start; F5 while it runs starts no second one.
     const auto gate = hold_walk_at(*window, home.path());
-    QTest::keyClick(window->results_view, Qt::Key_F5);
+    QTest::keyClick(results_view(*window), Qt::Key_F5);
     QVERIFY(scan_running(*window));
-    const qsizetype scans_logged = window->log_textbox->toPlainText().count(u"Scan: "_s);
-    QTest::keyClick(window->results_view, Qt::Key_F5);
-    QCOMPARE(window->log_textbox->toPlainText().count(u"Scan: "_s), scans_logged);
-    QTest::keyClick(window->results_view, Qt::Key_Escape);
-    QVERIFY(window->scan_control.interrupt_event().is_set());
-    QVERIFY(!window->stop_scan_button->isEnabled());
+    const qsizetype scans_logged = log_textbox(*window)->toPlainText().count(u"Scan: "_s);
+    QTest::keyClick(results_view(*window), Qt::Key_F5);
+    QCOMPARE(log_textbox(*window)->toPlainText().count(u"Scan: "_s), scans_logged);
+    QTest::keyClick(results_view(*window), Qt::Key_Escape);
+    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!stop_scan_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), u"No residues found."_s);
+    QCOMPARE(status_label(*window)->text(), u"No residues found."_s);
 }
 
 void TestKeyboard::focus_around_a_scan() {
@@ -388,77 +388,77 @@ void TestKeyboard::focus_around_a_scan() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->current_scan_path = home.path();
+    window->choose_folder(home.path());
     const QSize size = window->size();
     auto gate = hold_walk_at(*window, home.path());
 
     // Space on START SCAN: STOP takes its place and the focus.
-    window->run_scan_button->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->run_scan_button, Qt::Key_Space);
+    run_scan_button(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(run_scan_button(*window), Qt::Key_Space);
     QVERIFY(scan_running(*window));
-    QCOMPARE(focused(), static_cast<QWidget*>(window->stop_scan_button));
+    QCOMPARE(focused(), static_cast<QWidget*>(stop_scan_button(*window)));
     QCOMPARE(window->size(), size); // the two buttons never show together
     // The scan ends while STOP has the focus: START SCAN takes it back.
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(focused(), static_cast<QWidget*>(window->run_scan_button));
+    QCOMPARE(focused(), static_cast<QWidget*>(run_scan_button(*window)));
     QCOMPARE(window->size(), size);
 
     // Enter on STOP: the disabled STOP passes the focus on, and START SCAN gets it back at the end.
     gate = hold_walk_at(*window, home.path());
-    QTest::keyClick(window->run_scan_button, Qt::Key_Return);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->stop_scan_button));
-    QTest::keyClick(window->stop_scan_button, Qt::Key_Return);
-    QVERIFY(window->scan_control.interrupt_event().is_set());
+    QTest::keyClick(run_scan_button(*window), Qt::Key_Return);
+    QCOMPARE(focused(), static_cast<QWidget*>(stop_scan_button(*window)));
+    QTest::keyClick(stop_scan_button(*window), Qt::Key_Return);
+    QVERIFY(scan_control(*window)->interrupt_event().is_set());
     QVERIFY(focused() != nullptr);
-    QVERIFY(focused() != window->stop_scan_button);
+    QVERIFY(focused() != stop_scan_button(*window));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(focused(), static_cast<QWidget*>(window->run_scan_button));
+    QCOMPARE(focused(), static_cast<QWidget*>(run_scan_button(*window)));
 
     // Moved elsewhere meanwhile, the focus stays there.
     gate = hold_walk_at(*window, home.path());
-    QTest::keyClick(window->run_scan_button, Qt::Key_Return);
-    QTest::keyClick(window->stop_scan_button, Qt::Key_Return);
-    window->info_next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(run_scan_button(*window), Qt::Key_Return);
+    QTest::keyClick(stop_scan_button(*window), Qt::Key_Return);
+    info_next(*window)->setFocus(Qt::TabFocusReason);
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+    QCOMPARE(focused(), static_cast<QWidget*>(info_next(*window)));
 
     // A scan started by F5 from elsewhere leaves the focus alone.
-    window->scan_control.hooks = {};
-    QTest::keyClick(window->info_next, Qt::Key_F5);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+    scan_control(*window)->set_hooks({});
+    QTest::keyClick(info_next(*window), Qt::Key_F5);
+    QCOMPARE(focused(), static_cast<QWidget*>(info_next(*window)));
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(focused(), static_cast<QWidget*>(window->info_next));
+    QCOMPARE(focused(), static_cast<QWidget*>(info_next(*window)));
 }
 
 void TestKeyboard::the_log_is_read_and_copied() {
     ShownWindow window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->logs_switch->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->logs_switch, Qt::Key_Space);
-    window->log(u"Scan: /home/u | mode: ai"_s);
-    const QString before = window->log_textbox->toPlainText();
+    logs_switch(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(logs_switch(*window), Qt::Key_Space);
+    log_textbox(*window)->append(u"Scan: /home/u | mode: ai"_s);
+    const QString before = log_textbox(*window)->toPlainText();
 
-    window->check_all_button->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(window->check_all_button, Qt::Key_Tab); // the empty list
-    QTest::keyClick(window->results_view, Qt::Key_Tab);
-    QCOMPARE(focused(), static_cast<QWidget*>(window->log_textbox));
+    check_all_button(*window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(check_all_button(*window), Qt::Key_Tab); // the empty list
+    QTest::keyClick(results_view(*window), Qt::Key_Tab);
+    QCOMPARE(focused(), static_cast<QWidget*>(log_textbox(*window)));
     // Typing changes nothing; the keys move and select.
-    QTest::keyClicks(window->log_textbox, u"xyz"_s);
-    QTest::keyClick(window->log_textbox, Qt::Key_Backspace);
-    QTest::keyClick(window->log_textbox, Qt::Key_Delete);
-    QCOMPARE(window->log_textbox->toPlainText(), before);
-    QTest::keyClick(window->log_textbox, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(window->log_textbox, Qt::Key_Home, Qt::ShiftModifier);
-    QCOMPARE(window->log_textbox->textCursor().selectedText(), u"Scan: /home/u | mode: ai"_s);
-    QTest::keyClick(window->log_textbox, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClicks(log_textbox(*window), u"xyz"_s);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Backspace);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Delete);
+    QCOMPARE(log_textbox(*window)->toPlainText(), before);
+    QTest::keyClick(log_textbox(*window), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(log_textbox(*window)->textCursor().selectedText(), u"Scan: /home/u | mode: ai"_s);
+    QTest::keyClick(log_textbox(*window), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"Scan: /home/u | mode: ai"_s);
     // Tab leaves the log.
-    QTest::keyClick(window->log_textbox, Qt::Key_Tab);
-    QVERIFY(focused() != window->log_textbox);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Tab);
+    QVERIFY(focused() != log_textbox(*window));
 }
 
 void TestKeyboard::no_key_cleans_but_on_a_clean_button_data() {
@@ -483,15 +483,14 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    window.run_later = [](int, std::function<void()>) {};
-    window.show_logs_var = true;
-    window.toggle_logs();
+    window.set_run_later([](int, std::function<void()>) {});
+    show_logs(window, true);
 
     // The key on every control but the clean buttons, each time with every row checked.
     std::vector<QPointer<QWidget>> controls;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
-            widget != window.clean_selected_button && widget != window.clean_all_button) {
+            widget != clean_selected_button(window) && widget != clean_all_button(window)) {
             controls.emplace_back(widget);
         }
     }
@@ -502,8 +501,8 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         }
         QTRY_VERIFY(!scan_running(window));
         // "Full System" may have been chosen by the key: a scan stays in the tree.
-        window.current_scan_path = tree.dir.path();
-        window.set_all_visible(true);
+        window.choose_folder(tree.dir.path());
+        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
         control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -511,28 +510,28 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         }
     }
     QTRY_VERIFY(!scan_running(window));
-    QTRY_VERIFY(!window.cleaning_control.running()); // a cleaning started by mistake shows on disk
+    QTRY_VERIFY(!cleaning_control(window)->is_running()); // a cleaning started by mistake shows on disk
     for (const std::string& residue : tree.residues()) {
         QVERIFY2(exists(residue), residue.c_str());
     }
-    QVERIFY(!window.log_textbox->toPlainText().contains(u"deleted"_s));
+    QVERIFY(!log_textbox(window)->toPlainText().contains(u"deleted"_s));
 
     // The same key on "Clean Selected" cleans: its own activation, by Space, Return or Enter.
     const bool activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
     if (activates && (Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // The key may have chosen the NPM mode, whose scan finds nothing here: scan again for AI.
-        window.ai_radio->click();
+        ai_radio(window)->click();
         window.start_scan(tree.dir.path());
         QTRY_VERIFY(!scan_running(window));
-        window.set_all_visible(true);
-        QVERIFY(window.clean_selected_button->isEnabled());
-        for (const auto& row : window.results_model->residue_rows()) {
+        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
+        QVERIFY(clean_selected_button(window)->isEnabled());
+        for (const auto& row : results_model(window)->residue_rows()) {
             QVERIFY(row->path.starts_with(tree.dir.path() + "/")); // nothing outside the tree
         }
-        window.clean_selected_button->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.clean_selected_button, static_cast<Qt::Key>(key),
+        clean_selected_button(window)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(clean_selected_button(window), static_cast<Qt::Key>(key),
                         Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(!window.cleaning_control.running());
+        QTRY_VERIFY(!cleaning_control(window)->is_running());
         for (const std::string& residue : tree.residues()) {
             QVERIFY2(!exists(residue), residue.c_str());
         }

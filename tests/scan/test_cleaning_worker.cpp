@@ -28,21 +28,21 @@ QString deleted(const CleanTree& tree, std::size_t row) {
 void scan(VazereCleanerApp& window, const CleanTree& tree) {
     window.start_scan(tree.dir.path());
     QTRY_VERIFY(!scan_running(window));
-    QCOMPARE(window.results_model->residue_rows().size(), ROWS.size());
+    QCOMPARE(results_model(window)->residue_rows().size(), ROWS.size());
 }
 
 // One-shot timers the window arms, kept to be run by hand.
 struct Timers {
     std::vector<std::pair<int, std::function<void()>>> armed;
     void install(VazereCleanerApp& window) {
-        window.run_later = [this](int milliseconds, std::function<void()> action) {
+        window.set_run_later([this](int milliseconds, std::function<void()> action) {
             armed.emplace_back(milliseconds, std::move(action));
-        };
+        });
     }
 };
 
 QStringList accessible_actions_of_first_row(VazereCleanerApp& window) {
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.results_view);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(results_view(window));
     QAccessibleInterface* line = list != nullptr ? list->child(0) : nullptr;
     QAccessibleActionInterface* actions = line != nullptr ? line->actionInterface() : nullptr;
     return actions != nullptr ? actions->actionNames() : QStringList{QStringLiteral("no interface")};
@@ -68,75 +68,75 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     Timers timers;
     timers.install(*window);
     const auto gate = hold_removal_at(*window, 1);
-    const std::uint64_t scans = window->scan_control.number();
+    const std::uint64_t scans = scan_control(*window)->number();
 
-    QTest::mouseClick(window->clean_all_button, Qt::LeftButton);
-    QVERIFY(window->cleaning_control.running());
+    QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
+    QVERIFY(cleaning_control(*window)->is_running());
     QTRY_VERIFY(gate->reached());
     // The first removal's message is logged as it ends; the second's removal is still in hand.
-    QTRY_COMPARE(window->progress_label->text(), QStringLiteral("Cleaning 2 of 3: ") + tree.shown(ROWS[1]));
+    QTRY_COMPARE(progress_label(*window)->text(), QStringLiteral("Cleaning 2 of 3: ") + tree.shown(ROWS[1]));
     QCOMPARE(log_lines(*window).back(), deleted(tree, 0));
     QVERIFY(!exists(row_path(tree, 0)));
     QVERIFY(exists(row_path(tree, 1)));
-    QCOMPARE(window->progress_bar->maximum(), 3);
-    QCOMPARE(window->progress_bar->value(), 1);
+    QCOMPARE(progress_bar(*window)->maximum(), 3);
+    QCOMPARE(progress_bar(*window)->value(), 1);
     QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
 
     // The progress block waits 300 ms before it shows.
-    QVERIFY(!window->progress_container->isVisible());
+    QVERIFY(!progress_container(*window)->isVisible());
     QCOMPARE(timers.armed.size(), std::size_t{1});
     QCOMPARE(timers.armed[0].first, 300);
     timers.armed[0].second();
-    QVERIFY(window->progress_container->isVisible());
+    QVERIFY(progress_container(*window)->isVisible());
 
     // STOP stands where START SCAN stood.
-    QVERIFY(!window->run_scan_button->isVisible());
-    QVERIFY(window->stop_scan_button->isVisible());
-    QVERIFY(window->stop_scan_button->isEnabled());
-    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("STOP"));
-    QCOMPARE(window->stop_scan_button->accessibleName(), QStringLiteral("Stop cleaning"));
+    QVERIFY(!run_scan_button(*window)->isVisible());
+    QVERIFY(stop_scan_button(*window)->isVisible());
+    QVERIFY(stop_scan_button(*window)->isEnabled());
+    QCOMPARE(stop_scan_button(*window)->text(), QStringLiteral("STOP"));
+    QCOMPARE(stop_scan_button(*window)->accessibleName(), QStringLiteral("Stop cleaning"));
 
     // Nothing that changes the rows or starts a scan acts, and each shows it cannot.
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    QVERIFY(!window->clean_all_button->isEnabled());
-    QVERIFY(!window->check_all_button->isEnabled());
-    QVERIFY(!window->check_none_button->isEnabled());
-    QVERIFY(!window->results_view->isEnabled());
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    QVERIFY(!clean_all_button(*window)->isEnabled());
+    QVERIFY(!check_all_button(*window)->isEnabled());
+    QVERIFY(!check_none_button(*window)->isEnabled());
+    QVERIFY(!results_view(*window)->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F5);
-    QCOMPARE(window->scan_control.number(), scans);
+    QCOMPARE(scan_control(*window)->number(), scans);
     QPushButton* claude = bubble(*window, QStringLiteral("Claude"));
     QVERIFY(!claude->isEnabled());
     QTest::mouseClick(claude, Qt::LeftButton);
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
-    for (const auto& row : window->results_model->residue_rows()) {
+    for (const auto& row : results_model(*window)->residue_rows()) {
         QVERIFY(!row->var);
     }
     const QStringList actions = accessible_actions_of_first_row(*window);
     QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
     QVERIFY(!actions.contains(QStringLiteral("Expand")));
-    QVERIFY(window->results_model->residue_rows()[1]->child_rows.empty());
+    QVERIFY(results_model(*window)->residue_rows()[1]->child_rows.empty());
 
     // Scope and mode stay usable.
-    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
-    QCOMPARE(window->scan_mode_var, QStringLiteral("npm"));
-    QTest::mouseClick(window->system_btn, Qt::LeftButton);
-    QCOMPARE(window->current_scan_path, std::string("/"));
+    QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
+    QCOMPARE(window->scan_mode(), QStringLiteral("npm"));
+    QTest::mouseClick(system_btn(*window), Qt::LeftButton);
+    QCOMPARE(window->scan_target(), std::string("/"));
 
     gate->open();
-    QTRY_VERIFY(!window->cleaning_control.running());
+    QTRY_VERIFY(!cleaning_control(*window)->is_running());
     // Then the steps of a cleaning that ran at once, with every message in its order.
     const QStringList lines = log_lines(*window);
     QCOMPARE(lines.mid(lines.size() - 3),
              (QStringList{deleted(tree, 0), deleted(tree, 1), deleted(tree, 2)}));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
-    QVERIFY(!window->clean_all_button->isEnabled());
-    QVERIFY(!window->progress_container->isVisible());
-    QVERIFY(window->run_scan_button->isVisible());
-    QVERIFY(!window->stop_scan_button->isVisible());
-    QCOMPARE(window->stop_scan_button->accessibleName(), QStringLiteral("Stop scan"));
-    QVERIFY(window->results_view->isEnabled());
+    QVERIFY(!clean_all_button(*window)->isEnabled());
+    QVERIFY(!progress_container(*window)->isVisible());
+    QVERIFY(run_scan_button(*window)->isVisible());
+    QVERIFY(!stop_scan_button(*window)->isVisible());
+    QCOMPARE(stop_scan_button(*window)->accessibleName(), QStringLiteral("Stop scan"));
+    QVERIFY(results_view(*window)->isEnabled());
     QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(exists(tree.dir / "keep.txt"));
 }
@@ -157,20 +157,20 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     ShownWindow window;
     scan(*window, tree);
     // Every row checked, so that those left show they keep their checks.
-    window->set_all_visible(true);
+    results_model(*window)->set_all_visible(true, active_filter(*window).toStdString());
     const auto gate = hold_removal_at(*window, static_cast<std::size_t>(stopped_in));
-    QTest::mouseClick(window->clean_selected_button, Qt::LeftButton);
+    QTest::mouseClick(clean_selected_button(*window), Qt::LeftButton);
     QTRY_VERIFY(gate->reached());
 
     if (by_key) {
         QTest::keyClick(window.get(), Qt::Key_Escape);
     } else {
-        QTest::mouseClick(window->stop_scan_button, Qt::LeftButton);
+        QTest::mouseClick(stop_scan_button(*window), Qt::LeftButton);
     }
-    QVERIFY(!window->stop_scan_button->isEnabled());
-    QVERIFY(window->cleaning_control.running());
+    QVERIFY(!stop_scan_button(*window)->isEnabled());
+    QVERIFY(cleaning_control(*window)->is_running());
     gate->open();
-    QTRY_VERIFY(!window->cleaning_control.running());
+    QTRY_VERIFY(!cleaning_control(*window)->is_running());
 
     // The removal in progress ended; nothing later in the order was touched.
     for (std::size_t row = 0; row < ROWS.size(); ++row) {
@@ -186,26 +186,26 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     const QStringList lines = log_lines(*window);
     QCOMPARE(lines.mid(lines.size() - expected.size()), expected);
 
-    const auto& rows = window->results_model->residue_rows();
+    const auto& rows = results_model(*window)->residue_rows();
     QCOMPARE(rows.size(), ROWS.size() - done);
     if (done < ROWS.size()) {
-        QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned %1 items.").arg(done));
+        QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned %1 items.").arg(done));
         for (const auto& row : rows) {
             QVERIFY(row->var);
         }
-        QVERIFY(window->clean_selected_button->isEnabled());
-        QVERIFY(window->clean_all_button->isEnabled());
+        QVERIFY(clean_selected_button(*window)->isEnabled());
+        QVERIFY(clean_all_button(*window)->isEnabled());
         QVERIFY(bubble(*window, QStringLiteral("All"))->isEnabled());
     } else {
-        QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+        QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
     }
-    QVERIFY(window->run_scan_button->isVisible());
-    QVERIFY(!window->stop_scan_button->isVisible());
+    QVERIFY(run_scan_button(*window)->isVisible());
+    QVERIFY(!stop_scan_button(*window)->isVisible());
 
     // A press that reaches STOP after the end does nothing.
-    const QString log = window->log_textbox->toPlainText();
-    window->stop_scan_button->click();
-    QCOMPARE(window->log_textbox->toPlainText(), log);
+    const QString log = log_textbox(*window)->toPlainText();
+    stop_scan_button(*window)->click();
+    QCOMPARE(log_textbox(*window)->toPlainText(), log);
 }
 
 void TestCleaningWorker::a_quick_cleaning_never_shows_its_progress() {
@@ -214,16 +214,16 @@ void TestCleaningWorker::a_quick_cleaning_never_shows_its_progress() {
     scan(*window, tree);
     Timers timers;
     timers.install(*window);
-    QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0), true));
-    clean_with(*window, window->clean_selected_button);
-    QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
+    QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0), true));
+    clean_with(*window, clean_selected_button(*window));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
     QCOMPARE(timers.armed.size(), std::size_t{1});
     timers.armed[0].second(); // 300 ms after the click, the cleaning has ended
-    QVERIFY(!window->progress_container->isVisible());
+    QVERIFY(!progress_container(*window)->isVisible());
     QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
 
     // A click with nothing to remove starts no worker and arms nothing.
-    clean_with(*window, window->clean_selected_button);
+    clean_with(*window, clean_selected_button(*window));
     QCOMPARE(log_lines(*window).back(), QStringLiteral("No items selected."));
     QCOMPARE(timers.armed.size(), std::size_t{1});
 }
@@ -233,8 +233,8 @@ void TestCleaningWorker::closing_the_window_during_a_cleaning() {
     auto window = std::make_unique<ShownWindow>();
     scan(**window, tree);
     const auto gate = hold_removal_at(**window, 1);
-    QTest::mouseClick((*window)->clean_all_button, Qt::LeftButton);
-    const std::weak_ptr<const CleaningSignals> cleaning = (*window)->cleaning_control.current_signals();
+    QTest::mouseClick(clean_all_button(**window), Qt::LeftButton);
+    const std::weak_ptr<const CleaningSignals> cleaning = cleaning_control(**window)->current_signals();
     QTRY_VERIFY(gate->reached());
     window.reset(); // the worker holds nothing the window frees
     gate->open();

@@ -28,7 +28,7 @@ struct Desk {
             return false;
         }
         notifications.reply = {uint{1}};
-        JobNotifier* notifier = window->job_notifier;
+        JobNotifier* notifier = job_notifier(*window);
         notifier->set_bus(bus.connect(QStringLiteral("client")));
         notifier->set_clock([this] { return now += 20'000; });
         notifier->alert = [this](QWidget* target) { alerted.push_back(target); };
@@ -66,10 +66,11 @@ void TestLongJobNotice::a_scan_and_a_cleaning_tell_the_status_line() {
 
     desk.scan();
     QTRY_COMPARE(desk.notifications.calls.size(), std::size_t{1});
-    QVERIFY(desk.window->status_label->text().startsWith(QStringLiteral("Found 3 items — ")));
-    QCOMPARE(desk.told(0), (QStringList{QStringLiteral("Scan finished"), desk.window->status_label->text()}));
+    QVERIFY(status_label(*desk.window)->text().startsWith(QStringLiteral("Found 3 items — ")));
+    QCOMPARE(desk.told(0),
+             (QStringList{QStringLiteral("Scan finished"), status_label(*desk.window)->text()}));
 
-    clean_with(*desk.window, desk.window->clean_all_button);
+    clean_with(*desk.window, clean_all_button(*desk.window));
     QTRY_COMPARE(desk.notifications.calls.size(), std::size_t{2});
     QCOMPARE(desk.told(1),
              (QStringList{QStringLiteral("Cleaning finished"), QStringLiteral("Everything clean! ✨")}));
@@ -89,11 +90,11 @@ void TestLongJobNotice::nothing_while_the_window_is_active() {
     desk.scan();
     // "Clean Selected" with nothing checked starts no job, so it has nothing to tell either.
     QVERIFY(Desk::activate(&desk.other));
-    clean_with(*desk.window, desk.window->clean_selected_button);
+    clean_with(*desk.window, clean_selected_button(*desk.window));
     QCOMPARE(last_log_line(*desk.window), QStringLiteral("No items selected."));
     QVERIFY(Desk::activate(desk.window.get()));
-    clean_with(*desk.window, desk.window->clean_all_button);
-    QCOMPARE(desk.window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+    clean_with(*desk.window, clean_all_button(*desk.window));
+    QCOMPARE(status_label(*desk.window)->text(), QStringLiteral("Everything clean! ✨"));
     QVERIFY(desk.alerted.empty());
 
     // The witness: a scan behind the other window is told, and is the only notification.

@@ -29,7 +29,7 @@ struct ScanTree {
 
 std::vector<std::string> row_paths(VazereCleanerApp& window) {
     std::vector<std::string> paths;
-    for (const auto& row : window.results_model->residue_rows()) {
+    for (const auto& row : results_model(window)->residue_rows()) {
         paths.push_back(row->path);
     }
     return paths;
@@ -67,41 +67,41 @@ void TestScanLifecycle::a_scan_that_finds_items() {
 
     window->start_scan(tree.root());
     // While the walk runs.
-    QVERIFY(!window->run_scan_button->isVisible());
-    QVERIFY(window->stop_scan_button->isVisible());
-    QVERIFY(window->stop_scan_button->isEnabled());
-    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("- SCANNING..."));
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    QVERIFY(!window->clean_all_button->isEnabled());
-    QVERIFY(window->progress_container->isVisible());
-    QCOMPARE(window->progress_bar->maximum(), 0); // moving
-    QCOMPARE(window->progress_label->text(),
+    QVERIFY(!run_scan_button(*window)->isVisible());
+    QVERIFY(stop_scan_button(*window)->isVisible());
+    QVERIFY(stop_scan_button(*window)->isEnabled());
+    QCOMPARE(stop_scan_button(*window)->text(), QStringLiteral("- SCANNING..."));
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    QVERIFY(!clean_all_button(*window)->isEnabled());
+    QVERIFY(progress_container(*window)->isVisible());
+    QCOMPARE(progress_bar(*window)->maximum(), 0); // moving
+    QCOMPARE(progress_label(*window)->text(),
              QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Scanning..."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Scanning..."));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Scanning...")});
-    QCOMPARE(window->active_filter, QStringLiteral("Scanning..."));
+    QCOMPARE(active_filter(*window), QStringLiteral("Scanning..."));
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
-    QCOMPARE(window->scan_header_count->text(), QString()); // untouched at the start
+    QCOMPARE(scan_header_count(*window)->text(), QString()); // untouched at the start
 
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
     QCOMPARE(last_log_line(*window), QStringLiteral("Scan complete. 2 items found (1.1 KB)."));
-    QVERIFY(!window->stop_scan_button->isVisible());
-    QVERIFY(!window->progress_container->isVisible());
-    QCOMPARE(window->progress_bar->maximum(), 1); // still
-    QVERIFY(window->clean_selected_button->isEnabled());
-    QVERIFY(window->clean_all_button->isEnabled());
+    QVERIFY(!stop_scan_button(*window)->isVisible());
+    QVERIFY(!progress_container(*window)->isVisible());
+    QCOMPARE(progress_bar(*window)->maximum(), 1); // still
+    QVERIFY(clean_selected_button(*window)->isEnabled());
+    QVERIFY(clean_all_button(*window)->isEnabled());
     QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
                                                            QStringLiteral("IDE Agents")}));
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items"));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
     // Grouped by category in the mode's order, every row shown and unchecked.
     QCOMPARE(row_paths(*window),
              (std::vector<std::string>{tree.root() + "/.claude", tree.root() + "/project/.cursor"}));
-    QCOMPARE(window->results_model->shown_count(), 2);
-    for (const auto& row : window->results_model->residue_rows()) {
+    QCOMPARE(results_model(*window)->shown_count(), 2);
+    for (const auto& row : results_model(*window)->residue_rows()) {
         QVERIFY(!row->var);
     }
 }
@@ -109,39 +109,39 @@ void TestScanLifecycle::a_scan_that_finds_items() {
 void TestScanLifecycle::a_scan_in_npm_mode() {
     ScanTree tree;
     ShownWindow window;
-    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
+    QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
     window->start_scan(tree.root());
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: npm"));
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 2.0 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 2.0 KB"));
     QCOMPARE(bubble_labels(*window),
              (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Node Modules")}));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/project/node_modules"});
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("1 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 items"));
 }
 
 void TestScanLifecycle::a_scan_that_finds_nothing() {
     TempDir empty;
     ShownWindow window;
-    window->scan_header_count->setText(QStringLiteral("5 items")); // as an earlier scan left it
+    scan_header_count(*window)->setText(QStringLiteral("5 items")); // as an earlier scan left it
     window->start_scan(empty.path());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
     QCOMPARE(last_log_line(*window), QStringLiteral("Scan complete. Nothing found."));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
-    QCOMPARE(window->active_filter, QStringLiteral("No results"));
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    QVERIFY(!window->clean_all_button->isEnabled());
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("5 items"));
-    QCOMPARE(window->results_model->rowCount(), 0);
-    QVERIFY(!window->progress_container->isVisible());
+    QCOMPARE(active_filter(*window), QStringLiteral("No results"));
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    QVERIFY(!clean_all_button(*window)->isEnabled());
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("5 items"));
+    QCOMPARE(results_model(*window)->rowCount(), 0);
+    QVERIFY(!progress_container(*window)->isVisible());
 
     // A target that does not exist was not scanned at all, and says so.
     window->start_scan(empty / "gone");
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Cannot scan %1: No such file or directory")
-                                               .arg(QString::fromStdString(empty / "gone")));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cannot scan %1: No such file or directory")
+                                                .arg(QString::fromStdString(empty / "gone")));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
@@ -151,17 +151,17 @@ void TestScanLifecycle::empty_matches_total_zero_bytes() {
     ShownWindow window;
     window->start_scan(dir.path());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 0B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 0B"));
 }
 
 void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
     ScanTree tree;
     ShownWindow window;
     std::vector<std::function<void()>> ticks;
-    window->run_later = [&](int milliseconds, std::function<void()> action) {
+    window->set_run_later([&](int milliseconds, std::function<void()> action) {
         QCOMPARE(milliseconds, 400);
         ticks.push_back(std::move(action));
-    };
+    });
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QCOMPARE(ticks.size(), std::size_t{1});
@@ -170,15 +170,14 @@ void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
     for (const QString& frame : frames) {
         auto tick = std::move(ticks.back());
         tick();
-        QCOMPARE(window->stop_scan_button->text(), frame + QStringLiteral(" SCANNING..."));
+        QCOMPARE(stop_scan_button(*window)->text(), frame + QStringLiteral(" SCANNING..."));
     }
-    QCOMPARE(window->scan_icon_idx, 6);
 
-    window->stop_scan(); // the spinner goes on turning on a disabled STOP
+    stop_scan_button(*window)->click(); // the spinner goes on turning on a disabled STOP
     auto tick = std::move(ticks.back());
     tick();
-    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("| SCANNING..."));
-    QVERIFY(!window->stop_scan_button->isEnabled());
+    QCOMPARE(stop_scan_button(*window)->text(), QStringLiteral("| SCANNING..."));
+    QVERIFY(!stop_scan_button(*window)->isEnabled());
 
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
@@ -187,7 +186,7 @@ void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
     tick = std::move(ticks.back());
     tick();
     QCOMPARE(ticks.size(), armed);
-    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("| SCANNING..."));
+    QCOMPARE(stop_scan_button(*window)->text(), QStringLiteral("| SCANNING..."));
 }
 
 void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
@@ -197,27 +196,27 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
     window->start_scan(tree.root());
     QTRY_VERIFY(gate->reached());
 
-    QTest::mouseClick(window->stop_scan_button, Qt::LeftButton);
-    QVERIFY(window->scan_control.interrupt_event().is_set());
-    QVERIFY(!window->stop_scan_button->isEnabled());
-    QVERIFY(window->stop_scan_button->isVisible());
+    QTest::mouseClick(stop_scan_button(*window), Qt::LeftButton);
+    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!stop_scan_button(*window)->isEnabled());
+    QVERIFY(stop_scan_button(*window)->isVisible());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Scanning..."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Scanning..."));
 
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
     // The start directory was in hand and is finished; nothing below "project" is visited.
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/.claude"});
-    QVERIFY(window->scan_control.interrupt_event().is_set()); // until the next start clears it
+    QVERIFY(scan_control(*window)->interrupt_event().is_set()); // until the next start clears it
 
     // The next scan starts with a usable STOP and a cleared signal.
-    window->scan_control.hooks = {};
+    scan_control(*window)->set_hooks({});
     window->start_scan(tree.root());
-    QVERIFY(window->stop_scan_button->isEnabled());
-    QVERIFY(!window->scan_control.interrupt_event().is_set());
+    QVERIFY(stop_scan_button(*window)->isEnabled());
+    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
 }
 
 void TestScanLifecycle::stop_before_the_first_directory_finds_nothing() {
@@ -226,10 +225,10 @@ void TestScanLifecycle::stop_before_the_first_directory_finds_nothing() {
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QTRY_VERIFY(gate->reached());
-    window->stop_scan();
+    stop_scan_button(*window)->click();
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
@@ -238,17 +237,17 @@ void TestScanLifecycle::a_second_scan_clears_the_rows_at_once() {
     ShownWindow window;
     window->start_scan(tree.root());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->results_model->rowCount(), 2);
+    QCOMPARE(results_model(*window)->rowCount(), 2);
 
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
-    QCOMPARE(window->results_model->rowCount(), 0);
-    QVERIFY(window->results_model->residue_rows().empty());
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items")); // the previous count stays
-    QVERIFY(!window->clean_selected_button->isEnabled());
+    QCOMPARE(results_model(*window)->rowCount(), 0);
+    QVERIFY(results_model(*window)->residue_rows().empty());
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items")); // the previous count stays
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->results_model->rowCount(), 2);
+    QCOMPARE(results_model(*window)->rowCount(), 2);
 }
 
 void TestScanLifecycle::a_mode_change_during_a_scan() {
@@ -256,17 +255,17 @@ void TestScanLifecycle::a_mode_change_during_a_scan() {
     ShownWindow window;
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
-    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
-    QCOMPARE(window->scan_header_count->text(), QString());
+    QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(scan_header_count(*window)->text(), QString());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
     // Everything follows the mode of the start; the count goes under the new header.
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
     QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
                                                            QStringLiteral("IDE Agents")}));
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("2 items"));
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
 }
 
 void TestScanLifecycle::a_scope_change_during_a_scan() {
@@ -274,14 +273,14 @@ void TestScanLifecycle::a_scope_change_during_a_scan() {
     ShownWindow window;
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
-    QTest::mouseClick(window->system_btn, Qt::LeftButton);
-    QCOMPARE(window->current_scan_path, std::string("/"));
-    QCOMPARE(window->path_display->text(), QStringLiteral("Target: /"));
-    QCOMPARE(window->progress_label->text(),
+    QTest::mouseClick(system_btn(*window), Qt::LeftButton);
+    QCOMPARE(window->scan_target(), std::string("/"));
+    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: /"));
+    QCOMPARE(progress_label(*window)->text(),
              QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
 }
 
 void TestScanLifecycle::closing_the_window_during_a_scan() {
@@ -289,7 +288,7 @@ void TestScanLifecycle::closing_the_window_during_a_scan() {
     auto window = std::make_unique<ShownWindow>();
     const auto gate = hold_walk_at(**window, tree.root());
     (*window)->start_scan(tree.root());
-    const std::weak_ptr<const ScanSignals> scan_signals = (*window)->scan_control.current_signals();
+    const std::weak_ptr<const ScanSignals> scan_signals = scan_control(**window)->current_signals();
     QTRY_VERIFY(gate->reached());
     window.reset(); // the worker holds nothing the window frees
     gate->open();
@@ -304,26 +303,26 @@ void TestScanLifecycle::a_superseded_scans_result_is_dropped() {
     ShownWindow window;
     const auto gate = hold_walk_at(*window, first.root());
     window->start_scan(first.root());
-    const std::uint64_t first_number = window->scan_control.number();
-    const std::weak_ptr<const ScanSignals> first_signals = window->scan_control.current_signals();
+    const std::uint64_t first_number = scan_control(*window)->number();
+    const std::weak_ptr<const ScanSignals> first_signals = scan_control(*window)->current_signals();
     QTRY_VERIFY(gate->reached());
 
     // A second start supersedes the held scan: the first worker's signal is set, the new scan's
     // is a different one and clear.
     window->start_scan(second.path());
-    QCOMPARE(window->scan_control.number(), first_number + 1);
+    QCOMPARE(scan_control(*window)->number(), first_number + 1);
     QVERIFY(first_signals.lock()->interrupt_event.is_set());
-    QVERIFY(!window->scan_control.interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
-    const QString log = window->log_textbox->toPlainText();
+    const QString log = log_textbox(*window)->toPlainText();
 
     // The first worker ends; its result arrives and changes nothing.
     gate->open();
     QTRY_VERIFY(first_signals.expired());
     QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 10.0 B"));
-    QCOMPARE(window->log_textbox->toPlainText(), log);
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 10.0 B"));
+    QCOMPARE(log_textbox(*window)->toPlainText(), log);
 }
 
 void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan_data() {
@@ -349,33 +348,33 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
         ResidueMap results;
         results["All"] = forged_items;
         results["Claude"] = forged_items;
-        return ScanResult{window->scan_control.number() + static_cast<std::uint64_t>(offset),
+        return ScanResult{scan_control(*window)->number() + static_cast<std::uint64_t>(offset),
                           count_results(std::move(results)),
                           QStringLiteral("ai"),
                           {}};
     };
-    window->_finish_scan(forged(number_offset));
+    scan_control(*window)->deliver(forged(number_offset));
     QCOMPARE(scan_running(*window), !shown);
-    QCOMPARE(window->scan_control.running(), !shown);
+    QCOMPARE(scan_control(*window)->is_running(), !shown);
     QCOMPARE(row_paths(*window),
              shown ? std::vector<std::string>{"/forged/.claude"} : std::vector<std::string>{});
-    QCOMPARE(window->status_label->text(),
+    QCOMPARE(status_label(*window)->text(),
              shown ? QStringLiteral("Found 1 items \u2014 1.0 KB") : QStringLiteral("Scanning..."));
 
     // A second delivery of the same result, and the real worker's result after that, are dropped
     // once the first was shown.
-    const QString log = window->log_textbox->toPlainText();
-    window->_finish_scan(forged(number_offset));
-    QCOMPARE(window->log_textbox->toPlainText(), log);
-    const std::weak_ptr<const ScanSignals> scan_signals = window->scan_control.current_signals();
+    const QString log = log_textbox(*window)->toPlainText();
+    scan_control(*window)->deliver(forged(number_offset));
+    QCOMPARE(log_textbox(*window)->toPlainText(), log);
+    const std::weak_ptr<const ScanSignals> scan_signals = scan_control(*window)->current_signals();
     gate->open();
     if (shown) {
         QTRY_VERIFY(scan_signals.use_count() == 1); // only the window's: the worker's call has run
         QCOMPARE(row_paths(*window), std::vector<std::string>{"/forged/.claude"});
-        QCOMPARE(window->log_textbox->toPlainText(), log);
+        QCOMPARE(log_textbox(*window)->toPlainText(), log);
     } else {
         QTRY_VERIFY(!scan_running(*window));
-        QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+        QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
     }
 }
 
@@ -390,11 +389,11 @@ void TestScanLifecycle::a_scan_that_could_not_go_on_says_so() {
     ResidueMap results;
     results["All"] = found;
     results["Claude"] = found;
-    window->_finish_scan(ScanResult{window->scan_control.number(), count_results(std::move(results)),
-                                    QStringLiteral("ai"),
-                                    std::make_error_code(std::errc::too_many_files_open)});
+    scan_control(*window)->deliver(ScanResult{scan_control(*window)->number(),
+                                              count_results(std::move(results)), QStringLiteral("ai"),
+                                              std::make_error_code(std::errc::too_many_files_open)});
     QCOMPARE(row_paths(*window), std::vector<std::string>{"/found/.claude"});
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 1 items \u2014 1.0 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 1.0 KB"));
     const QStringList lines = log_lines(*window);
     QCOMPARE(
         lines.mid(lines.size() - 2),
@@ -408,35 +407,35 @@ void TestScanLifecycle::stop_after_the_finish_does_nothing() {
     ShownWindow window;
     window->start_scan(tree.root());
     QTRY_VERIFY(!scan_running(*window));
-    const QString log = window->log_textbox->toPlainText();
+    const QString log = log_textbox(*window)->toPlainText();
     // STOP is hidden but enabled: a late click or a screen reader's press can still reach it.
-    window->stop_scan_button->click();
-    window->stop_scan();
-    QCOMPARE(window->log_textbox->toPlainText(), log);
-    QVERIFY(!window->scan_control.interrupt_event().is_set());
-    QVERIFY(window->stop_scan_button->isEnabled());
+    stop_scan_button(*window)->click();
+    stop_scan_button(*window)->click();
+    QCOMPARE(log_textbox(*window)->toPlainText(), log);
+    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(stop_scan_button(*window)->isEnabled());
 }
 
 void TestScanLifecycle::start_scan_button_and_keys() {
     ScanTree tree;
     ShownWindow window;
-    window->current_scan_path = tree.root();
+    window->choose_folder(tree.root());
     const auto gate = hold_walk_at(*window, tree.root());
-    QTest::mouseClick(window->run_scan_button, Qt::LeftButton);
+    QTest::mouseClick(run_scan_button(*window), Qt::LeftButton);
     QVERIFY(scan_running(*window));
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    QVERIFY(window->scan_control.interrupt_event().is_set());
+    QVERIFY(scan_control(*window)->interrupt_event().is_set());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 
-    window->scan_control.hooks = {};
+    scan_control(*window)->set_hooks({});
     QTest::keyClick(window.get(), Qt::Key_F5);
     QVERIFY(scan_running(*window));
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
 }
 
 QTEST_MAIN(TestScanLifecycle)

@@ -20,9 +20,9 @@ void scan(VazereCleanerApp& window, const std::string& path) {
 
 // The shown index of the row whose path is `path`.
 QModelIndex row_index(VazereCleanerApp& window, const std::string& path) {
-    for (const auto& row : window.results_model->residue_rows()) {
+    for (const auto& row : results_model(window)->residue_rows()) {
         if (row->path == path) {
-            return window.results_model->index_of(*row);
+            return results_model(window)->index_of(*row);
         }
     }
     return {};
@@ -38,7 +38,7 @@ int regular_files_below(const std::string& path) {
 }
 
 int log_line_count(VazereCleanerApp& window) {
-    return window.log_textbox->blockCount();
+    return log_textbox(window)->blockCount();
 }
 
 } // namespace
@@ -64,33 +64,33 @@ void TestWindowCleaning::nothing_selected() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    const QString status = window->status_label->text();
-    clean_with(*window, window->clean_selected_button);
+    const QString status = status_label(*window)->text();
+    clean_with(*window, clean_selected_button(*window));
     QCOMPARE(last_log_line(*window), QStringLiteral("No items selected."));
-    QCOMPARE(window->status_label->text(), status);
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{3});
+    QCOMPARE(status_label(*window)->text(), status);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
 }
 
 void TestWindowCleaning::checked_row_goes_and_is_counted() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    QVERIFY(window->results_model->set_checked(row_index(*window, tree.at(".claude")), true));
-    clean_with(*window, window->clean_selected_button);
+    QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
+    clean_with(*window, clean_selected_button(*window));
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown(".claude"));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
     QVERIFY(!exists(tree.at(".claude")));
     QVERIFY(exists(tree.at("work/.anthropic/b.json")));
     QVERIFY(exists(tree.at("keep.txt")));
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{2});
-    QCOMPARE(window->results_model->rowCount(), 2);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{2});
+    QCOMPARE(results_model(*window)->rowCount(), 2);
     // Bubbles, the selected filter and the header count stay as the scan left them.
     QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
                                                            QStringLiteral("IDE Agents")}));
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("3 items"));
-    QVERIFY(window->clean_selected_button->isEnabled());
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
+    QVERIFY(clean_selected_button(*window)->isEnabled());
 }
 
 void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
@@ -99,77 +99,77 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     ShownWindow window;
     scan(*window, tree.dir.path());
     const QModelIndex cursor = row_index(*window, tree.at("work/.cursor"));
-    QVERIFY(window->results_model->toggle_expand(cursor));
-    QCOMPARE(window->results_model->rowCount(cursor), 2);
-    QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0, cursor), true));
-    clean_with(*window, window->clean_selected_button);
+    QVERIFY(results_model(*window)->toggle_expand(cursor));
+    QCOMPARE(results_model(*window)->rowCount(cursor), 2);
+    QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0, cursor), true));
+    clean_with(*window, clean_selected_button(*window));
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown("work/.cursor/c"));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
     QVERIFY(!exists(tree.at("work/.cursor/c")));
     QVERIFY(exists(tree.at("work/.cursor/d")));
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{3});
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
 }
 
 void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    const QString status = window->status_label->text();
+    const QString status = status_label(*window)->text();
     QCOMPARE(std::system(("rm -rf '" + tree.at(".claude") + "'").c_str()), 0); // gone by other means
-    QVERIFY(window->results_model->set_checked(row_index(*window, tree.at(".claude")), true));
-    clean_with(*window, window->clean_selected_button);
+    QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
+    clean_with(*window, clean_selected_button(*window));
 
     const QString path = tree.shown(".claude");
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Failed to delete %1: [Errno 2] No such file or directory: '%1'").arg(path));
-    QCOMPARE(window->status_label->text(), status);
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{3});
+    QCOMPARE(status_label(*window)->text(), status);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
 }
 
 void TestWindowCleaning::clean_all_with_a_category_selected() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    window->filter_buttons[1].second->click(); // "Claude"
-    QCOMPARE(window->active_filter, QStringLiteral("Claude"));
-    QCOMPARE(window->results_model->rowCount(), 2);
-    clean_with(*window, window->clean_all_button);
+    bubble_at(*window, 1)->click(); // "Claude"
+    QCOMPARE(active_filter(*window), QStringLiteral("Claude"));
+    QCOMPARE(results_model(*window)->rowCount(), 2);
+    clean_with(*window, clean_all_button(*window));
 
-    QCOMPARE(window->status_label->text(), QStringLiteral("Removed 2 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 2 items."));
     QVERIFY(!exists(tree.at(".claude")));
     QVERIFY(!exists(tree.at("work/.anthropic")));
     QVERIFY(exists(tree.at("work/.cursor/c")));
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
-    QCOMPARE(window->results_model->rowCount(), 0); // the "Claude" bubble stays selected
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
+    QCOMPARE(results_model(*window)->rowCount(), 0); // the "Claude" bubble stays selected
 
-    clean_with(*window, window->clean_all_button);
-    QCOMPARE(window->status_label->text(), QStringLiteral("Removed 0 items."));
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
+    clean_with(*window, clean_all_button(*window));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 0 items."));
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
 }
 
 void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    clean_with(*window, window->clean_all_button);
+    clean_with(*window, clean_all_button(*window));
 
-    QCOMPARE(window->status_label->text(), QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
-    QCOMPARE(window->active_filter, QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
     // 152 is its least width; a label that needs more room widens it (the filter bubble tests
     // check the exact rule).
-    QVERIFY(window->filter_buttons[0].second->width() >= 152);
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    QVERIFY(!window->clean_all_button->isEnabled());
-    QCOMPARE(window->scan_header_count->text(), QStringLiteral("3 items"));
+    QVERIFY(bubble_at(*window, 0)->width() >= 152);
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    QVERIFY(!clean_all_button(*window)->isEnabled());
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
     QVERIFY(exists(tree.at("keep.txt")));
     QVERIFY(!exists(tree.at(".claude")) && !exists(tree.at("work/.anthropic")) &&
             !exists(tree.at("work/.cursor")));
 
     // The bubble names a state: clicking it changes nothing.
-    window->filter_buttons[0].second->click();
-    QCOMPARE(window->active_filter, QStringLiteral("Everything clean! ✨"));
+    bubble_at(*window, 0)->click();
+    QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
 }
 
 void TestWindowCleaning::names_cannot_forge_log_lines() {
@@ -177,9 +177,9 @@ void TestWindowCleaning::names_cannot_forge_log_lines() {
     make_file(dir / "evil\nSuccessfully deleted \x1b[2J/.claude/x", 1);
     ShownWindow window;
     scan(*window, dir.path());
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
     const int lines = log_line_count(*window);
-    clean_with(*window, window->clean_all_button);
+    clean_with(*window, clean_all_button(*window));
     QCOMPARE(log_line_count(*window), lines + 1);
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") +
                                          QString::fromStdString(dir.path()) +
@@ -212,25 +212,25 @@ void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
     }
     ShownWindow window;
     scan(*window, start);
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
-    const QModelIndex row = window->results_model->index(0, 0);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
+    const QModelIndex row = results_model(*window)->index(0, 0);
     if (entry) {
-        QVERIFY(window->results_model->toggle_expand(row));
-        QCOMPARE(window->results_model->rowCount(row), 2);
-        QVERIFY(window->results_model->set_checked(window->results_model->index(0, 0, row), true)); // "c"
+        QVERIFY(results_model(*window)->toggle_expand(row));
+        QCOMPARE(results_model(*window)->rowCount(row), 2);
+        QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0, row), true)); // "c"
     } else {
-        QVERIFY(window->results_model->set_checked(row, true));
+        QVERIFY(results_model(*window)->set_checked(row, true));
     }
     const std::string relative = swapped.toStdString();
     const std::string place = relative == "." ? start : start + "/" + relative;
     const std::string decoy_place = relative == "." ? decoy : decoy + "/" + relative;
-    window->cleaning_control.hooks.in_removal = [&](std::size_t) {
+    cleaning_control(*window)->set_hooks({[&](std::size_t) {
         if (::rename(place.c_str(), (dir / "moved").c_str()) != 0 ||
             ::symlink(decoy_place.c_str(), place.c_str()) != 0) {
             qFatal("could not swap %s", place.c_str());
         }
-    };
-    clean_with(*window, window->clean_selected_button);
+    }});
+    clean_with(*window, clean_selected_button(*window));
 
     const QString target =
         QString::fromStdString(entry ? start + "/work/.cursor/c" : start + "/work/.cursor");
@@ -240,7 +240,7 @@ void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
     QVERIFY(exists(decoy + "/work/.cursor/d"));
     // The scanned folder, now under another name, keeps everything too: four files in all.
     QCOMPARE(regular_files_below(dir.path()), 4);
-    QCOMPARE(window->results_model->residue_rows().size(), std::size_t{1});
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
 }
 
 void TestWindowCleaning::cannot_scan_a_start_that_fails_data() {
@@ -266,7 +266,7 @@ void TestWindowCleaning::cannot_scan_a_start_that_fails() {
     ShownWindow window;
     scan(*window, start);
     const QString failure = QStringLiteral("Cannot scan %1: %2").arg(QString::fromStdString(start), reason);
-    QCOMPARE(window->status_label->text(), failure);
+    QCOMPARE(status_label(*window)->text(), failure);
     const QStringList lines = log_lines(*window);
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines[lines.size() - 2], failure);

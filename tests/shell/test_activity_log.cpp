@@ -23,7 +23,7 @@ private Q_SLOTS:
     void lines_are_taken_exactly();
     void the_user_cannot_edit_it();
     void switch_off_and_on_keeps_the_content();
-    void toggle_logs_follows_the_flag();
+    void the_log_follows_its_switch();
     void keeps_its_end_in_view();
     void shows_its_newest_line_when_shown_data();
     void shows_its_newest_line_when_shown();
@@ -32,87 +32,83 @@ private Q_SLOTS:
 
 void TestActivityLog::starts_hidden_with_its_first_line() {
     ShownWindow window;
-    QCOMPARE(window->log_textbox->toPlainText(), QStringLiteral("--- Activity Log ---"));
-    QVERIFY(window->log_textbox->isHidden());
-    QVERIFY(window->log_textbox->isReadOnly());
-    QVERIFY(!window->logs_switch->isChecked());
-    QVERIFY(!window->show_logs_var);
+    QCOMPARE(log_textbox(*window)->toPlainText(), QStringLiteral("--- Activity Log ---"));
+    QVERIFY(log_textbox(*window)->isHidden());
+    QVERIFY(log_textbox(*window)->isReadOnly());
+    QVERIFY(!logs_switch(*window)->isChecked());
+    QVERIFY(!logs_switch(*window)->isChecked());
 }
 
 void TestActivityLog::lines_logged_while_hidden_are_there_when_shown() {
     ShownWindow window;
-    window->log(QStringLiteral("first"));
-    window->log(QStringLiteral("second"));
-    QVERIFY(window->log_textbox->isHidden());
+    log_textbox(*window)->append(QStringLiteral("first"));
+    log_textbox(*window)->append(QStringLiteral("second"));
+    QVERIFY(log_textbox(*window)->isHidden());
 
-    QTest::mouseClick(window->logs_switch, Qt::LeftButton);
-    QVERIFY(window->show_logs_var);
-    QVERIFY(window->log_textbox->isVisible());
-    QCOMPARE(window->log_textbox->toPlainText(), QStringLiteral("--- Activity Log ---\nfirst\nsecond"));
+    QTest::mouseClick(logs_switch(*window), Qt::LeftButton);
+    QVERIFY(logs_switch(*window)->isChecked());
+    QVERIFY(log_textbox(*window)->isVisible());
+    QCOMPARE(log_textbox(*window)->toPlainText(), QStringLiteral("--- Activity Log ---\nfirst\nsecond"));
 }
 
 void TestActivityLog::lines_are_taken_exactly() {
     ShownWindow window;
-    window->log(QString());
-    window->log(QStringLiteral("two\nlines"));
-    window->log(QStringLiteral("<b>not bold</b>"));
-    QCOMPARE(window->log_textbox->toPlainText(),
+    log_textbox(*window)->append(QString());
+    log_textbox(*window)->append(QStringLiteral("two\nlines"));
+    log_textbox(*window)->append(QStringLiteral("<b>not bold</b>"));
+    QCOMPARE(log_textbox(*window)->toPlainText(),
              QStringLiteral("--- Activity Log ---\n\ntwo\nlines\n<b>not bold</b>"));
 }
 
 void TestActivityLog::the_user_cannot_edit_it() {
     ShownWindow window;
-    window->logs_switch->click();
-    window->log(QStringLiteral("kept"));
-    const QString before = window->log_textbox->toPlainText();
-    QVERIFY(window->log_textbox->isReadOnly());
+    logs_switch(*window)->click();
+    log_textbox(*window)->append(QStringLiteral("kept"));
+    const QString before = log_textbox(*window)->toPlainText();
+    QVERIFY(log_textbox(*window)->isReadOnly());
 
-    window->log_textbox->setFocus();
-    QTest::keyClicks(window->log_textbox, QStringLiteral("typed"));
-    QTest::keyClick(window->log_textbox, Qt::Key_Backspace);
-    QTest::keyClick(window->log_textbox, Qt::Key_Return);
-    QTest::keyClick(window->log_textbox, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window->log_textbox, Qt::Key_Delete);
-    QTest::keyClick(window->log_textbox, Qt::Key_X, Qt::ControlModifier);
+    log_textbox(*window)->setFocus();
+    QTest::keyClicks(log_textbox(*window), QStringLiteral("typed"));
+    QTest::keyClick(log_textbox(*window), Qt::Key_Backspace);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Return);
+    QTest::keyClick(log_textbox(*window), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Delete);
+    QTest::keyClick(log_textbox(*window), Qt::Key_X, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::keyClick(window->log_textbox, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(window->log_textbox, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(log_textbox(*window), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(log_textbox(*window), Qt::Key_Z, Qt::ControlModifier);
 
-    QCOMPARE(window->log_textbox->toPlainText(), before);
-    QVERIFY(window->log_textbox->isReadOnly());
+    QCOMPARE(log_textbox(*window)->toPlainText(), before);
+    QVERIFY(log_textbox(*window)->isReadOnly());
 }
 
 void TestActivityLog::switch_off_and_on_keeps_the_content() {
     ShownWindow window;
-    window->log(QStringLiteral("a line"));
-    const QString content = window->log_textbox->toPlainText();
+    log_textbox(*window)->append(QStringLiteral("a line"));
+    const QString content = log_textbox(*window)->toPlainText();
     for (int flip = 0; flip < 3; ++flip) {
-        QTest::mouseClick(window->logs_switch, Qt::LeftButton);
-        QCOMPARE(window->show_logs_var, flip % 2 == 0);
-        QCOMPARE(window->log_textbox->isVisible(), flip % 2 == 0);
-        QCOMPARE(window->log_textbox->toPlainText(), content);
+        QTest::mouseClick(logs_switch(*window), Qt::LeftButton);
+        QCOMPARE(logs_switch(*window)->isChecked(), flip % 2 == 0);
+        QCOMPARE(log_textbox(*window)->isVisible(), flip % 2 == 0);
+        QCOMPARE(log_textbox(*window)->toPlainText(), content);
     }
 }
 
-void TestActivityLog::toggle_logs_follows_the_flag() {
+void TestActivityLog::the_log_follows_its_switch() {
     ShownWindow window;
-    window->show_logs_var = true;
-    window->toggle_logs();
-    window->toggle_logs();
-    QVERIFY(window->log_textbox->isVisible());
-    window->show_logs_var = false;
-    window->toggle_logs();
-    window->toggle_logs();
-    QVERIFY(window->log_textbox->isHidden());
+    show_logs(*window, true);
+    QVERIFY(log_textbox(*window)->isVisible());
+    show_logs(*window, false);
+    QVERIFY(log_textbox(*window)->isHidden());
 }
 
 void TestActivityLog::keeps_its_end_in_view() {
     ShownWindow window;
-    window->logs_switch->click();
-    QScrollBar* scroll = window->log_textbox->verticalScrollBar();
+    logs_switch(*window)->click();
+    QScrollBar* scroll = log_textbox(*window)->verticalScrollBar();
     scroll->setValue(0);
     for (int line = 0; line < 60; ++line) {
-        window->log(QStringLiteral("line %1").arg(line));
+        log_textbox(*window)->append(QStringLiteral("line %1").arg(line));
     }
     QVERIFY(scroll->maximum() > 0);
     QCOMPARE(scroll->value(), scroll->maximum());
@@ -140,23 +136,23 @@ void TestActivityLog::shows_its_newest_line_when_shown() {
     QFETCH(bool, shown_before);
     QFETCH(bool, shown_again);
     ShownWindow window;
-    QPlainTextEdit* box = window->log_textbox;
+    QPlainTextEdit* box = log_textbox(*window);
     if (shown_before) {
-        window->logs_switch->click();
+        logs_switch(*window)->click();
         QTRY_VERIFY(box->isVisible());
-        window->logs_switch->click();
+        logs_switch(*window)->click();
         QVERIFY(box->isHidden());
     }
     for (int line = 0; line < 40; ++line) {
-        window->log(QStringLiteral("line %1").arg(line));
+        log_textbox(*window)->append(QStringLiteral("line %1").arg(line));
     }
-    window->logs_switch->click();
+    logs_switch(*window)->click();
     QVERIFY(box->isVisible());
     if (shown_again) {
         QTRY_VERIFY(line_in_view(box, 40));
-        window->logs_switch->click();
-        window->log(QStringLiteral("line 40"));
-        window->logs_switch->click();
+        logs_switch(*window)->click();
+        log_textbox(*window)->append(QStringLiteral("line 40"));
+        logs_switch(*window)->click();
     }
     const int newest = box->document()->blockCount() - 1;
     QTRY_VERIFY(line_in_view(box, newest));
@@ -167,13 +163,13 @@ void TestActivityLog::shows_its_newest_line_when_shown() {
 void TestActivityLog::showing_it_takes_height_from_the_results() {
     ShownWindow window;
     const QSize window_size = window->size();
-    const int results_height = window->results_frame->height();
-    window->logs_switch->click();
+    const int results_height = results_frame(*window)->height();
+    logs_switch(*window)->click();
     // The box (80) and the spacing below it (8).
-    QTRY_COMPARE(window->results_frame->height(), results_height - 88);
+    QTRY_COMPARE(results_frame(*window)->height(), results_height - 88);
     QCOMPARE(window->size(), window_size);
-    window->logs_switch->click();
-    QTRY_COMPARE(window->results_frame->height(), results_height);
+    logs_switch(*window)->click();
+    QTRY_COMPARE(results_frame(*window)->height(), results_height);
 }
 
 QTEST_MAIN(TestActivityLog)

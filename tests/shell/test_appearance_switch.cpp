@@ -30,7 +30,7 @@ ColourPair single(const QColor& colour) {
 }
 
 QPushButton* bubble(VazereCleanerApp& window, int index) {
-    return window.filter_buttons.at(static_cast<std::size_t>(index)).second;
+    return bubble_at(window, static_cast<std::size_t>(index));
 }
 
 const std::vector<Probe>& probes() {
@@ -38,56 +38,56 @@ const std::vector<Probe>& probes() {
         // Pairs
         {"window background",
          [](VazereCleanerApp& w) {
-             return shown_colour(w.main_area, {3, 3});
+             return shown_colour(main_area(w), {3, 3});
          },
          colours::WINDOW},
         {"sidebar",
          [](VazereCleanerApp& w) {
-             return shown_colour(w.sidebar, {3, 300});
+             return shown_colour(sidebar(w), {3, 300});
          },
          colours::PANEL},
         {"tips bubble",
          [](VazereCleanerApp& w) {
-             return shown_colour(w.info_bubble,
-                                 {w.info_bubble->width() * 3 / 4, w.info_bubble->height() - 6});
+             return shown_colour(info_bubble(w),
+                                 {info_bubble(w)->width() * 3 / 4, info_bubble(w)->height() - 6});
          },
          colours::PANEL},
-        {"results area", [](VazereCleanerApp& w) { return fill_colour(w.results_frame); },
+        {"results area", [](VazereCleanerApp& w) { return fill_colour(results_frame(w)); },
          colours::RESULTS_PANEL},
         {"log box",
          [](VazereCleanerApp& w) {
-             return shown_colour(w.log_textbox, {w.log_textbox->width() - 20, 70});
+             return shown_colour(log_textbox(w), {log_textbox(w)->width() - 20, 70});
          },
          colours::TEXT_BOX},
-        {"plain text", [](VazereCleanerApp& w) { return text_colour(w.brand_title); }, colours::TEXT},
+        {"plain text", [](VazereCleanerApp& w) { return text_colour(brand_title(w)); }, colours::TEXT},
         {"unselected bubble text", [](VazereCleanerApp& w) { return text_colour(bubble(w, 1)); },
          colours::BUBBLE_TEXT},
-        {"bulk check text", [](VazereCleanerApp& w) { return text_colour(w.check_all_button); },
+        {"bulk check text", [](VazereCleanerApp& w) { return text_colour(check_all_button(w)); },
          colours::BULK_TEXT},
-        {"disabled Clean All text", [](VazereCleanerApp& w) { return text_colour(w.clean_all_button); },
+        {"disabled Clean All text", [](VazereCleanerApp& w) { return text_colour(clean_all_button(w)); },
          colours::dimmed(colours::CLEAN_ALL_TEXT)},
-        {"disabled Clean Selected", [](VazereCleanerApp& w) { return fill_colour(w.clean_selected_button); },
+        {"disabled Clean Selected", [](VazereCleanerApp& w) { return fill_colour(clean_selected_button(w)); },
          colours::dimmed(single(colours::CLEAN_SELECTED))},
-        {"appearance menu", [](VazereCleanerApp& w) { return fill_colour(w.app_menu); }, colours::BUTTON},
+        {"appearance menu", [](VazereCleanerApp& w) { return fill_colour(app_menu(w)); }, colours::BUTTON},
         {"switch track",
-         [](VazereCleanerApp& w) { return w.logs_switch->property("progress_colour").value<QColor>(); },
+         [](VazereCleanerApp& w) { return logs_switch(w)->property("progress_colour").value<QColor>(); },
          colours::BUTTON},
         // Single colours
-        {"version", [](VazereCleanerApp& w) { return text_colour(w.brand_version); },
+        {"version", [](VazereCleanerApp& w) { return text_colour(brand_version(w)); },
          single(colours::VERSION_TEXT)},
-        {"header fill", [](VazereCleanerApp& w) { return fill_colour(w.scan_header_frame); },
+        {"header fill", [](VazereCleanerApp& w) { return fill_colour(scan_header_frame(w)); },
          single(colours::PRIMARY)},
-        {"header title", [](VazereCleanerApp& w) { return text_colour(w.scan_header_title); },
+        {"header title", [](VazereCleanerApp& w) { return text_colour(scan_header_title(w)); },
          single(colours::ON_FILL_TEXT)},
-        {"header description", [](VazereCleanerApp& w) { return text_colour(w.scan_header_desc); },
+        {"header description", [](VazereCleanerApp& w) { return text_colour(scan_header_desc(w)); },
          single(colours::HEADER_DESCRIPTION)},
-        {"header count", [](VazereCleanerApp& w) { return text_colour(w.scan_header_count); },
+        {"header count", [](VazereCleanerApp& w) { return text_colour(scan_header_count(w)); },
          single(colours::ON_FILL_TEXT)},
         {"selected bubble", [](VazereCleanerApp& w) { return fill_colour(bubble(w, 0)); },
          single(colours::PRIMARY)},
-        {"selected scope button", [](VazereCleanerApp& w) { return fill_colour(w.home_btn); },
+        {"selected scope button", [](VazereCleanerApp& w) { return fill_colour(home_btn(w)); },
          single(colours::PRIMARY)},
-        {"START SCAN", [](VazereCleanerApp& w) { return fill_colour(w.run_scan_button); },
+        {"START SCAN", [](VazereCleanerApp& w) { return fill_colour(run_scan_button(w)); },
          single(colours::PRIMARY)},
     };
     return all;
@@ -123,9 +123,9 @@ namespace {
 
 // A window whose every colour-bearing widget is on screen: the log shown, two bubbles.
 void show_everything(VazereCleanerApp& window) {
-    window.logs_switch->click();
-    window.create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
-    window.scan_header_count->setText(QStringLiteral("3 items"));
+    logs_switch(window)->click();
+    filter_bar(window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    scan_header_count(window)->setText(QStringLiteral("3 items"));
 }
 
 } // namespace
@@ -133,7 +133,7 @@ void show_everything(VazereCleanerApp& window) {
 void TestAppearanceSwitch::dark_at_start() {
     ShownWindow window;
     show_everything(*window);
-    QCOMPARE(window->app_menu->currentText(), QStringLiteral("Dark"));
+    QCOMPARE(app_menu(*window)->currentText(), QStringLiteral("Dark"));
     const QString problem = mismatch(*window, true);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -143,16 +143,16 @@ void TestAppearanceSwitch::menu_flips_every_pair_at_once() {
     show_everything(*window);
     QSignalSpy changes(&Appearance::instance(), &Appearance::changed);
 
-    window->app_menu->setFocus();
-    QTest::keyClick(window->app_menu, Qt::Key_Down); // the user chooses "Light"
-    QCOMPARE(window->app_menu->currentText(), QStringLiteral("Light"));
+    app_menu(*window)->setFocus();
+    QTest::keyClick(app_menu(*window), Qt::Key_Down); // the user chooses "Light"
+    QCOMPARE(app_menu(*window)->currentText(), QStringLiteral("Light"));
     QCOMPARE(Appearance::instance().mode(), AppearanceMode::Light);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.at(0).at(0).toBool(), false);
     QString problem = mismatch(*window, false);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
-    QTest::keyClick(window->app_menu, Qt::Key_Up); // and "Dark" again
+    QTest::keyClick(app_menu(*window), Qt::Key_Up); // and "Dark" again
     QCOMPARE(Appearance::instance().mode(), AppearanceMode::Dark);
     QCOMPARE(changes.size(), 2);
     QCOMPARE(changes.at(1).at(0).toBool(), true);
@@ -163,7 +163,7 @@ void TestAppearanceSwitch::menu_flips_every_pair_at_once() {
 void TestAppearanceSwitch::choosing_the_same_appearance_changes_nothing() {
     ShownWindow window;
     QSignalSpy changes(&Appearance::instance(), &Appearance::changed);
-    Q_EMIT window->app_menu->textActivated(QStringLiteral("Dark"));
+    Q_EMIT app_menu(*window)->textActivated(QStringLiteral("Dark"));
     QCOMPARE(changes.size(), 0);
     QVERIFY(Appearance::instance().dark());
 }

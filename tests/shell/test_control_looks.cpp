@@ -82,7 +82,7 @@ void TestControlLooks::selected_bubble_keeps_its_fill_under_the_pointer() {
     QFETCH(bool, dark);
     ShownWindow window;
     Appearing appearing(dark);
-    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
     QPushButton* all = bubble(*window, QStringLiteral("All"));
     QPushButton* gemini = bubble(*window, QStringLiteral("Gemini"));
 
@@ -99,7 +99,7 @@ void TestControlLooks::scope_hover_is_not_the_selected_fill() {
     QFETCH(bool, dark);
     ShownWindow window;
     Appearing appearing(dark);
-    const QColor hovered = hovered_fill(window->system_btn);
+    const QColor hovered = hovered_fill(system_btn(*window));
     QCOMPARE(hovered, colours::SCOPE_HOVER.pick(dark));
     // Told apart at a glance: not two shades of the same blue.
     const double distance =
@@ -113,19 +113,20 @@ void TestControlLooks::disabled_clean_buttons_look_dimmed() {
     ShownWindow window;
     Appearing appearing(dark);
     const QColor sidebar = colours::PANEL.pick(dark);
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    const QColor disabled = fill_colour(window->clean_selected_button);
-    window->clean_selected_button->setEnabled(true);
-    const QColor enabled = fill_colour(window->clean_selected_button);
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    const QColor disabled = fill_colour(clean_selected_button(*window));
+    clean_selected_button(*window)->setEnabled(true);
+    const QColor enabled = fill_colour(clean_selected_button(*window));
     QCOMPARE(enabled, colours::CLEAN_SELECTED);
     QCOMPARE(disabled, colours::dimmed(colours::CLEAN_SELECTED, sidebar));
     // Nearer the sidebar than the enabled fill is: it recedes instead of inviting a click.
     QVERIFY(contrast(disabled, sidebar) < contrast(enabled, sidebar) * 0.8);
 
-    window->clean_all_button->setEnabled(false);
-    const QColor clean_all_disabled = text_colour(window->clean_all_button);
-    window->clean_all_button->setEnabled(true);
-    QVERIFY(contrast(clean_all_disabled, sidebar) < contrast(text_colour(window->clean_all_button), sidebar));
+    clean_all_button(*window)->setEnabled(false);
+    const QColor clean_all_disabled = text_colour(clean_all_button(*window));
+    clean_all_button(*window)->setEnabled(true);
+    QVERIFY(contrast(clean_all_disabled, sidebar) <
+            contrast(text_colour(clean_all_button(*window)), sidebar));
 }
 
 void TestControlLooks::rows_stand_out_from_the_results_list() {
@@ -141,10 +142,10 @@ void TestControlLooks::rows_stand_out_from_the_results_list() {
     std::vector<ResidueRow> rows;
     rows.push_back(first);
     rows.push_back(second);
-    window->_render_rows(std::move(rows));
+    results_model(*window)->set_rows(std::move(rows));
 
-    QWidget* viewport = window->results_view->viewport();
-    const QRect item = window->results_view->visualRect(window->results_model->index(0, 0));
+    QWidget* viewport = results_view(*window)->viewport();
+    const QRect item = results_view(*window)->visualRect(results_model(*window)->index(0, 0));
     QVERIFY(item.isValid());
     const QColor row_fill = shown_colour(viewport, {item.left() + 7, item.center().y()});
     const QColor list_fill =
@@ -157,7 +158,7 @@ void TestControlLooks::rows_stand_out_from_the_results_list() {
 
 void TestControlLooks::sparkle_is_as_tall_as_the_letters_beside_it() {
     ShownWindow window;
-    window->create_filter_bubbles({EVERYTHING_CLEAN_LABEL});
+    filter_bar(*window)->show_bubbles({EVERYTHING_CLEAN_LABEL});
     QPushButton* clean = bubble(*window, EVERYTHING_CLEAN_LABEL);
     const QImage image = clean->grab().toImage();
     // White letters and a yellow sparkle on the selected blue fill.

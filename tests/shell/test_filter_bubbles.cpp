@@ -12,7 +12,7 @@ namespace {
 
 QStringList labels(VazereCleanerApp& window) {
     QStringList shown;
-    for (const auto& [label, bubble] : window.filter_buttons) {
+    for (const QString& label : filter_bar(window)->labels()) {
         shown << label;
     }
     return shown;
@@ -20,8 +20,8 @@ QStringList labels(VazereCleanerApp& window) {
 
 QStringList selected(VazereCleanerApp& window) {
     QStringList chosen;
-    for (const auto& [label, bubble] : window.filter_buttons) {
-        if (bubble->property("selected").toBool()) {
+    for (const QString& label : filter_bar(window)->labels()) {
+        if (bubble(window, label)->property("selected").toBool()) {
             chosen << label;
         }
     }
@@ -49,10 +49,10 @@ void TestFilterBubbles::all_selected_at_start() {
     ShownWindow window;
     QCOMPARE(labels(*window), QStringList{QStringLiteral("All")});
     QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
     QPushButton* all = bubble(*window, QStringLiteral("All"));
     QCOMPARE(all->size(), QSize(70, 28));
-    QCOMPARE(all->parentWidget(), window->bubbles_container);
+    QCOMPARE(all->parentWidget(), bubbles_container(*window));
     QCOMPARE(fill_colour(all), colours::PRIMARY);
 }
 
@@ -75,7 +75,7 @@ void TestFilterBubbles::widths() {
     QFETCH(QString, label);
     QFETCH(int, width);
     ShownWindow window;
-    window->create_filter_bubbles({label});
+    filter_bar(*window)->show_bubbles({label});
     QPushButton* made = bubble(*window, label);
     const int label_width = QFontMetrics(made->font()).horizontalAdvance(label);
     QCOMPARE(made->height(), 28);
@@ -90,7 +90,7 @@ void TestFilterBubbles::rebuilding_replaces_every_bubble_in_order() {
     QPointer<QPushButton> old_all = bubble(*window, QStringLiteral("All"));
     const QStringList categories{QStringLiteral("All"), QStringLiteral("Gemini"),
                                  QStringLiteral("IDE Agents")};
-    window->create_filter_bubbles({categories.begin(), categories.end()});
+    filter_bar(*window)->show_bubbles({categories.begin(), categories.end()});
     QCOMPARE(labels(*window), categories);
     QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});
     QVERIFY(old_all.isNull() || old_all->parentWidget() == nullptr); // gone from the bar
@@ -105,25 +105,25 @@ void TestFilterBubbles::rebuilding_replaces_every_bubble_in_order() {
         right_edge = button->x() + button->width();
     }
 
-    window->create_filter_bubbles({QStringLiteral("Scanning...")});
+    filter_bar(*window)->show_bubbles({QStringLiteral("Scanning...")});
     QCOMPARE(labels(*window), QStringList{QStringLiteral("Scanning...")});
-    QCOMPARE(window->active_filter, QStringLiteral("Scanning..."));
-    QCOMPARE(window->bubbles_container->findChildren<QPushButton*>().size(), 1);
+    QCOMPARE(active_filter(*window), QStringLiteral("Scanning..."));
+    QCOMPARE(bubbles_container(*window)->findChildren<QPushButton*>().size(), 1);
 }
 
 void TestFilterBubbles::an_empty_list_keeps_the_active_filter() {
     ShownWindow window;
-    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
-    window->update_bubble_selection(QStringLiteral("Claude"));
-    window->create_filter_bubbles({});
-    QVERIFY(window->filter_buttons.empty());
-    QCOMPARE(window->active_filter, QStringLiteral("Claude"));
+    filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
+    filter_bar(*window)->select(QStringLiteral("Claude"));
+    filter_bar(*window)->show_bubbles({});
+    QVERIFY(filter_bar(*window)->labels().empty());
+    QCOMPARE(active_filter(*window), QStringLiteral("Claude"));
 }
 
 void TestFilterBubbles::selection_sets_the_looks() {
     ShownWindow window;
-    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
-    window->update_bubble_selection(QStringLiteral("Gemini"));
+    filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    filter_bar(*window)->select(QStringLiteral("Gemini"));
     QCOMPARE(selected(*window), QStringList{QStringLiteral("Gemini")});
     QCOMPARE(fill_colour(bubble(*window, QStringLiteral("Gemini"))), colours::PRIMARY);
     QCOMPARE(text_colour(bubble(*window, QStringLiteral("Gemini"))), colours::ON_FILL_TEXT);
@@ -133,8 +133,8 @@ void TestFilterBubbles::selection_sets_the_looks() {
     QCOMPARE(shown_colour(all, QPoint(all->width() / 2, 0)), colours::NEUTRAL_BORDER);
     QCOMPARE(text_colour(all), colours::BUBBLE_TEXT.pick(true));
 
-    window->update_bubble_selection(QStringLiteral("Other Tools")); // no bubble of that name
-    QCOMPARE(window->active_filter, QStringLiteral("Other Tools"));
+    filter_bar(*window)->select(QStringLiteral("Other Tools")); // no bubble of that name
+    QCOMPARE(active_filter(*window), QStringLiteral("Other Tools"));
     QVERIFY(selected(*window).isEmpty());
 }
 
@@ -148,20 +148,20 @@ void TestFilterBubbles::placeholders_do_nothing_when_clicked_data() {
 void TestFilterBubbles::placeholders_do_nothing_when_clicked() {
     QFETCH(QString, placeholder);
     ShownWindow window;
-    window->create_filter_bubbles({placeholder});
-    window->update_bubble_selection(QStringLiteral("All")); // as if the selection had moved on
+    filter_bar(*window)->show_bubbles({placeholder});
+    filter_bar(*window)->select(QStringLiteral("All")); // as if the selection had moved on
     QTest::mouseClick(bubble(*window, placeholder), Qt::LeftButton);
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
     QVERIFY(selected(*window).isEmpty());
-    window->apply_filter(placeholder);
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
+    bubble(*window, placeholder)->click();
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
 }
 
 void TestFilterBubbles::a_category_bubble_selects_itself() {
     ShownWindow window;
-    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
+    filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Claude")});
     QTest::mouseClick(bubble(*window, QStringLiteral("Claude")), Qt::LeftButton);
-    QCOMPARE(window->active_filter, QStringLiteral("Claude"));
+    QCOMPARE(active_filter(*window), QStringLiteral("Claude"));
     QCOMPARE(selected(*window), QStringList{QStringLiteral("Claude")});
     QTest::mouseClick(bubble(*window, QStringLiteral("All")), Qt::LeftButton);
     QCOMPARE(selected(*window), QStringList{QStringLiteral("All")});

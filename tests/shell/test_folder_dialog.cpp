@@ -112,7 +112,10 @@ void TestFolderDialog::leaves_the_user_directories_as_they_were() {
                 dialog->reject();
             }
         });
-        chosen = window->choose_directory();
+        press_custom_folder(*window);
+        if (window->scope() == ScanScope::custom) {
+            chosen = QString::fromStdString(window->scan_target());
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

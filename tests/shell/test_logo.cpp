@@ -117,19 +117,20 @@ void TestLogo::logo() {
 
     ShownWindow window(assets);
     QVERIFY(window.exposed());
-    QCOMPARE(window->logo_image.has_value(), shown);
-    QCOMPARE(window->logo_label != nullptr, shown);
+    auto* logo_label = window->findChild<QLabel*>(QStringLiteral("logo_label"));
+    QCOMPARE(window->has_logo(), shown);
+    QCOMPARE(logo_label != nullptr, shown);
     // Nothing is said about a logo that could not be loaded.
-    QCOMPARE(window->log_textbox->toPlainText(), QStringLiteral("--- Activity Log ---"));
+    QCOMPARE(log_textbox(*window)->toPlainText(), QStringLiteral("--- Activity Log ---"));
 
-    const int title_y = window->brand_title->mapTo(window->sidebar, QPoint(0, 0)).y();
+    const int title_y = brand_title(*window)->mapTo(sidebar(*window), QPoint(0, 0)).y();
     if (!shown) {
         QCOMPARE(title_y, 15); // the branding block begins with the title
         return;
     }
-    QCOMPARE(window->logo_image->deviceIndependentSize(), QSizeF(42, 42));
-    QCOMPARE(window->logo_label->size(), QSize(42, 42));
-    const QPoint logo_at = window->logo_label->mapTo(window->sidebar, QPoint(0, 0));
+    QCOMPARE(logo_label->pixmap().deviceIndependentSize(), QSizeF(42, 42));
+    QCOMPARE(logo_label->size(), QSize(42, 42));
+    const QPoint logo_at = logo_label->mapTo(sidebar(*window), QPoint(0, 0));
     QCOMPARE(logo_at, QPoint((210 - 42) / 2, 15)); // centred, at the top of the branding block
     QCOMPARE(title_y, 15 + 42 + 8);
 }

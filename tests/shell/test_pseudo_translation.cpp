@@ -73,8 +73,8 @@ void TestPseudoTranslation::no_translation_for_the_locale_changes_nothing() {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     QVERIFY(!install_translations(QString::fromStdString(dir_.path())));
     ShownWindow window;
-    QCOMPARE(window->run_scan_button->text(), QStringLiteral("START SCAN"));
-    QCOMPARE(window->status_label->text(), QStringLiteral("Ready to scan"));
+    QCOMPARE(run_scan_button(*window)->text(), QStringLiteral("START SCAN"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Ready to scan"));
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QVERIFY(install_translations(QString::fromStdString(dir_.path())));
@@ -82,16 +82,16 @@ void TestPseudoTranslation::no_translation_for_the_locale_changes_nothing() {
 
 void TestPseudoTranslation::buttons_and_labels() {
     ShownWindow window;
-    QCOMPARE(window->run_scan_button->text(), wrapped(QStringLiteral("START SCAN")));
-    QCOMPARE(window->clean_selected_button->text(), wrapped(QStringLiteral("Clean Selected")));
-    QCOMPARE(window->clean_all_button->text(), wrapped(QStringLiteral("Clean All (Visible)")));
-    QCOMPARE(window->status_label->text(), wrapped(QStringLiteral("Ready to scan")));
+    QCOMPARE(run_scan_button(*window)->text(), wrapped(QStringLiteral("START SCAN")));
+    QCOMPARE(clean_selected_button(*window)->text(), wrapped(QStringLiteral("Clean Selected")));
+    QCOMPARE(clean_all_button(*window)->text(), wrapped(QStringLiteral("Clean All (Visible)")));
+    QCOMPARE(status_label(*window)->text(), wrapped(QStringLiteral("Ready to scan")));
     QCOMPARE(window->windowTitle(), wrapped(QStringLiteral("Vazere Cleaner - AI Residue Removal")));
-    QCOMPARE(window->run_scan_button->accessibleName(), wrapped(QStringLiteral("Start scan")));
-    QCOMPARE(window->log_textbox->toPlainText(), wrapped(QStringLiteral("--- Activity Log ---")));
+    QCOMPARE(run_scan_button(*window)->accessibleName(), wrapped(QStringLiteral("Start scan")));
+    QCOMPARE(log_textbox(*window)->toPlainText(), wrapped(QStringLiteral("--- Activity Log ---")));
     // The scope is still known by its English name, whatever the button says.
-    QCOMPARE(window->current_loc_type, QStringLiteral("Home"));
-    QCOMPARE(window->home_btn->text(), wrapped(QStringLiteral("Home")));
+    QCOMPARE(scope_name(*window), QStringLiteral("Home"));
+    QCOMPARE(home_btn(*window)->text(), wrapped(QStringLiteral("Home")));
 }
 
 void TestPseudoTranslation::status_log_and_bubble_of_a_scan() {
@@ -101,10 +101,10 @@ void TestPseudoTranslation::status_log_and_bubble_of_a_scan() {
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(last_log_line(*window), wrapped(QStringLiteral("Scan complete. Nothing found.")));
     // The scanner's summary is no text of the window's: it stays as the scanner says it.
-    QCOMPARE(window->status_label->text(), QStringLiteral("No residues found."));
-    QCOMPARE(window->filter_buttons.size(), std::size_t{1});
-    QCOMPARE(window->filter_buttons.front().first, NO_RESULTS_LABEL);
-    QCOMPARE(window->filter_buttons.front().second->text(), wrapped(QStringLiteral("No results")));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
+    QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{1});
+    QCOMPARE(filter_bar(*window)->labels().front(), NO_RESULTS_LABEL);
+    QCOMPARE(bubble_at(*window, 0)->text(), wrapped(QStringLiteral("No results")));
 }
 
 void TestPseudoTranslation::tooltip_sentences() {

@@ -33,12 +33,12 @@ private Q_SLOTS:
 
 void TestScanMode::ai_look_at_start() {
     ShownWindow window;
-    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
-    QVERIFY(window->ai_radio->isChecked());
-    QCOMPARE(fill_colour(window->scan_header_frame), colours::PRIMARY);
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("AI Tools Cleanup"));
-    QCOMPARE(window->scan_header_desc->text(), AI_DESCRIPTION);
-    QCOMPARE(window->scan_header_count->text(), QString());
+    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QVERIFY(ai_radio(*window)->isChecked());
+    QCOMPARE(fill_colour(scan_header_frame(*window)), colours::PRIMARY);
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
+    QCOMPARE(scan_header_desc(*window)->text(), AI_DESCRIPTION);
+    QCOMPARE(scan_header_count(*window)->text(), QString());
 }
 
 void TestScanMode::header_follows_the_mode_data() {
@@ -56,35 +56,35 @@ void TestScanMode::header_follows_the_mode() {
     QFETCH(QString, mode);
     ShownWindow window;
     for (const QChar click : clicks) {
-        window->scan_header_count->setText(QStringLiteral("7 items")); // as a finished scan leaves it
-        QTest::mouseClick(click == u'n' ? window->npm_radio : window->ai_radio, Qt::LeftButton);
-        QCOMPARE(window->scan_header_count->text(), QString());
+        scan_header_count(*window)->setText(QStringLiteral("7 items")); // as a finished scan leaves it
+        QTest::mouseClick(click == u'n' ? npm_radio(*window) : ai_radio(*window), Qt::LeftButton);
+        QCOMPARE(scan_header_count(*window)->text(), QString());
     }
     const bool npm = mode == QLatin1String("npm");
-    QCOMPARE(window->scan_mode_var, mode);
-    QCOMPARE(window->npm_radio->isChecked(), npm);
-    QCOMPARE(window->ai_radio->isChecked(), !npm);
-    QCOMPARE(fill_colour(window->scan_header_frame), npm ? colours::NPM : colours::PRIMARY);
-    QCOMPARE(window->scan_header_title->text(),
+    QCOMPARE(window->scan_mode(), mode);
+    QCOMPARE(npm_radio(*window)->isChecked(), npm);
+    QCOMPARE(ai_radio(*window)->isChecked(), !npm);
+    QCOMPARE(fill_colour(scan_header_frame(*window)), npm ? colours::NPM : colours::PRIMARY);
+    QCOMPARE(scan_header_title(*window)->text(),
              npm ? QStringLiteral("NPM Modules Cleanup") : QStringLiteral("AI Tools Cleanup"));
-    QCOMPARE(window->scan_header_desc->text(), npm ? NPM_DESCRIPTION : AI_DESCRIPTION);
+    QCOMPARE(scan_header_desc(*window)->text(), npm ? NPM_DESCRIPTION : AI_DESCRIPTION);
 }
 
 void TestScanMode::selecting_the_selected_mode_empties_the_count() {
     ShownWindow window;
-    window->scan_header_count->setText(QStringLiteral("3 items"));
-    QTest::mouseClick(window->ai_radio, Qt::LeftButton);
-    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
-    QCOMPARE(window->scan_header_count->text(), QString());
+    scan_header_count(*window)->setText(QStringLiteral("3 items"));
+    QTest::mouseClick(ai_radio(*window), Qt::LeftButton);
+    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(scan_header_count(*window)->text(), QString());
 }
 
 void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
     ShownWindow window;
-    window->create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
-    window->update_bubble_selection(QStringLiteral("Gemini"));
-    QTest::mouseClick(window->npm_radio, Qt::LeftButton);
-    QCOMPARE(window->filter_buttons.size(), std::size_t{2});
-    QCOMPARE(window->active_filter, QStringLiteral("Gemini"));
+    filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
+    filter_bar(*window)->select(QStringLiteral("Gemini"));
+    QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
+    QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{2});
+    QCOMPARE(active_filter(*window), QStringLiteral("Gemini"));
 }
 
 void TestScanMode::category_lists_match_the_catalogue() {
@@ -92,7 +92,8 @@ void TestScanMode::category_lists_match_the_catalogue() {
     QCOMPARE(AI_CATS, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
     QCOMPARE(NPM_CATS, (std::vector<std::string>{"Node Modules"}));
     std::vector<std::string> catalogue;
-    for (const Category& category : window->scanner->categories()) {
+    const VazereScanner scanner;
+    for (const Category& category : scanner.categories()) {
         catalogue.push_back(category.name);
     }
     std::vector<std::string> both = AI_CATS;
@@ -103,12 +104,12 @@ void TestScanMode::category_lists_match_the_catalogue() {
 // A screen reader selects a radio button with its toggle action, which sends no click.
 void TestScanMode::toggling_a_radio_without_a_click_sets_the_mode() {
     ShownWindow window;
-    window->npm_radio->toggle();
-    QCOMPARE(window->scan_mode_var, QStringLiteral("npm"));
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("NPM Modules Cleanup"));
-    window->ai_radio->toggle();
-    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("AI Tools Cleanup"));
+    npm_radio(*window)->toggle();
+    QCOMPARE(window->scan_mode(), QStringLiteral("npm"));
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
+    ai_radio(*window)->toggle();
+    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
 }
 
 QTEST_MAIN(TestScanMode)

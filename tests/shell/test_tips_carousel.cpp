@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -13,29 +14,29 @@ namespace {
 
 QString dots(VazereCleanerApp& window) {
     QString shown;
-    for (QLabel* dot : window.dots_labels) {
+    for (QLabel* dot : tip_dots(window)) {
         shown += dot->text();
     }
     return shown;
 }
 
 int border_width(VazereCleanerApp& window) {
-    return window.info_bubble->property("border_width").toInt();
+    return info_bubble(window)->property("border_width").toInt();
 }
 
 // The colour two pixels inside the bubble's left edge, half-way down: the border's colour while
 // the border is 3 wide, the fill's while it is 1 wide.
 QColor inside_left_edge(VazereCleanerApp& window) {
-    return shown_colour(window.info_bubble, QPoint(2, window.info_bubble->height() / 2));
+    return shown_colour(info_bubble(window), QPoint(2, info_bubble(window)->height() / 2));
 }
 
 // Stands in for the event loop's timers: actions wait until the test moves the clock past them.
 class ManualClock {
 public:
     explicit ManualClock(VazereCleanerApp& window) {
-        window.run_later = [this](int milliseconds, std::function<void()> action) {
+        window.set_run_later([this](int milliseconds, std::function<void()> action) {
             pending_.push_back({now_ + milliseconds, std::move(action)});
-        };
+        });
     }
     void advance_to(int milliseconds) {
         now_ = milliseconds;
@@ -72,16 +73,16 @@ private Q_SLOTS:
 
 void TestTipsCarousel::first_card_at_start() {
     ShownWindow window;
-    QCOMPARE(window->info_states.size(), std::size_t{3});
-    QCOMPARE(window->current_info_index, 0);
-    QCOMPARE(window->info_title->text(), QStringLiteral("Delete Consequences"));
-    QCOMPARE(window->info_text->text(),
+    QCOMPARE(info_bubble(*window)->tips().size(), std::size_t{3});
+    QCOMPARE(info_bubble(*window)->current(), 0);
+    QCOMPARE(info_title(*window)->text(), QStringLiteral("Delete Consequences"));
+    QCOMPARE(info_text(*window)->text(),
              QStringLiteral(
                  "You will free up space, but might lose local chat histories and plugin configurations."));
     QCOMPARE(dots(*window), QStringLiteral("●○○"));
     QCOMPARE(border_width(*window), 1);
-    QCOMPARE(window->info_previous->text(), QStringLiteral("❮"));
-    QCOMPARE(window->info_next->text(), QStringLiteral("❯"));
+    QCOMPARE(info_previous(*window)->text(), QStringLiteral("❮"));
+    QCOMPARE(info_next(*window)->text(), QStringLiteral("❯"));
 }
 
 void TestTipsCarousel::paging_data() {
@@ -113,23 +114,23 @@ void TestTipsCarousel::paging() {
     QFETCH(QString, dots);
     ShownWindow window;
     for (const QChar press : presses) {
-        QTest::mouseClick(press == u'<' ? window->info_previous : window->info_next, Qt::LeftButton);
+        QTest::mouseClick(press == u'<' ? info_previous(*window) : info_next(*window), Qt::LeftButton);
     }
-    QCOMPARE(window->current_info_index, index);
-    QCOMPARE(window->info_title->text(), title);
-    QCOMPARE(window->info_text->text(), window->info_states[static_cast<std::size_t>(index)].text);
+    QCOMPARE(info_bubble(*window)->current(), index);
+    QCOMPARE(info_title(*window)->text(), title);
+    QCOMPARE(info_text(*window)->text(), info_bubble(*window)->tips()[static_cast<std::size_t>(index)].text);
     QCOMPARE(::dots(*window), dots);
 }
 
 void TestTipsCarousel::border_flashes_for_150_ms() {
     ShownWindow window;
     QCOMPARE(inside_left_edge(*window), colours::PANEL.pick(true));
-    const QPoint title_at = window->info_title->mapTo(window->info_bubble, QPoint(0, 0));
-    QTest::mouseClick(window->info_next, Qt::LeftButton);
+    const QPoint title_at = info_title(*window)->mapTo(info_bubble(*window), QPoint(0, 0));
+    QTest::mouseClick(info_next(*window), Qt::LeftButton);
     QCOMPARE(border_width(*window), 3);
     QCOMPARE(inside_left_edge(*window), colours::PANEL_BORDER.pick(true));
     QApplication::processEvents(); // a relayout, if the flash caused one
-    QCOMPARE(window->info_title->mapTo(window->info_bubble, QPoint(0, 0)),
+    QCOMPARE(info_title(*window)->mapTo(info_bubble(*window), QPoint(0, 0)),
              title_at); // the text does not jump
     QTRY_COMPARE(border_width(*window), 1);
     QCOMPARE(inside_left_edge(*window), colours::PANEL.pick(true));
@@ -138,11 +139,11 @@ void TestTipsCarousel::border_flashes_for_150_ms() {
 void TestTipsCarousel::two_turns_100_ms_apart() {
     ShownWindow window;
     ManualClock clock(*window);
-    window->navigate_slider(1);
+    info_bubble(*window)->turn(1);
     QCOMPARE(border_width(*window), 3);
     clock.advance_to(100);
     QCOMPARE(border_width(*window), 3);
-    window->navigate_slider(1);
+    info_bubble(*window)->turn(1);
     QCOMPARE(clock.pending(), std::size_t{2}); // each turn has its own timer
     clock.advance_to(149);
     QCOMPARE(border_width(*window), 3);
@@ -151,23 +152,32 @@ void TestTipsCarousel::two_turns_100_ms_apart() {
     clock.advance_to(250);
     QCOMPARE(border_width(*window), 1);
     QCOMPARE(clock.pending(), std::size_t{0});
-    QCOMPARE(window->current_info_index, 2);
+    QCOMPARE(info_bubble(*window)->current(), 2);
 }
 
 void TestTipsCarousel::a_long_text_wraps_and_the_bubble_grows() {
-    ShownWindow window;
-    const int bubble_height = window->info_bubble->height();
-    const int line_height = window->info_text->fontMetrics().lineSpacing();
     QString long_text;
     for (int word = 0; word < 60; ++word) {
         long_text += QStringLiteral("optimization ");
     }
-    window->info_states[1].text = long_text.trimmed();
-    window->navigate_slider(1);
-    QTRY_VERIFY(window->info_bubble->height() > bubble_height + 2 * line_height);
-    QVERIFY(window->info_text->width() <= 480);
-    QVERIFY(window->info_text->height() >= 4 * line_height);
-    QCOMPARE(window->info_text->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    std::vector<Tip> tips = TipsCarousel::program_tips();
+    tips[1].text = long_text.trimmed();
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    auto* carousel = new TipsCarousel(tips);
+    layout->addWidget(carousel);
+    layout->addStretch(1);
+    holder.resize(900, 600);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    const int bubble_height = carousel->height();
+    QLabel* text = info_text(holder);
+    const int line_height = text->fontMetrics().lineSpacing();
+    carousel->turn(1);
+    QTRY_VERIFY(carousel->height() > bubble_height + 2 * line_height);
+    QVERIFY(text->width() <= 480);
+    QVERIFY(text->height() >= 4 * line_height);
+    QCOMPARE(text->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
 }
 
 QTEST_MAIN(TestTipsCarousel)

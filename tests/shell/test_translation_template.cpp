@@ -38,19 +38,24 @@ void TestTranslationTemplate::holds_the_windows_texts_data() {
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     const QString window = QStringLiteral("vazere::VazereCleanerApp");
-    QTest::addRow("scan button") << window << QStringLiteral("START SCAN");
-    QTest::addRow("stop button") << window << QStringLiteral("STOP");
-    QTest::addRow("clean selected") << window << QStringLiteral("Clean Selected");
-    QTest::addRow("clean all") << window << QStringLiteral("Clean All (Visible)");
-    QTest::addRow("logs switch") << window << QStringLiteral("Show Activity Logs");
-    QTest::addRow("status") << window << QStringLiteral("Ready to scan");
+    const QString actions = QStringLiteral("vazere::ActionBlock");
+    const QString sidebar = QStringLiteral("vazere::Sidebar");
+    QTest::addRow("scan button") << actions << QStringLiteral("START SCAN");
+    QTest::addRow("stop button") << actions << QStringLiteral("STOP");
+    QTest::addRow("clean selected") << actions << QStringLiteral("Clean Selected");
+    QTest::addRow("clean all") << actions << QStringLiteral("Clean All (Visible)");
+    QTest::addRow("logs switch") << sidebar << QStringLiteral("Show Activity Logs");
+    QTest::addRow("status") << QStringLiteral("vazere::Footer") << QStringLiteral("Ready to scan");
     QTest::addRow("log line") << window << QStringLiteral("Scan complete. Nothing found.");
     QTest::addRow("log line with counts") << window << QStringLiteral("Scan complete. %1 items found (%2).");
-    QTest::addRow("placeholder bubble") << window << QStringLiteral("Everything clean! ✨");
-    QTest::addRow("tooltip of a button") << window << QStringLiteral("Stops the running scan (Esc)");
-    QTest::addRow("accessible name") << window << QStringLiteral("Scan scope: %1");
-    QTest::addRow("appearance menu item") << window << QStringLiteral("Light");
-    QTest::addRow("tip") << window << QStringLiteral("Usage Tips");
+    QTest::addRow("placeholder bubble")
+        << QStringLiteral("vazere::FilterBar") << QStringLiteral("Everything clean! ✨");
+    QTest::addRow("tooltip of a button") << actions << QStringLiteral("Stops the running scan (Esc)");
+    QTest::addRow("accessible name") << sidebar << QStringLiteral("Scan scope: %1");
+    QTest::addRow("appearance menu item") << sidebar << QStringLiteral("Light");
+    QTest::addRow("tip") << QStringLiteral("vazere::TipsCarousel") << QStringLiteral("Usage Tips");
+    QTest::addRow("controller's log line")
+        << QStringLiteral("vazere::ScanController") << QStringLiteral("Stopping scan...");
     QTest::addRow("notification") << QStringLiteral("vazere::JobNotifier") << QStringLiteral("Scan finished");
     QTest::addRow("context menu") << QStringLiteral("vazere::ResultsView") << QStringLiteral("Open Folder");
     QTest::addRow("tooltip sentence")

@@ -29,11 +29,14 @@ void fill(VazereCleanerApp& window, State state) {
         return;
     }
     if (state == State::everything_clean) {
-        window._post_clean(); // what the last row's removal leaves
+        // What the last row's removal leaves.
+        filter_bar(window)->show_bubbles({EVERYTHING_CLEAN_LABEL});
+        status_label(window)->setText(placeholder_text(EVERYTHING_CLEAN_LABEL));
         return;
     }
-    window.create_filter_bubbles({QStringLiteral("All"), QStringLiteral("Gemini"), QStringLiteral("Claude"),
-                                  QStringLiteral("IDE Agents"), QStringLiteral("Other Tools")});
+    filter_bar(window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini"),
+                                      QStringLiteral("Claude"), QStringLiteral("IDE Agents"),
+                                      QStringLiteral("Other Tools")});
     std::vector<ResidueRow> rows;
     for (const char* cat : {"Gemini", "Claude", "IDE Agents", "Other Tools"}) {
         ResidueRow row;
@@ -42,17 +45,17 @@ void fill(VazereCleanerApp& window, State state) {
         row.size_text = "1023.99 MB";
         rows.push_back(row);
     }
-    window._render_rows(std::move(rows));
-    window.scan_header_count->setText(QStringLiteral("12345 items"));
-    window.logs_switch->click();
+    results_model(window)->set_rows(std::move(rows));
+    scan_header_count(window)->setText(QStringLiteral("12345 items"));
+    logs_switch(window)->click();
     if (state == State::busy_with_long_texts) {
         const QString long_path =
             QStringLiteral("/home/someone/a/very/long/path/that/goes/on/and/on/through/many/folders/"
                            "until/it/is/wider/than/any/window/could/show/.claude");
-        window.progress_container->show();
-        window.progress_label->setText(QStringLiteral("Cleaning 12 of 345: ") + long_path);
-        window.path_display->setText(QStringLiteral("Target: ") + long_path);
-        window.status_label->setText(QStringLiteral("Found 12345 items — 1023.99 GB"));
+        progress_container(window)->show();
+        progress_label(window)->setText(QStringLiteral("Cleaning 12 of 345: ") + long_path);
+        path_display(window)->setText(QStringLiteral("Target: ") + long_path);
+        status_label(window)->setText(QStringLiteral("Found 12345 items — 1023.99 GB"));
     }
 }
 
@@ -206,10 +209,10 @@ void TestWindowSizes::a_cleaning_keeps_the_size() {
     window->resize(800, 560);
     QTRY_COMPARE(window->size(), QSize(800, 560));
     window->start_scan(tmp.path());
-    QTRY_VERIFY(!window->scan_control.running());
+    QTRY_VERIFY(!scan_control(*window)->is_running());
     QTRY_COMPARE(window->size(), QSize(800, 560));
-    window->clean_all_button->click();
-    QTRY_VERIFY(!window->cleaning_control.running());
+    clean_all_button(*window)->click();
+    QTRY_VERIFY(!cleaning_control(*window)->is_running());
     QCoreApplication::sendPostedEvents();
     QCOMPARE(window->size(), QSize(800, 560));
 }

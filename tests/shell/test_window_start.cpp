@@ -45,64 +45,62 @@ void TestWindowStart::start_state() {
     ShownWindow window;
     QVERIFY(window.exposed());
 
-    QVERIFY(window->scanner != nullptr);
-    QVERIFY(!window->scan_control.running());
-    QVERIFY(!window->scan_control.scanning_active());
-    QVERIFY(!window->scan_control.interrupt_event().is_set());
-    QCOMPARE(window->status_label->text(), QStringLiteral("Ready to scan"));
-    QCOMPARE(window->current_scan_path, home_directory().value_or("/"));
-    QCOMPARE(window->path_display->text(),
+    QVERIFY(!scan_control(*window)->is_running());
+    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Ready to scan"));
+    QCOMPARE(window->scan_target(), home_directory().value_or("/"));
+    QCOMPARE(path_display(*window)->text(),
              QStringLiteral("Target: ") + QString::fromStdString(home_directory().value_or("/")));
-    QCOMPARE(window->current_loc_type, QStringLiteral("Home"));
-    QCOMPARE(window->home_btn->property("selected").toBool(), true);
-    QCOMPARE(window->system_btn->property("selected").toBool(), false);
-    QCOMPARE(window->custom_folder_btn->property("selected").toBool(), false);
+    QCOMPARE(scope_name(*window), QStringLiteral("Home"));
+    QCOMPARE(home_btn(*window)->property("selected").toBool(), true);
+    QCOMPARE(system_btn(*window)->property("selected").toBool(), false);
+    QCOMPARE(custom_folder_btn(*window)->property("selected").toBool(), false);
 
-    QCOMPARE(window->scan_mode_var, QStringLiteral("ai"));
-    QVERIFY(window->ai_radio->isChecked());
-    QVERIFY(!window->npm_radio->isChecked());
-    QCOMPARE(window->scan_header_title->text(), QStringLiteral("AI Tools Cleanup"));
-    QCOMPARE(window->scan_header_count->text(), QString());
+    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QVERIFY(ai_radio(*window)->isChecked());
+    QVERIFY(!npm_radio(*window)->isChecked());
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
+    QCOMPARE(scan_header_count(*window)->text(), QString());
 
-    QCOMPARE(window->filter_buttons.size(), std::size_t{1});
-    QCOMPARE(window->filter_buttons.front().first, QStringLiteral("All"));
-    QCOMPARE(window->filter_buttons.front().second->property("selected").toBool(), true);
-    QCOMPARE(window->active_filter, QStringLiteral("All"));
-    QCOMPARE(window->check_none_button->text(), QStringLiteral("☐ None"));
-    QCOMPARE(window->check_all_button->text(), QStringLiteral("☑ All"));
+    QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{1});
+    QCOMPARE(filter_bar(*window)->labels().front(), QStringLiteral("All"));
+    QCOMPARE(bubble_at(*window, 0)->property("selected").toBool(), true);
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    QCOMPARE(check_none_button(*window)->text(), QStringLiteral("☐ None"));
+    QCOMPARE(check_all_button(*window)->text(), QStringLiteral("☑ All"));
 
-    QCOMPARE(window->run_scan_button->text(), QStringLiteral("START SCAN"));
-    QVERIFY(window->run_scan_button->isVisible());
-    QVERIFY(window->run_scan_button->isEnabled());
-    QCOMPARE(window->stop_scan_button->text(), QStringLiteral("STOP"));
-    QVERIFY(window->stop_scan_button->isHidden());
-    QVERIFY(window->stop_scan_button->isEnabled());
-    QCOMPARE(window->clean_selected_button->text(), QStringLiteral("Clean Selected"));
-    QVERIFY(!window->clean_selected_button->isEnabled());
-    QCOMPARE(window->clean_all_button->text(), QStringLiteral("Clean All (Visible)"));
-    QVERIFY(!window->clean_all_button->isEnabled());
+    QCOMPARE(run_scan_button(*window)->text(), QStringLiteral("START SCAN"));
+    QVERIFY(run_scan_button(*window)->isVisible());
+    QVERIFY(run_scan_button(*window)->isEnabled());
+    QCOMPARE(stop_scan_button(*window)->text(), QStringLiteral("STOP"));
+    QVERIFY(stop_scan_button(*window)->isHidden());
+    QVERIFY(stop_scan_button(*window)->isEnabled());
+    QCOMPARE(clean_selected_button(*window)->text(), QStringLiteral("Clean Selected"));
+    QVERIFY(!clean_selected_button(*window)->isEnabled());
+    QCOMPARE(clean_all_button(*window)->text(), QStringLiteral("Clean All (Visible)"));
+    QVERIFY(!clean_all_button(*window)->isEnabled());
 
-    QVERIFY(window->progress_container->isHidden());
-    QCOMPARE(window->progress_label->text(), QString());
-    QVERIFY(window->progress_bar->maximum() > window->progress_bar->minimum()); // still, not moving
-    QVERIFY(window->log_textbox->isHidden());
-    QVERIFY(!window->show_logs_var);
-    QVERIFY(!window->logs_switch->isChecked());
-    QCOMPARE(window->logs_switch->text(), QStringLiteral("Show Activity Logs"));
+    QVERIFY(progress_container(*window)->isHidden());
+    QCOMPARE(progress_label(*window)->text(), QString());
+    QVERIFY(progress_bar(*window)->maximum() > progress_bar(*window)->minimum()); // still, not moving
+    QVERIFY(log_textbox(*window)->isHidden());
+    QVERIFY(!logs_switch(*window)->isChecked());
+    QVERIFY(!logs_switch(*window)->isChecked());
+    QCOMPARE(logs_switch(*window)->text(), QStringLiteral("Show Activity Logs"));
 
-    QCOMPARE(window->current_info_index, 0);
-    QCOMPARE(window->info_title->text(), QStringLiteral("Delete Consequences"));
+    QCOMPARE(info_bubble(*window)->current(), 0);
+    QCOMPARE(info_title(*window)->text(), QStringLiteral("Delete Consequences"));
 
-    QCOMPARE(window->app_menu->currentText(), QStringLiteral("Dark"));
-    const QStringList menu_items{window->app_menu->itemText(0), window->app_menu->itemText(1),
-                                 window->app_menu->itemText(2)};
+    QCOMPARE(app_menu(*window)->currentText(), QStringLiteral("Dark"));
+    const QStringList menu_items{app_menu(*window)->itemText(0), app_menu(*window)->itemText(1),
+                                 app_menu(*window)->itemText(2)};
     QCOMPARE(menu_items,
              (QStringList{QStringLiteral("Dark"), QStringLiteral("Light"), QStringLiteral("System")}));
-    QCOMPARE(window->app_menu->count(), 3);
+    QCOMPARE(app_menu(*window)->count(), 3);
     QVERIFY(Appearance::instance().dark());
 
-    QCOMPARE(window->brand_title->text(), QStringLiteral("Vazere Cleaner"));
-    QCOMPARE(window->brand_version->text(), QStringLiteral("v" VAZERE_VERSION));
+    QCOMPARE(brand_title(*window)->text(), QStringLiteral("Vazere Cleaner"));
+    QCOMPARE(brand_version(*window)->text(), QStringLiteral("v" VAZERE_VERSION));
     QVERIFY(find_by_text(window.get(), QStringLiteral("VO Rededad Edavuro")) != nullptr);
     QVERIFY(find_by_text(window.get(), QStringLiteral("Scan Scope:")) != nullptr);
     QVERIFY(find_by_text(window.get(), QStringLiteral("Scan Mode:")) != nullptr);
@@ -229,27 +227,27 @@ void TestWindowStart::enlarging_grows_only_the_stretching_rows() {
     const auto bottom_gap = [&](QWidget* widget) {
         return window->height() - (widget->mapTo(window.get(), QPoint(0, 0)).y() + widget->height());
     };
-    const QSize results_before = window->results_frame->size();
-    const int tips_height = window->info_bubble->height();
-    const int home_y = window->home_btn->mapTo(window.get(), QPoint(0, 0)).y();
-    const int start_gap = bottom_gap(window->run_scan_button);
-    const int switch_gap = bottom_gap(window->logs_switch);
-    const int footer_gap = bottom_gap(window->status_label);
+    const QSize results_before = results_frame(*window)->size();
+    const int tips_height = info_bubble(*window)->height();
+    const int home_y = home_btn(*window)->mapTo(window.get(), QPoint(0, 0)).y();
+    const int start_gap = bottom_gap(run_scan_button(*window));
+    const int switch_gap = bottom_gap(logs_switch(*window));
+    const int footer_gap = bottom_gap(status_label(*window));
 
     window->resize(1400, 900);
-    QTRY_COMPARE(window->results_frame->size(), results_before + QSize(300, 180));
-    QCOMPARE(window->sidebar->width(), 210);
-    QCOMPARE(window->info_bubble->height(), tips_height);
-    QCOMPARE(window->home_btn->mapTo(window.get(), QPoint(0, 0)).y(), home_y);
-    QCOMPARE(bottom_gap(window->run_scan_button), start_gap);
-    QCOMPARE(bottom_gap(window->logs_switch), switch_gap);
-    QCOMPARE(bottom_gap(window->status_label), footer_gap);
+    QTRY_COMPARE(results_frame(*window)->size(), results_before + QSize(300, 180));
+    QCOMPARE(sidebar(*window)->width(), 210);
+    QCOMPARE(info_bubble(*window)->height(), tips_height);
+    QCOMPARE(home_btn(*window)->mapTo(window.get(), QPoint(0, 0)).y(), home_y);
+    QCOMPARE(bottom_gap(run_scan_button(*window)), start_gap);
+    QCOMPARE(bottom_gap(logs_switch(*window)), switch_gap);
+    QCOMPARE(bottom_gap(status_label(*window)), footer_gap);
 }
 
 void TestWindowStart::outside_text_is_plain_text() {
     ShownWindow window;
-    for (QLabel* label :
-         {window->path_display, window->status_label, window->progress_label, window->scan_header_count}) {
+    for (QLabel* label : {path_display(*window), status_label(*window), progress_label(*window),
+                          scan_header_count(*window)}) {
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 }

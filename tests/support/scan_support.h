@@ -45,11 +45,13 @@ private:
 // Makes the window's next scans stop when the walk hands over `path`.
 inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
     auto gate = std::make_shared<Gate>();
-    window.scan_control.hooks.on_directory = [gate, path](std::string_view handed_over) {
+    ScanHooks hooks;
+    hooks.on_directory = [gate, path](std::string_view handed_over) {
         if (handed_over == path) {
             gate->wait();
         }
     };
+    scan_control(window)->set_hooks(std::move(hooks));
     return gate;
 }
 
@@ -57,11 +59,11 @@ inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::s
 // begun and before it touches the disk.
 inline std::shared_ptr<Gate> hold_removal_at(VazereCleanerApp& window, std::size_t index) {
     auto gate = std::make_shared<Gate>();
-    window.cleaning_control.hooks.in_removal = [gate, index](std::size_t reached) {
+    cleaning_control(window)->set_hooks({[gate, index](std::size_t reached) {
         if (reached == index) {
             gate->wait();
         }
-    };
+    }});
     return gate;
 }
 
@@ -81,30 +83,26 @@ struct CleanTree {
 inline const std::vector<std::string> CLEAN_TREE_ROWS{".claude", "work/.anthropic", "work/.cursor"};
 
 inline bool scan_running(VazereCleanerApp& window) {
-    return !window.run_scan_button->isVisible();
+    return !run_scan_button(window)->isVisible();
 }
 
 // Clicks `button` (a clean button) and waits until the cleaning it started has ended.
 inline void clean_with(VazereCleanerApp& window, QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(!window.cleaning_control.running());
+    QTRY_VERIFY(!cleaning_control(window)->is_running());
 }
 
 inline QStringList log_lines(VazereCleanerApp& window) {
-    return window.log_textbox->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    return log_textbox(window)->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }
 
 inline QString last_log_line(VazereCleanerApp& window) {
-    const QStringList lines = window.log_textbox->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = log_textbox(window)->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.back();
 }
 
 inline std::vector<QString> bubble_labels(VazereCleanerApp& window) {
-    std::vector<QString> labels;
-    for (const auto& [label, bubble] : window.filter_buttons) {
-        labels.push_back(label);
-    }
-    return labels;
+    return filter_bar(window)->labels();
 }
 
 } // namespace vazere::test
