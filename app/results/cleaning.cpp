@@ -72,7 +72,9 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
 
 void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
     messages.push_back(std::move(result.message));
-    if (result.success) {
+    if (!result.success) {
+        ++failed;
+    } else {
         ++succeeded;
         if (removal.whole_row) {
             dropped.push_back(removal.row);

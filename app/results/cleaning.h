@@ -42,6 +42,7 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
 struct CleaningOutcome {
     std::vector<std::string> messages; // one per removal attempted, in order, for the log
     int succeeded = 0;                 // removals that succeeded, rows and entries alike
+    int failed = 0;                    // removals attempted that did not succeed
     std::vector<std::size_t> dropped;  // positions in the given rows of removed row directories, ascending
 
     // Takes in the result of `removal`, the next removal of the plan.

@@ -167,8 +167,19 @@ void ResultsView::dataChanged(const QModelIndex& top_left, const QModelIndex& bo
     }
 }
 
+void ResultsView::set_empty_text(const QString& text) {
+    empty_text_ = text;
+    viewport()->update();
+}
+
 void ResultsView::paintEvent(QPaintEvent* event) {
     QTreeView::paintEvent(event);
+    if (!empty_text_.isEmpty() && model_ != nullptr && model_->rowCount() == 0) {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                         empty_text_);
+    }
     // The delegate rings the current line; with no line to ring, the list itself shows the focus.
     if (hasFocus() && !currentIndex().isValid()) {
         QPainter painter(viewport());

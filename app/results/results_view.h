@@ -38,6 +38,10 @@ public:
 
     void reset() override;
 
+    // What the list says while it holds no line; empty for nothing.
+    void set_empty_text(const QString& text);
+    const QString& empty_text() const { return empty_text_; }
+
     // What the line at `index` says in its tooltip: the whole path of a row or entry whose path
     // is drawn shortened, then for a row what the model tells of its find (Qt::ToolTipRole);
     // empty for none.
@@ -92,6 +96,7 @@ private:
     bool hovering_button_ = false;
     FolderOpener* folder_opener_;
     QPointer<QMenu> line_menu_;
+    QString empty_text_;
 };
 
 } // namespace vazere

@@ -66,6 +66,11 @@ ActionBlock::ActionBlock(QWidget* parent) : QWidget(parent), run_later_(run_late
     clean_all_->setEnabled(false);
     place_elastic(grid, clean_all_, 2, 0, {0, 4, 0, 12});
 
+    start_->setToolTip(tr("Start scan (F5)"));
+    stop_->setToolTip(tr("Stop (Esc)"));
+    clean_selected_->setToolTip(tr("Remove the checked folders and entries"));
+    clean_all_->setToolTip(tr("Remove every folder the filter shows"));
+
     connect(start_, &QPushButton::clicked, this, &ActionBlock::start_requested);
     connect(stop_, &QPushButton::clicked, this, &ActionBlock::stop_requested);
     connect(clean_selected_, &QPushButton::clicked, this, &ActionBlock::clean_selected_requested);
@@ -118,6 +123,10 @@ void ActionBlock::show_stopping() {
     const bool had_focus = stop_->hasFocus();
     stop_->setEnabled(false); // passes its focus on to the next control
     focus_after_stop_ = had_focus ? QApplication::focusWidget() : nullptr;
+}
+
+void ActionBlock::focus_start() {
+    start_->setFocus(Qt::OtherFocusReason);
 }
 
 std::vector<QWidget*> ActionBlock::focus_chain() const {

@@ -25,6 +25,8 @@ public:
     void show_activity(Activity activity, bool can_clean);
     // A press of STOP was taken: STOP is disabled, and the focus it gives up remembered.
     void show_stopping();
+    // Gives START SCAN the keyboard focus.
+    void focus_start();
 
     void set_run_later(RunLater run_later) { run_later_ = std::move(run_later); }
     // The controls in the order Tab visits them.

@@ -100,6 +100,8 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), active_filter_(ALL_FILT
                                    QStringLiteral("Ctrl+Shift+A"));
     check_all_ = make_bulk_button(tr("☑ All"), "check_all_button", 62, tr("Check all shown rows"),
                                   QStringLiteral("Ctrl+A"));
+    check_none_->setToolTip(tr("Uncheck all shown (Ctrl+Shift+A)"));
+    check_all_->setToolTip(tr("Check all shown (Ctrl+A)"));
     connect(check_none_, &QPushButton::clicked, this, &FilterBar::check_none_requested);
     connect(check_all_, &QPushButton::clicked, this, &FilterBar::check_all_requested);
     auto* check_all_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
@@ -140,6 +142,8 @@ void FilterBar::show_bubbles(const std::vector<QString>& categories) {
             bubble->setAccessibleName(tr("Filter: %1").arg(label));
             bubble->setAccessibleDescription(label == ALL_FILTER ? tr("Shows the rows of every category")
                                                                  : tr("Shows only the %1 rows").arg(label));
+            bubble->setToolTip(label == ALL_FILTER ? tr("Show every category")
+                                                   : tr("Show only %1").arg(label));
         }
         const QString shown = is_placeholder(label) ? placeholder_text(label) : label;
         bubble->setText(shown);

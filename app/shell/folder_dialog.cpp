@@ -14,11 +14,11 @@ void keep_toolkit_settings_off_disk() {
     }
 }
 
-QString choose_folder_in_dialog() {
+QString choose_folder_in_dialog(const QString& start) {
     keep_toolkit_settings_off_disk();
     // The toolkit's own dialog rather than the desktop's: a desktop's dialog keeps its recent
     // folders and view settings in the user's configuration, out of the program's hands.
-    return QFileDialog::getExistingDirectory(nullptr, QString(), QString(),
+    return QFileDialog::getExistingDirectory(nullptr, QString(), start,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 

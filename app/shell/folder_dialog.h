@@ -4,10 +4,10 @@
 
 namespace vazere {
 
-// Lets the user choose a folder in the toolkit's own directory dialog, without a title, start
-// folder or parent window; returns the chosen path, or an empty text when the user cancelled.
+// Lets the user choose a folder in the toolkit's own directory dialog, without a title or parent
+// window, opened at `start`; returns the chosen path, or an empty text when the user cancelled.
 // Nothing of the dialog is kept between runs (see keep_toolkit_settings_off_disk()).
-QString choose_folder_in_dialog();
+QString choose_folder_in_dialog(const QString& start);
 
 // The toolkit keeps the file dialog's history, last folder, sidebar shortcuts and view in the
 // user's configuration directory whenever a dialog closes, and reads them back in the next run.

@@ -49,11 +49,15 @@ void SectionHeader::show_mode(const QString& mode) {
         description_->setText(
             tr("Free up space by removing heavy node_modules directories from web projects."));
     }
-    count_->clear();
+    clear_count();
 }
 
 void SectionHeader::show_count(int count) {
     count_->setText(tr("%1 items").arg(count));
+}
+
+void SectionHeader::clear_count() {
+    count_->clear();
 }
 
 } // namespace vazere

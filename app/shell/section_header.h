@@ -17,6 +17,7 @@ public:
     // Shows mode `mode` ("ai" or "npm"), with no count.
     void show_mode(const QString& mode);
     void show_count(int count);
+    void clear_count();
 
 private:
     QLabel* title_ = nullptr;

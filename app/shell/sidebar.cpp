@@ -97,6 +97,9 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     system_ = scope_button(tr("Full System"), "system_btn", tr("Scans the whole file system from /"), 3);
     custom_folder_ =
         scope_button(tr("Custom Folder"), "custom_folder_btn", tr("Chooses a folder to scan (Ctrl+O)"), 4);
+    home_->setToolTip(tr("Scan your home folder"));
+    system_->setToolTip(tr("Scan the whole file system"));
+    custom_folder_->setToolTip(tr("Custom folder (Ctrl+O)"));
     connect(home_, &QPushButton::clicked, this, [this] { Q_EMIT scope_chosen(ScanScope::home); });
     connect(system_, &QPushButton::clicked, this, [this] { Q_EMIT scope_chosen(ScanScope::system); });
     // Queued: the dialog waits for a person, and the press (a screen reader's above all) returns
@@ -138,6 +141,8 @@ void Sidebar::build_mode(QGridLayout* sidebar_grid) {
     };
     ai_ = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
     npm_ = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    ai_->setToolTip(tr("Look for the folders of AI assistants"));
+    npm_->setToolTip(tr("Look for node_modules folders"));
     place_elastic(sidebar_grid, ai_, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);
     place_elastic(sidebar_grid, npm_, 7, 0, {24, 2, 24, 4}, Qt::AlignLeft);
 }
@@ -181,6 +186,7 @@ void Sidebar::build_logs_switch(QGridLayout* sidebar_grid) {
     logs_switch_->setAccessibleDescription(tr("Shows the activity log below the results"));
     logs_switch_->setFont(pixel_font(10));
     logs_switch_->setChecked(false);
+    logs_switch_->setToolTip(tr("Show the activity log"));
     connect(logs_switch_, &ToggleSwitch::toggled, this, &Sidebar::logs_toggled);
     place_elastic(sidebar_grid, logs_switch_, 13, 0, {20, 10, 20, 10});
 }

@@ -75,6 +75,7 @@ TipsCarousel::TipsCarousel(std::vector<Tip> tips, QWidget* parent)
 
     const Tip& card = tips_.front();
     previous_ = make_arrow(QStringLiteral("❮"), "info_previous", tr("Previous tip"));
+    previous_->setToolTip(tr("Show the previous tip"));
     connect(previous_, &QPushButton::clicked, this, [this] { turn(-1); });
     place(grid, previous_, 0, 0, {8, 0, 0, 0}, Qt::AlignCenter, 2, 1);
 
@@ -90,6 +91,7 @@ TipsCarousel::TipsCarousel(std::vector<Tip> tips, QWidget* parent)
     place(grid, text_, 1, 1, {8, 2, 0, 4}, Qt::AlignLeft);
 
     next_ = make_arrow(QStringLiteral("❯"), "info_next", tr("Next tip"));
+    next_->setToolTip(tr("Show the next tip"));
     connect(next_, &QPushButton::clicked, this, [this] { turn(1); });
     place(grid, next_, 0, 2, {0, 0, 8, 0}, Qt::AlignCenter, 2, 1);
 

@@ -82,7 +82,9 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     resize(1100, 720);
 
     keep_toolkit_settings_off_disk();
-    choose_folder_ = [] { return choose_folder_in_dialog(); };
+    choose_folder_ = [this] {
+        return choose_folder_in_dialog(QFile::decodeName(QByteArray::fromStdString(scan_target_)));
+    };
     scans_ = new ScanController(scanner_, this);
     cleanings_ = new CleaningController(this);
     job_notifier_ = new JobNotifier(this);
@@ -103,7 +105,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
 
     filter_bar_->show_bubbles({ALL_FILTER});
     header_->show_mode(scan_mode_);
-    footer_->show_target(scan_target_);
+    show_target();
     connect_panels();
     connect_controllers();
     connect_keyboard();
@@ -232,7 +234,7 @@ void VazereCleanerApp::choose_scope(ScanScope scope) {
         scan_target_.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
     }
     sidebar_->show_scope(scope);
-    footer_->show_target(scan_target_);
+    show_target();
 }
 
 void VazereCleanerApp::choose_custom_folder() {
@@ -252,7 +254,7 @@ void VazereCleanerApp::choose_folder(const std::string& path) {
     scan_target_ = path;
     scope_ = ScanScope::custom;
     sidebar_->show_scope(scope_);
-    footer_->show_target(scan_target_);
+    show_target();
     log(tr("Custom path: %1").arg(display_text(scan_target_)));
 }
 
@@ -266,11 +268,22 @@ void VazereCleanerApp::log(const QString& line) {
     log_->append(line);
 }
 
+void VazereCleanerApp::show_target() {
+    footer_->show_target(scan_target_);
+    if (!scanned_) {
+        results_->view()->set_empty_text(
+            tr("Press START SCAN to look for leftovers in %1.").arg(display_text(scan_target_)));
+    }
+}
+
 void VazereCleanerApp::start_scan(const std::string& path) {
     if (activity_ == Activity::cleaning) {
         return; // the rows are the cleaning's until it ends
     }
     results_->model()->set_rows({});
+    scanned_ = true;
+    results_->view()->set_empty_text({});
+    header_->clear_count();
     scanning_path_ = path;
     set_activity(Activity::scanning);
     footer_->show_status(tr("Scanning..."));
@@ -299,6 +312,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         log(failure);
         log(tr("Scan complete. Nothing found."));
         filter_bar_->show_bubbles({NO_RESULTS_LABEL});
+        header_->show_count(0);
         set_activity(Activity::idle);
         return;
     }
@@ -306,6 +320,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
     if (scan.total == 0) {
         log(tr("Scan complete. Nothing found."));
         filter_bar_->show_bubbles({NO_RESULTS_LABEL});
+        header_->show_count(0);
     } else {
         log(tr("Scan complete. %1 items found (%2).")
                 .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
@@ -341,6 +356,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
     // Removes only what the scan and the listings saw, never through a link swapped in since.
     cleanings_->start(std::move(plan), [](const FoundTarget& target) { return delete_found(target); });
     set_activity(Activity::cleaning);
+    footer_->show_status(tr("Cleaning..."));
     job_notifier_->job_started();
 }
 
@@ -354,8 +370,15 @@ void VazereCleanerApp::show_removal_started(std::size_t index) {
 
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
     results_->model()->remove_records(outcome.dropped);
+    header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     set_activity(Activity::idle);
-    if (clean_all_) {
+    if (outcome.failed > 0) {
+        footer_->show_status((clean_all_
+                                  ? tr("Removed %1 items; %2 could not be removed (see the activity log).")
+                                  : tr("Cleaned %1 items; %2 could not be removed (see the activity log)."))
+                                 .arg(outcome.succeeded)
+                                 .arg(outcome.failed));
+    } else if (clean_all_) {
         footer_->show_status(tr("Removed %1 items.").arg(outcome.succeeded));
     } else if (planned == 0) {
         log(tr("No items selected."));
@@ -363,8 +386,20 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
         footer_->show_status(tr("Cleaned %1 items.").arg(outcome.succeeded));
     }
     show_if_all_clean();
+    if (planned > 0) {
+        focus_after_cleaning();
+    }
     // Told after the list says it is all clean, which replaces the count.
     job_notifier_->job_ended(JobKind::cleaning, footer_->status());
+}
+
+void VazereCleanerApp::focus_after_cleaning() {
+    // The controls it had were disabled, and the focus went on to whatever came next.
+    if (results_->model()->residue_rows().empty()) {
+        sidebar_->actions()->focus_start();
+    } else {
+        results_->view()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void VazereCleanerApp::show_if_all_clean() {

@@ -107,6 +107,10 @@ private:
     // After a cleaning: when no row is left, the list says so.
     void show_if_all_clean();
     void log(const QString& line);
+    // Before the first scan, the empty list says what START SCAN would do.
+    void show_target();
+    // After a cleaning the keyboard goes on with the list, or with START SCAN when it is empty.
+    void focus_after_cleaning();
 
     std::shared_ptr<const VazereScanner> scanner_;
     ScanController* scans_ = nullptr;
@@ -129,6 +133,7 @@ private:
     ScanScope scope_ = ScanScope::home;
     QString scan_mode_ = QStringLiteral("ai");
     bool has_logo_ = false;
+    bool scanned_ = false;         // a scan was started
     bool clean_all_ = false;       // which button started the cleaning in progress
     bool choosing_folder_ = false; // true while the folder dialog is open
     std::function<QString()> choose_folder_;

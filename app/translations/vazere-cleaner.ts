@@ -55,6 +55,22 @@
         <source>%1 SCANNING...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Start scan (F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the checked folders and entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove every folder the filter shows</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::ActivityLog</name>
@@ -122,6 +138,22 @@
     </message>
     <message>
         <source>Everything clean! ✨</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uncheck all shown (Ctrl+Shift+A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check all shown (Ctrl+A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show every category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show only %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -477,6 +509,30 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Shows the activity log below the results</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Scan your home folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan the whole file system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Custom folder (Ctrl+O)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Look for the folders of AI assistants</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Look for node_modules folders</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the activity log</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::TipsCarousel</name>
@@ -518,6 +574,14 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
     <message>
         <source>Next tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the previous tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the next tip</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -565,6 +629,22 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
     <message>
         <source>Vazere Cleaner - AI Residue Removal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Press START SCAN to look for leftovers in %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleaning...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Removed %1 items; %2 could not be removed (see the activity log).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleaned %1 items; %2 could not be removed (see the activity log).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -48,8 +48,11 @@ void TestAccessibleControls::controls_data() {
         u"Scans the whole file system from /"_s, true);
     add("custom_folder_btn", QAccessible::Button, u"Scan scope: Custom Folder"_s,
         u"Chooses a folder to scan (Ctrl+O)"_s, true);
-    add("ai_radio", QAccessible::RadioButton, u"Scan mode: AI Tools"_s, {}, true, true);
-    add("npm_radio", QAccessible::RadioButton, u"Scan mode: NPM Modules"_s, {}, true);
+    // A control without a description of its own is described by its tooltip.
+    add("ai_radio", QAccessible::RadioButton, u"Scan mode: AI Tools"_s,
+        u"Look for the folders of AI assistants"_s, true, true);
+    add("npm_radio", QAccessible::RadioButton, u"Scan mode: NPM Modules"_s,
+        u"Look for node_modules folders"_s, true);
     add("run_scan_button", QAccessible::Button, u"Start scan"_s,
         u"Scans the chosen scope in the chosen mode (F5)"_s);
     add("stop_scan_button", QAccessible::Button, u"Stop scan"_s, u"Stops the running scan (Esc)"_s);
@@ -60,8 +63,8 @@ void TestAccessibleControls::controls_data() {
     add("app_menu", QAccessible::ComboBox, u"Dark"_s, {}); // the choice it shows; its label says the rest
     add("logs_switch", QAccessible::CheckBox, u"Show Activity Logs"_s,
         u"Shows the activity log below the results"_s, true);
-    add("info_previous", QAccessible::Button, u"Previous tip"_s, {});
-    add("info_next", QAccessible::Button, u"Next tip"_s, {});
+    add("info_previous", QAccessible::Button, u"Previous tip"_s, u"Show the previous tip"_s);
+    add("info_next", QAccessible::Button, u"Next tip"_s, u"Show the next tip"_s);
     add("check_none_button", QAccessible::Button, u"Uncheck all shown rows"_s, u"Ctrl+Shift+A"_s);
     add("check_all_button", QAccessible::Button, u"Check all shown rows"_s, u"Ctrl+A"_s);
     add("results_view", QAccessible::Tree, u"Results"_s,

@@ -392,7 +392,7 @@ def ai_scan_and_clean(win, home, artifacts):
     expect_equal(win.rows(), [], "the rows after Clean All")
     expect(not has_state(win.clean_selected_button(), "sensitive"), "Clean Selected stays enabled")
     expect(not has_state(win.clean_all_button(), "sensitive"), "Clean All (Visible) stays enabled")
-    expect_equal(win.header_count(), f"{hits} items", "the header count after cleaning")
+    expect_equal(win.header_count(), "0 items", "the header count after cleaning (the rows left)")
     gone = [path for path, _ in fixture_home.AI_HITS]
     expect_equal(fixture_home.snapshot(home), fixture_home.without(before, gone),
                  "the home tree after Clean All (found folders gone, all else intact)")

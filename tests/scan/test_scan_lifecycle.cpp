@@ -123,9 +123,15 @@ void TestScanLifecycle::a_scan_in_npm_mode() {
 
 void TestScanLifecycle::a_scan_that_finds_nothing() {
     TempDir empty;
+    ScanTree tree;
     ShownWindow window;
-    scan_header_count(*window)->setText(QStringLiteral("5 items")); // as an earlier scan left it
+    window->start_scan(tree.root());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
+    const auto gate = hold_walk_at(*window, empty.path());
     window->start_scan(empty.path());
+    QCOMPARE(scan_header_count(*window)->text(), QString()); // no count while nothing is counted
+    gate->open();
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
     QCOMPARE(last_log_line(*window), QStringLiteral("Scan complete. Nothing found."));
@@ -133,7 +139,7 @@ void TestScanLifecycle::a_scan_that_finds_nothing() {
     QCOMPARE(active_filter(*window), QStringLiteral("No results"));
     QVERIFY(!clean_selected_button(*window)->isEnabled());
     QVERIFY(!clean_all_button(*window)->isEnabled());
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("5 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("0 items"));
     QCOMPARE(results_model(*window)->rowCount(), 0);
     QVERIFY(!progress_container(*window)->isVisible());
 
@@ -243,7 +249,7 @@ void TestScanLifecycle::a_second_scan_clears_the_rows_at_once() {
     window->start_scan(tree.root());
     QCOMPARE(results_model(*window)->rowCount(), 0);
     QVERIFY(results_model(*window)->residue_rows().empty());
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items")); // the previous count stays
+    QCOMPARE(scan_header_count(*window)->text(), QString()); // no count of rows that are gone
     QVERIFY(!clean_selected_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));

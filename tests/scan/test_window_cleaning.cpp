@@ -80,16 +80,17 @@ void TestWindowCleaning::checked_row_goes_and_is_counted() {
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown(".claude"));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(window->focusWidget(), results_view(*window));
     QVERIFY(!exists(tree.at(".claude")));
     QVERIFY(exists(tree.at("work/.anthropic/b.json")));
     QVERIFY(exists(tree.at("keep.txt")));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{2});
     QCOMPARE(results_model(*window)->rowCount(), 2);
-    // Bubbles, the selected filter and the header count stay as the scan left them.
+    // Bubbles and the selected filter stay as the scan left them; the count is of the rows left.
     QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
                                                            QStringLiteral("IDE Agents")}));
     QCOMPARE(active_filter(*window), QStringLiteral("All"));
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
     QVERIFY(clean_selected_button(*window)->isEnabled());
 }
 
@@ -115,7 +116,6 @@ void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
-    const QString status = status_label(*window)->text();
     QCOMPARE(std::system(("rm -rf '" + tree.at(".claude") + "'").c_str()), 0); // gone by other means
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
     clean_with(*window, clean_selected_button(*window));
@@ -123,8 +123,15 @@ void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     const QString path = tree.shown(".claude");
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Failed to delete %1: [Errno 2] No such file or directory: '%1'").arg(path));
-    QCOMPARE(status_label(*window)->text(), status);
+    QCOMPARE(status_label(*window)->text(),
+             QStringLiteral("Cleaned 0 items; 1 could not be removed (see the activity log)."));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
+
+    // Clean All (Visible) says so in its own words, beside what it did remove.
+    clean_with(*window, clean_all_button(*window));
+    QCOMPARE(status_label(*window)->text(),
+             QStringLiteral("Removed 2 items; 1 could not be removed (see the activity log)."));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 items"));
 }
 
 void TestWindowCleaning::clean_all_with_a_category_selected() {
@@ -162,7 +169,9 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     QVERIFY(bubble_at(*window, 0)->width() >= 152);
     QVERIFY(!clean_selected_button(*window)->isEnabled());
     QVERIFY(!clean_all_button(*window)->isEnabled());
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("0 items"));
+    // The keyboard goes on from START SCAN, not from whatever control came after the disabled ones.
+    QCOMPARE(window->focusWidget(), run_scan_button(*window));
     QVERIFY(exists(tree.at("keep.txt")));
     QVERIFY(!exists(tree.at(".claude")) && !exists(tree.at("work/.anthropic")) &&
             !exists(tree.at("work/.cursor")));

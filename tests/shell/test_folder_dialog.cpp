@@ -2,6 +2,7 @@
 // byte for byte as they were after a folder was chosen or the dialog cancelled, and settings that an
 // earlier program left there do not decide where the dialog opens.
 
+#include "home_directory.h"
 #include "window_support.h"
 
 #include <QApplication>
@@ -122,6 +123,8 @@ void TestFolderDialog::leaves_the_user_directories_as_they_were() {
     QCOMPARE(chosen, choose ? wanted : QString());
     QVERIFY(listing(QString::fromStdString(user_root->path())) == before);
     QVERIFY2(opened_in != remembered, qPrintable(opened_in));
+    // It opens at what START SCAN would scan: the home folder at start.
+    QCOMPARE(opened_in, QDir(QString::fromStdString(home_directory().value_or("/"))).absolutePath());
     // The toolkit's own dialog: a desktop's would keep recent folders in the user's configuration.
     QVERIFY(!native);
 }

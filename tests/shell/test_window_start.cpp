@@ -29,6 +29,9 @@ private Q_SLOTS:
     void slots_and_spacing();
     void enlarging_grows_only_the_stretching_rows();
     void outside_text_is_plain_text();
+    void tooltips_name_the_shortcuts_data();
+    void tooltips_name_the_shortcuts();
+    void the_empty_list_says_what_to_do();
 };
 
 void TestWindowStart::title_and_size() {
@@ -250,6 +253,60 @@ void TestWindowStart::outside_text_is_plain_text() {
                           scan_header_count(*window)}) {
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
+}
+
+void TestWindowStart::tooltips_name_the_shortcuts_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tooltip");
+    const auto row = [](const char* control, const char* tooltip) {
+        QTest::addRow("%s", control) << QString::fromLatin1(control) << QString::fromUtf8(tooltip);
+    };
+    row("run_scan_button", "Start scan (F5)");
+    row("stop_scan_button", "Stop (Esc)");
+    row("custom_folder_btn", "Custom folder (Ctrl+O)");
+    row("check_all_button", "Check all shown (Ctrl+A)");
+    row("check_none_button", "Uncheck all shown (Ctrl+Shift+A)");
+    row("home_btn", "Scan your home folder");
+    row("system_btn", "Scan the whole file system");
+    row("clean_selected_button", "Remove the checked folders and entries");
+    row("clean_all_button", "Remove every folder the filter shows");
+    row("info_previous", "Show the previous tip");
+    row("info_next", "Show the next tip");
+    row("logs_switch", "Show the activity log");
+}
+
+void TestWindowStart::tooltips_name_the_shortcuts() {
+    QFETCH(QString, control);
+    QFETCH(QString, tooltip);
+    ShownWindow window;
+    QCOMPARE(part<QWidget>(*window, control.toLatin1().constData())->toolTip(), tooltip);
+    // Every push button says something when pointed at.
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        QVERIFY2(!button->toolTip().isEmpty() || button->property("placeholder").toBool(),
+                 qPrintable(button->objectName() + u' ' + button->text()));
+    }
+    QCOMPARE(bubble(*window, QStringLiteral("All"))->toolTip(), QStringLiteral("Show every category"));
+}
+
+// Before the first scan the empty list says what START SCAN would do, for the target it would scan.
+void TestWindowStart::the_empty_list_says_what_to_do() {
+    TempDir home;
+    qputenv("HOME", QByteArray::fromStdString(home.path()));
+    ShownWindow window;
+    QCOMPARE(results_view(*window)->empty_text(),
+             QStringLiteral("Press START SCAN to look for leftovers in %1.")
+                 .arg(QString::fromStdString(home.path())));
+    const QImage said = results_view(*window)->viewport()->grab().toImage();
+    system_btn(*window)->click();
+    QCOMPARE(results_view(*window)->empty_text(),
+             QStringLiteral("Press START SCAN to look for leftovers in /."));
+    QVERIFY(results_view(*window)->viewport()->grab().toImage() != said); // drawn, not only kept
+
+    window->start_scan(home.path());
+    QTRY_VERIFY(run_scan_button(*window)->isVisible());
+    QCOMPARE(results_view(*window)->empty_text(), QString()); // the filter bubble says it now
+    home_btn(*window)->click();
+    QCOMPARE(results_view(*window)->empty_text(), QString());
 }
 
 QTEST_MAIN(TestWindowStart)
