@@ -24,9 +24,9 @@ FoundTarget found_row(const ResidueRow& row) {
 
 RowAction decide_row_action(const ResidueRow& row) {
     const auto checked = std::count_if(row.child_rows.begin(), row.child_rows.end(),
-                                       [](const ChildRow& child) { return child.child_var; });
+                                       [](const ChildRow& child) { return child.checked; });
     const auto listed = static_cast<std::ptrdiff_t>(row.child_rows.size());
-    if (row.var) {
+    if (row.checked) {
         if (listed == 0 || checked == listed) {
             return RowAction::remove_row;
         }
@@ -45,7 +45,7 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
             break;
         case RowAction::remove_children:
             for (const ChildRow& child : row.child_rows) {
-                if (child.child_var) {
+                if (child.checked) {
                     FoundTarget target = found_row(row);
                     target.entry_name = child_name(row, child);
                     target.entry = child.identity;

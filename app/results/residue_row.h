@@ -12,7 +12,7 @@ namespace vazere {
 // One listed entry of an expanded row.
 struct ChildRow {
     std::string path; // the row's path bytes, "/", the entry's name bytes
-    bool child_var = false;
+    bool checked = false;
     bool is_dir = false;   // a directory once links are followed: shown with the folder icon
     std::string size_text; // empty when no size is shown
     FileIdentity identity; // as the listing saw it: only that file is removed
@@ -21,7 +21,7 @@ struct ChildRow {
 // One result row: a found directory with its check, expansion and listed entries.
 struct ResidueRow {
     std::string cat;
-    bool var = false;
+    bool checked = false;
     std::string path; // as the scan reported it; bytes, never re-encoded
     std::string size_text;
     std::uint64_t size_bytes = 0;             // what size_text tells

@@ -212,9 +212,9 @@ void ResultsModel::set_all_visible(bool state, const std::string& active_filter)
     std::vector<ResidueRow*> written;
     for (const auto& row : rows_) {
         if (active_filter == ALL_LABEL || row->cat == active_filter) {
-            row->var = state;
+            row->checked = state;
             for (ChildRow& child : row->child_rows) {
-                child.child_var = state;
+                child.checked = state;
             }
             written.push_back(row.get());
         }
@@ -229,14 +229,14 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
     }
     switch (kind(index)) {
     case LineKind::row:
-        row->var = checked;
+        row->checked = checked;
         for (ChildRow& child : row->child_rows) {
-            child.child_var = checked;
+            child.checked = checked;
         }
         emit_checks_changed({row});
         return true;
     case LineKind::entry:
-        row->child_rows[static_cast<std::size_t>(index.row())].child_var = checked;
+        row->child_rows[static_cast<std::size_t>(index.row())].checked = checked;
         Q_EMIT dataChanged(index, index, CHECK_ROLES);
         return true;
     case LineKind::warning:
@@ -268,7 +268,7 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index) 
         ChildRow& child = children.emplace_back();
         child.path.reserve(row.path.size() + 1 + entry.name.size());
         child.path.append(row.path).append(1, '/').append(entry.name);
-        child.child_var = row.var;
+        child.checked = row.checked;
         child.is_dir = entry.is_dir;
         child.size_text = size_text_of(entry);
         child.identity = entry.identity;
@@ -435,9 +435,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case SizeTextRole:
             return to_qstring(row->size_text);
         case CheckedRole:
-            return row->var;
+            return row->checked;
         case Qt::CheckStateRole:
-            return row->var ? Qt::Checked : Qt::Unchecked;
+            return row->checked ? Qt::Checked : Qt::Unchecked;
         case ExpandedRole:
             return row->expanded;
         case BadgeColourRole:
@@ -470,9 +470,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole:
         return tr("Check box for %1").arg(display_text(child.path));
     case CheckedRole:
-        return child.child_var;
+        return child.checked;
     case Qt::CheckStateRole:
-        return child.child_var ? Qt::Checked : Qt::Unchecked;
+        return child.checked ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }

@@ -68,7 +68,7 @@ struct ScannedWindow {
 
 bool all_checked(VazereCleanerApp& window) {
     for (const auto& row : results_model(window)->residue_rows()) {
-        if (!row->var) {
+        if (!row->checked) {
             return false;
         }
     }
@@ -77,7 +77,7 @@ bool all_checked(VazereCleanerApp& window) {
 
 bool none_checked(VazereCleanerApp& window) {
     for (const auto& row : results_model(window)->residue_rows()) {
-        if (row->var) {
+        if (row->checked) {
             return false;
         }
     }
@@ -324,7 +324,7 @@ void TestKeyboard::select_all_keys_with_the_list_focused() {
     bubble(window, u"Claude"_s)->click();
     QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier);
     for (const auto& row : results_model(window)->residue_rows()) {
-        QCOMPARE(row->var, row->cat == "Claude");
+        QCOMPARE(row->checked, row->cat == "Claude");
     }
     // From a button too.
     bubble(window, u"All"_s)->click();

@@ -179,7 +179,7 @@ void TestCleaning::removals_go_on_after_a_failure() {
 
     model.remove_records(outcome.dropped);
     QCOMPARE(model.residue_rows().size(), std::size_t{1});
-    QVERIFY(model.residue_rows()[0]->var); // the failed row stays, still checked
+    QVERIFY(model.residue_rows()[0]->checked); // the failed row stays, still checked
 }
 
 void TestCleaning::hidden_rows_are_cleaned_too() {

@@ -86,7 +86,7 @@ void TestResultsModel::make_rows_follows_the_mode_order() {
     QCOMPARE(rows[0].path, std::string("/p/.gemini"));
     QCOMPARE(rows[0].size_text, std::string("2B"));
     QCOMPARE(rows[1].cat, std::string("Claude"));
-    QVERIFY(!rows[1].var && !rows[1].expanded && !rows[1].filled);
+    QVERIFY(!rows[1].checked && !rows[1].expanded && !rows[1].filled);
 }
 
 void TestResultsModel::category_colours_data() {
@@ -163,9 +163,9 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
     model.apply_filter("Claude");
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.set_all_visible(true, "Claude");
-    QVERIFY(c1.var && c2.var);
+    QVERIFY(c1.checked && c2.checked);
     QCOMPARE(child_flags(c1), (std::vector<bool>{true, true}));
-    QVERIFY(!g1.var);
+    QVERIFY(!g1.checked);
     QCOMPARE(child_flags(g1), (std::vector<bool>{true, false}));
     // One range for the two shown rows, one for c1's listed entries.
     QCOMPARE(changed.count(), 2);
@@ -179,13 +179,13 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
     QCOMPARE(child_flags(c1), (std::vector<bool>{true, true}));
 
     model.set_all_visible(false, "Claude");
-    QVERIFY(!c1.var && !c2.var);
+    QVERIFY(!c1.checked && !c2.checked);
     QCOMPARE(child_flags(c1), (std::vector<bool>{false, false}));
     QCOMPARE(child_flags(g1), (std::vector<bool>{true, false})); // the hidden row kept its entries' checks
 
     model.apply_filter("All");
     model.set_all_visible(true, "All");
-    QVERIFY(g1.var && c1.var && c2.var);
+    QVERIFY(g1.checked && c1.checked && c2.checked);
     QCOMPARE(child_flags(g1), (std::vector<bool>{true, true}));
 }
 
@@ -197,7 +197,7 @@ void TestResultsModel::bulk_check_on_a_category_with_no_rows_left() {
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.set_all_visible(true, "Gemini");
     QCOMPARE(changed.count(), 0);
-    QVERIFY(!model.residue_rows()[0]->var);
+    QVERIFY(!model.residue_rows()[0]->checked);
 }
 
 void TestResultsModel::row_flag_rewrites_its_entries() {
@@ -216,7 +216,7 @@ void TestResultsModel::row_flag_rewrites_its_entries() {
     QVERIFY(model.toggle_checked(row));
     QCOMPARE(child_flags(record), (std::vector<bool>{true, true, true}));
     QVERIFY(model.set_checked(model.index(2, 0, row), false));
-    QVERIFY(record.var); // unchecking one entry leaves the row checked
+    QVERIFY(record.checked); // unchecking one entry leaves the row checked
 
     // Writing the value the row already holds still rewrites every entry.
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -243,7 +243,7 @@ void TestResultsModel::entry_flag_changes_nothing_else() {
     QVERIFY(model.toggle_checked(model.index(1, 0, row)));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed[0][0].toModelIndex(), model.index(1, 0, row));
-    QVERIFY(!model.residue_rows()[0]->var);
+    QVERIFY(!model.residue_rows()[0]->checked);
     QCOMPARE(child_flags(*model.residue_rows()[0]), (std::vector<bool>{false, true}));
 }
 

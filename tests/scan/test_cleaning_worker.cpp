@@ -110,7 +110,7 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QCOMPARE(active_filter(*window), QStringLiteral("All"));
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
     for (const auto& row : results_model(*window)->residue_rows()) {
-        QVERIFY(!row->var);
+        QVERIFY(!row->checked);
     }
     const QStringList actions = accessible_actions_of_first_row(*window);
     QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
@@ -191,7 +191,7 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     if (done < ROWS.size()) {
         QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned %1 items.").arg(done));
         for (const auto& row : rows) {
-            QVERIFY(row->var);
+            QVERIFY(row->checked);
         }
         QVERIFY(clean_selected_button(*window)->isEnabled());
         QVERIFY(clean_all_button(*window)->isEnabled());

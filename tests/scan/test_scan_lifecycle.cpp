@@ -102,7 +102,7 @@ void TestScanLifecycle::a_scan_that_finds_items() {
              (std::vector<std::string>{tree.root() + "/.claude", tree.root() + "/project/.cursor"}));
     QCOMPARE(results_model(*window)->shown_count(), 2);
     for (const auto& row : results_model(*window)->residue_rows()) {
-        QVERIFY(!row->var);
+        QVERIFY(!row->checked);
     }
 }
 

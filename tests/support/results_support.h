@@ -47,7 +47,7 @@ inline QStringList line_texts(const ResultsModel& model, const QModelIndex& row)
 inline std::vector<bool> child_flags(const ResidueRow& row) {
     std::vector<bool> flags;
     for (const ChildRow& child : row.child_rows) {
-        flags.push_back(child.child_var);
+        flags.push_back(child.checked);
     }
     return flags;
 }
