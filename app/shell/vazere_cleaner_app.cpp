@@ -183,8 +183,7 @@ void VazereCleanerApp::connect_controllers() {
 
     connect(cleanings_, &CleaningController::message, this, &VazereCleanerApp::log);
     connect(cleanings_, &CleaningController::removal_started, this, &VazereCleanerApp::show_removal_started);
-    connect(cleanings_, &CleaningController::removal_ended, progress_,
-            [this](std::size_t index) { progress_->show_count(static_cast<int>(index + 1)); });
+    connect(cleanings_, &CleaningController::removal_ended, this, &VazereCleanerApp::show_removal_ended);
     connect(cleanings_, &CleaningController::finished, this,
             [this](const CleaningOutcome& outcome) { finish_cleaning(outcome, cleanings_->plan().size()); });
 }
@@ -349,6 +348,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return; // a click that was on its way before the buttons were disabled
     }
     clean_all_ = clean_all;
+    rows_removed_ = 0;
     if (plan.empty()) {
         finish_cleaning({}, 0);
         return;
@@ -368,8 +368,20 @@ void VazereCleanerApp::show_removal_started(std::size_t index) {
                              .arg(display_text(plan[index].target.path())));
 }
 
+void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
+    progress_->show_count(static_cast<int>(index + 1));
+    const PlannedRemoval& removal = cleanings_->plan()[index];
+    if (success && removal.whole_row) {
+        // The plan's rows come in list order, so the rows gone so far all stood before this one.
+        results_->model()->remove_records({removal.row - rows_removed_});
+        ++rows_removed_;
+    }
+}
+
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
-    results_->model()->remove_records(outcome.dropped);
+    if (rows_removed_ > 0) {
+        results_->view()->scrollToTop(); // where the first row left now stands
+    }
     header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     set_activity(Activity::idle);
     if (outcome.failed > 0) {

@@ -103,6 +103,8 @@ private:
 
     void start_cleaning(CleaningPlan plan, bool clean_all);
     void show_removal_started(std::size_t index);
+    // A find whose removal succeeded leaves the list at once.
+    void show_removal_ended(std::size_t index, bool success);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
     // After a cleaning: when no row is left, the list says so.
     void show_if_all_clean();
@@ -135,6 +137,7 @@ private:
     bool has_logo_ = false;
     bool scanned_ = false;         // a scan was started
     bool clean_all_ = false;       // which button started the cleaning in progress
+    std::size_t rows_removed_ = 0; // by the cleaning in progress, so far
     bool choosing_folder_ = false; // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;

@@ -9,6 +9,7 @@
 #include <QAccessibleActionInterface>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void stop_ends_after_the_removal_in_progress_data();
     void stop_ends_after_the_removal_in_progress();
     void a_quick_cleaning_never_shows_its_progress();
+    void a_stopped_cleaning_shows_the_first_row_left();
     void closing_the_window_during_a_cleaning();
 };
 
@@ -78,6 +80,10 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QCOMPARE(log_lines(*window).back(), deleted(tree, 0));
     QVERIFY(!exists(row_path(tree, 0)));
     QVERIFY(exists(row_path(tree, 1)));
+    // The removed find has left the list already; the status line tells of the cleaning.
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{2});
+    QCOMPARE(*results_model(*window)->path_at(results_model(*window)->index(0, 0)), row_path(tree, 1));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaning..."));
     QCOMPARE(progress_bar(*window)->maximum(), 3);
     QCOMPARE(progress_bar(*window)->value(), 1);
     QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
@@ -244,6 +250,34 @@ void TestCleaningWorker::closing_the_window_during_a_cleaning() {
     QVERIFY(!exists(row_path(tree, 0)));
     QVERIFY(!exists(row_path(tree, 1)));
     QVERIFY(exists(row_path(tree, 2)));
+}
+
+void TestCleaningWorker::a_stopped_cleaning_shows_the_first_row_left() {
+    TempDir dir;
+    constexpr int FINDS = 40;
+    for (int n = 0; n < FINDS; ++n) {
+        make_file(dir / QStringLiteral("p%1/.claude/a").arg(n, 2, 10, QLatin1Char('0')).toStdString(), 10);
+    }
+    ShownWindow window;
+    window->resize(800, 560);
+    window->start_scan(dir.path());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(results_model(*window)->rowCount(), FINDS);
+    QScrollBar* scroll = results_view(*window)->verticalScrollBar();
+    QTRY_VERIFY(scroll->maximum() > 0); // more rows than the list shows at once
+
+    const auto gate = hold_removal_at(*window, 12);
+    QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
+    QTRY_VERIFY(gate->reached());
+    QTest::mouseClick(stop_scan_button(*window), Qt::LeftButton);
+    gate->open();
+    QTRY_VERIFY(!cleaning_control(*window)->is_running());
+
+    QCOMPARE(results_model(*window)->rowCount(), FINDS - 13);
+    QCOMPARE(scroll->value(), 0);
+    const QModelIndex top = results_view(*window)->indexAt(QPoint(10, 10));
+    QCOMPARE(top, results_model(*window)->index(0, 0));
+    QCOMPARE(*results_model(*window)->path_at(top), dir / "p13/.claude");
 }
 
 QTEST_MAIN(TestCleaningWorker)
