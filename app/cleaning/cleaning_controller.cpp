@@ -58,6 +58,7 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
         }
         post_to_event_thread(context, [context, signals, done] { controller(context)->finish(done); });
     });
+    Q_EMIT started(plan_.size());
     return true;
 }
 

@@ -56,6 +56,8 @@ public:
     void set_hooks(CleaningHooks hooks) { hooks_ = std::move(hooks); }
 
 Q_SIGNALS:
+    // At once from start(): a cleaning of plan()'s `total` removals begins.
+    void started(std::size_t total);
     // Each in its own queued call, in this order: removal `index` of plan() begins, and has ended.
     void removal_started(std::size_t index);
     void removal_ended(std::size_t index, bool success);

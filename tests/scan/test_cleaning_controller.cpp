@@ -1,0 +1,199 @@
+// The cleaning controller on its own, with a stand-in for the removal: the order of its reports,
+// what it tells the log, STOP, and how it ends its worker when it goes.
+
+#include "cleaning_controller.h"
+#include "scan_support.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <mutex>
+
+using namespace vazere;
+using namespace vazere::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PlannedRemoval planned(const std::string& path, std::size_t row, bool whole_row) {
+    PlannedRemoval removal;
+    removal.target.find_path = path;
+    removal.row = row;
+    removal.whole_row = whole_row;
+    return removal;
+}
+
+// Three removals: two rows and an entry of a third row.
+CleaningPlan three_removals() {
+    CleaningPlan plan{planned("/t/.claude", 0, true), planned("/t/.cursor", 1, true),
+                      planned("/t/.gemini", 2, false)};
+    plan[2].target.entry_name = "e";
+    return plan;
+}
+
+RemovalResult removed(const std::string& path) {
+    return {true, "Successfully deleted " + path};
+}
+
+RemovalResult refused(const std::string& path) {
+    return {false, removal_failure_message(path, NOT_WHAT_WAS_FOUND)};
+}
+
+// The removals a stand-in was asked for, from the worker.
+struct Asked {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    void add(const std::string& path) {
+        std::lock_guard lock(mutex);
+        paths.push_back(path);
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard lock(mutex);
+        return paths;
+    }
+};
+
+struct Spies {
+    explicit Spies(CleaningController* controller)
+        : started(controller, &CleaningController::started),
+          removal_started(controller, &CleaningController::removal_started),
+          removal_ended(controller, &CleaningController::removal_ended),
+          finished(controller, &CleaningController::finished),
+          messages(controller, &CleaningController::message) {}
+
+    // The reports in the order they came, as "started 0", "ended 0 true", ...
+    QStringList order() const {
+        QStringList order;
+        for (qsizetype i = 0; i < removal_started.count(); ++i) {
+            order << QStringLiteral("started %1").arg(removal_started.at(i).at(0).value<std::size_t>());
+        }
+        return order;
+    }
+    QStringList message_lines() const {
+        QStringList lines;
+        for (const QList<QVariant>& message : messages) {
+            lines << message.at(0).toString();
+        }
+        return lines;
+    }
+    CleaningOutcome outcome() const { return finished.at(0).at(0).value<CleaningOutcome>(); }
+
+    QSignalSpy started;
+    QSignalSpy removal_started;
+    QSignalSpy removal_ended;
+    QSignalSpy finished;
+    QSignalSpy messages;
+};
+
+} // namespace
+
+class TestCleaningController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reports_each_removal_in_order();
+    void a_second_start_while_one_runs_is_refused();
+    void stop_ends_after_the_removal_in_progress();
+    // Last: a worker let go is remembered for the rest of the process.
+    void going_away_lets_a_stuck_removal_go();
+};
+
+void TestCleaningController::reports_each_removal_in_order() {
+    CleaningController controller;
+    Spies spies(&controller);
+    Asked asked;
+    const Remover remove = [&asked](const FoundTarget& target) {
+        asked.add(target.path());
+        return target.path() == "/t/.cursor" ? refused(target.path()) : removed(target.path());
+    };
+    QVERIFY(controller.start(three_removals(), remove));
+    QVERIFY(controller.is_running());
+    QCOMPARE(controller.number(), std::uint64_t{1});
+    QCOMPARE(spies.started.count(), 1);
+    QCOMPARE(spies.started.at(0).at(0).value<std::size_t>(), std::size_t{3});
+
+    QTRY_COMPARE(spies.finished.count(), 1);
+    QVERIFY(!controller.is_running());
+    QCOMPARE(asked.taken(), (std::vector<std::string>{"/t/.claude", "/t/.cursor", "/t/.gemini/e"}));
+    QCOMPARE(spies.order(), (QStringList{u"started 0"_s, u"started 1"_s, u"started 2"_s}));
+    QCOMPARE(spies.removal_ended.count(), 3);
+    const std::vector<bool> successes{true, false, true};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(spies.removal_ended.at(i).at(0).value<std::size_t>(), static_cast<std::size_t>(i));
+        QCOMPARE(spies.removal_ended.at(i).at(1).toBool(), successes[static_cast<std::size_t>(i)]);
+    }
+    QCOMPARE(spies.message_lines(),
+             (QStringList{u"Successfully deleted /t/.claude"_s,
+                          u"Failed to delete /t/.cursor: It is no longer what the scan found"_s,
+                          u"Successfully deleted /t/.gemini/e"_s}));
+    const CleaningOutcome outcome = spies.outcome();
+    QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{3});
+    QCOMPARE(outcome.succeeded, 2);
+    QCOMPARE(outcome.failed, 1);
+    QCOMPARE(outcome.dropped, std::vector<std::size_t>{0}); // the entry's row stays
+}
+
+void TestCleaningController::a_second_start_while_one_runs_is_refused() {
+    CleaningController controller;
+    Spies spies(&controller);
+    const auto gate = std::make_shared<Gate>();
+    controller.set_hooks({[gate](std::size_t) { gate->wait(); }});
+    const Remover remove = [](const FoundTarget& target) { return removed(target.path()); };
+    QVERIFY(controller.start(three_removals(), remove));
+    QTRY_VERIFY(gate->reached());
+    QVERIFY(!controller.start(three_removals(), remove));
+    QCOMPARE(controller.number(), std::uint64_t{1});
+    QCOMPARE(spies.started.count(), 1);
+    gate->open();
+    QTRY_COMPARE(spies.finished.count(), 1);
+    QCOMPARE(spies.outcome().succeeded, 3);
+}
+
+void TestCleaningController::stop_ends_after_the_removal_in_progress() {
+    CleaningController controller;
+    Spies spies(&controller);
+    QVERIFY(!controller.stop()); // nothing runs yet
+    const auto gate = std::make_shared<Gate>();
+    controller.set_hooks({[gate](std::size_t index) {
+        if (index == 1) {
+            gate->wait();
+        }
+    }});
+    Asked asked;
+    QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target) {
+        asked.add(target.path());
+        return removed(target.path());
+    }));
+    QTRY_VERIFY(gate->reached());
+    QVERIFY(controller.stop());
+    gate->open();
+    QTRY_COMPARE(spies.finished.count(), 1);
+
+    QCOMPARE(asked.taken(), (std::vector<std::string>{"/t/.claude", "/t/.cursor"}));
+    QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{2});
+    QCOMPARE(spies.message_lines().back(), u"Cleaning stopped: 2 of 3 removals done."_s);
+    QVERIFY(!controller.stop()); // a late press belongs to no cleaning
+}
+
+void TestCleaningController::going_away_lets_a_stuck_removal_go() {
+    auto controller = std::make_unique<CleaningController>();
+    const auto gate = std::make_shared<Gate>();
+    // The removal stands for one inside a file system that does not answer.
+    auto asked = std::make_shared<Asked>();
+    controller->start(three_removals(), [gate, asked](const FoundTarget& target) {
+        asked->add(target.path());
+        gate->wait();
+        return removed(target.path());
+    });
+    const std::weak_ptr<const CleaningSignals> cleaning = controller->current_signals();
+    QTRY_VERIFY(gate->reached());
+    controller.reset();
+    QVERIFY(WorkerThread::any_let_go());
+
+    // Let out, the worker sees the stop and removes nothing more.
+    gate->open();
+    QTRY_VERIFY(cleaning.expired());
+    QCOMPARE(asked->taken(), std::vector<std::string>{"/t/.claude"});
+}
+
+QTEST_MAIN(TestCleaningController)
+#include "test_cleaning_controller.moc"
