@@ -196,6 +196,7 @@ void VazereCleanerApp::set_run_later(RunLater run_later) {
 
 void VazereCleanerApp::set_activity(Activity activity) {
     activity_ = activity;
+    stopping_ = false;
     const bool cleaning = activity == Activity::cleaning;
     sidebar_->actions()->show_activity(activity, !results_->model()->residue_rows().empty());
     // Nothing that changes the rows acts during a cleaning: they are the cleaning's.
@@ -297,6 +298,8 @@ void VazereCleanerApp::stop() {
     const bool stopped = activity_ == Activity::cleaning ? cleanings_->stop() : scans_->stop();
     if (stopped) {
         sidebar_->actions()->show_stopping();
+        stopping_ = true;
+        progress_->show_step(tr("Stopping…"));
     }
 }
 
@@ -361,6 +364,9 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
 }
 
 void VazereCleanerApp::show_removal_started(std::size_t index) {
+    if (stopping_) {
+        return; // the removal that was in progress at STOP; "Stopping…" stays
+    }
     const CleaningPlan& plan = cleanings_->plan();
     progress_->show_step(tr("Cleaning %1 of %2: %3")
                              .arg(index + 1)

@@ -138,6 +138,7 @@ private:
     bool scanned_ = false;         // a scan was started
     bool clean_all_ = false;       // which button started the cleaning in progress
     std::size_t rows_removed_ = 0; // by the cleaning in progress, so far
+    bool stopping_ = false;        // STOP was pressed during the activity in progress
     bool choosing_folder_ = false; // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;

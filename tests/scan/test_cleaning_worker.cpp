@@ -175,6 +175,7 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     }
     QVERIFY(!stop_scan_button(*window)->isEnabled());
     QVERIFY(cleaning_control(*window)->is_running());
+    QCOMPARE(progress_label(*window)->text(), QStringLiteral("Stopping…"));
     gate->open();
     QTRY_VERIFY(!cleaning_control(*window)->is_running());
 
