@@ -158,7 +158,7 @@ void VazereCleanerApp::_finish_scan(ScanResult result) {
             .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
 
     std::vector<QString> bubbles{ALL_FILTER};
-    for (const auto* categories : {&AI_CATS, &NPM_CATS}) {
+    for (const auto* categories : {&mode_categories("ai"), &mode_categories("npm")}) {
         for (const std::string& category : *categories) {
             const ResidueList* list = scan.results.find(category);
             if (list != nullptr && !list->empty()) {

@@ -140,9 +140,4 @@ struct RemovalResult {
     std::string message;
 };
 
-struct Category {
-    std::string name;
-    std::vector<std::string> patterns;
-};
-
 } // namespace vazere

@@ -3,6 +3,7 @@
 #include "mode_scan.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void totals_saturate();
     void summaries_data();
     void summaries();
+    void mode_categories_follow_the_catalogue_data();
+    void mode_categories_follow_the_catalogue();
+    void every_record_is_complete_and_reachable();
 };
 
 void TestModeScan::keeps_the_modes_categories_data() {
@@ -126,6 +130,52 @@ void TestModeScan::summaries() {
         all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0, {}, {}});
     }
     QCOMPARE(QString::fromStdString(count_results(std::move(results)).summary()), expected);
+}
+
+void TestModeScan::mode_categories_follow_the_catalogue_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addRow("ai") << u"ai"_s
+                        << QStringList{u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s};
+    QTest::addRow("npm") << u"npm"_s << QStringList{u"Node Modules"_s};
+    // Any other mode shows the NPM mode's categories, as the window's only other mode does.
+    QTest::addRow("all") << u"all"_s << QStringList{u"Node Modules"_s};
+}
+
+void TestModeScan::mode_categories_follow_the_catalogue() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, categories);
+    QStringList shown;
+    for (const std::string& name : mode_categories(mode.toStdString())) {
+        shown.append(QString::fromStdString(name));
+        const Category* record = find_category(name);
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->name, name);
+    }
+    QCOMPARE(shown, categories);
+}
+
+void TestModeScan::every_record_is_complete_and_reachable() {
+    QCOMPARE(find_category("All"), nullptr);
+    QCOMPARE(find_category("gemini"), nullptr);
+    QCOMPARE(find_category("Node Modules")->badge_colour, 0x2e7d32U);
+    QVERIFY(!find_category("Node Modules")->settings_in_home);
+    QVERIFY(find_category("Claude")->settings_in_home);
+    const VazereScanner scanner;
+    for (std::size_t i = 0; i < CATEGORIES.size(); ++i) {
+        const Category& category = CATEGORIES[i];
+        QVERIFY2(category.mode == "ai" || category.mode == "npm", category.name.c_str());
+        QVERIFY2(category.badge_colour <= 0xffffffU, category.name.c_str());
+        QVERIFY2(!category.patterns.empty(), category.name.c_str());
+        QCOMPARE(find_category(category.name), &category);
+        const std::vector<std::string>& shown = mode_categories(category.mode);
+        QVERIFY2(std::find(shown.begin(), shown.end(), category.name) != shown.end(), category.name.c_str());
+        // A pattern that an earlier category's pattern begins would never match.
+        for (const std::string& pattern : category.patterns) {
+            const std::string* match = scanner.match_category(pattern);
+            QVERIFY2(match != nullptr && *match == category.name, pattern.c_str());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModeScan)
