@@ -104,7 +104,7 @@ void VazereCleanerApp::_cleaning_started(std::size_t index) {
 }
 
 void VazereCleanerApp::_cleaning_ended(std::size_t index, RemovalResult result) {
-    log(QString::fromStdString(removal_text(cleaning_.plan[index].target.path(), result.message)));
+    log(QString::fromStdString(removal_log_line(cleaning_.plan[index].target, result)));
     cleaning_.outcome.add(cleaning_.plan[index], std::move(result));
     progress_bar->setValue(static_cast<int>(index + 1));
 }

@@ -134,10 +134,25 @@ private:
     std::atomic<bool> flag_{false};
 };
 
-// Outcome of one removal: `success` is true when the entry is gone.
+// Why a removal was refused before anything was removed; removal.h holds each one's sentence.
+enum class RemovalRefusal {
+    none,
+    symlink,            // a directory tree reached through a symbolic link
+    dot,                // a path whose last part is "." or ".."
+    root,               // the process's root directory
+    not_what_was_found, // no longer the file the scan found there
+};
+
+// Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or
+// else the system's error `error` (an errno value) on `subject`, the path or the name inside the
+// tree it concerns, as bytes.
 struct RemovalResult {
     bool success = false;
-    std::string message;
+    RemovalRefusal refusal = RemovalRefusal::none;
+    int error = 0;
+    std::string subject;
+
+    bool operator==(const RemovalResult&) const = default;
 };
 
 } // namespace vazere
