@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                 ROUNDS);
 
     const double rows_ms = median_ms(
-        view, [&](int) { model.clear(); },
+        view, [&](int) { model.set_rows({}); },
         [&](int) { model.set_rows(make_rows(result, CATEGORY_NAMES, {})); });
     report("rows on screen after the result arrives", rows_ms, "ms", 150);
 

@@ -22,15 +22,6 @@ const ResidueList* ResidueMap::find(std::string_view key) const {
     return nullptr;
 }
 
-std::vector<std::string> ResidueMap::keys() const {
-    std::vector<std::string> names;
-    names.reserve(entries_.size());
-    for (const auto& entry : entries_) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
 VazereScanner::VazereScanner()
     : skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
                  "sys",    "tmp",     "proc",      "root",           "snap"} {}

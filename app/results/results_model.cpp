@@ -116,13 +116,6 @@ void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
     endResetModel();
 }
 
-void ResultsModel::clear() {
-    beginResetModel();
-    rows_.clear();
-    shown_.clear();
-    endResetModel();
-}
-
 void ResultsModel::renumber_from(std::size_t first) {
     for (std::size_t i = first; i < shown_.size(); ++i) {
         shown_[i]->display_row = static_cast<int>(i);

@@ -108,7 +108,6 @@ public:
     // The list under `key`, or nullptr.
     const ResidueList* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    std::vector<std::string> keys() const;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

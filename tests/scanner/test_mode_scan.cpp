@@ -1,6 +1,7 @@
 // A scan for a mode: which categories it keeps, in which order, and its count, total and summary.
 #include "fixture_tree.h"
 #include "mode_scan.h"
+#include "walk_support.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -76,7 +77,7 @@ void TestModeScan::keeps_the_modes_categories() {
     for (const QString& key : keys) {
         expected_keys.push_back(key.toStdString());
     }
-    QCOMPARE(scan.results.keys(), expected_keys);
+    QCOMPARE(keys_of(scan.results), expected_keys);
     std::vector<std::string> expected_all;
     for (const QString& relative : all) {
         expected_all.push_back(dir / relative.toStdString());
@@ -95,7 +96,7 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
     stopped.set();
     const ModeScan scan = scan_for_mode(scanner, dir.path(), "ai", stopped);
     QCOMPARE(scan.total, std::size_t{0});
-    QCOMPARE(scan.results.keys(),
+    QCOMPARE(keys_of(scan.results),
              (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));
     QCOMPARE(QString::fromStdString(scan.summary()), QStringLiteral("No residues found."));
 }
