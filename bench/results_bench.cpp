@@ -1,6 +1,7 @@
 // Times the results list with 10,000 rows: the rows on screen after a scan, a filter switch,
 // "All", scrolling, and a row whose directory holds 10,000 entries; then the peak memory.
 // Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+#include "catalogue.h"
 #include "fixture_tree.h"
 #include "results_model.h"
 #include "results_view.h"
@@ -23,14 +24,20 @@ constexpr int ROWS = 10'000;
 constexpr int ENTRIES = 10'000;
 constexpr int ROUNDS = 7;
 
-const std::vector<std::string> CATEGORIES{"Gemini", "Claude", "IDE Agents", "Other Tools", "Node Modules"};
+const std::vector<std::string> CATEGORY_NAMES = [] {
+    std::vector<std::string> names;
+    for (const Category& category : CATEGORIES) {
+        names.push_back(category.name);
+    }
+    return names;
+}();
 
 // The mode's result map of a scan with ROWS hits spread over the categories.
 ResidueMap scan_result() {
     ResidueMap result;
     result["All"];
     for (int i = 0; i < ROWS; ++i) {
-        const std::string& cat = CATEGORIES[static_cast<std::size_t>(i) % CATEGORIES.size()];
+        const std::string& cat = CATEGORY_NAMES[static_cast<std::size_t>(i) % CATEGORY_NAMES.size()];
         const std::string path = "/home/user/projects/project-" + std::to_string(i) + "/" +
                                  (cat == "Node Modules" ? "node_modules" : ".cache-of-" + cat);
         ResidueItem item{path, "12.34 MB", 12'939'428, {}, {}};
@@ -98,7 +105,8 @@ int main(int argc, char** argv) {
                 ROUNDS);
 
     const double rows_ms = median_ms(
-        view, [&](int) { model.clear(); }, [&](int) { model.set_rows(make_rows(result, CATEGORIES, {})); });
+        view, [&](int) { model.set_rows({}); },
+        [&](int) { model.set_rows(make_rows(result, CATEGORY_NAMES, {})); });
     report("rows on screen after the result arrives", rows_ms, "ms", 150);
 
     const double filter_ms = median_ms(
@@ -121,7 +129,7 @@ int main(int argc, char** argv) {
     std::printf("  %-52s %9.1f ms\n", "one scroll step of 120 pixels", scroll_ms);
 
     // A fresh row each round: a row lists its directory only once.
-    std::vector<ResidueRow> rows = make_rows(result, CATEGORIES, {});
+    std::vector<ResidueRow> rows = make_rows(result, CATEGORY_NAMES, {});
     rows.front().path = big;
     const double expand_ms = median_ms(
         view, [&](int) { model.set_rows(rows); }, [&](int) { model.toggle_expand(model.index(0, 0)); });

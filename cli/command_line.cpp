@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "catalogue.h"
 #include "path_text.h"
 
 #include <charconv>
@@ -150,6 +151,19 @@ ParseResult parse_remove(const std::vector<std::string>& arguments) {
     return result;
 }
 
+// The --mode lines that name each mode's categories, from the catalogue.
+std::string mode_lines() {
+    const auto names = [](std::string_view mode) {
+        std::string joined;
+        for (const std::string& name : mode_categories(mode)) {
+            joined += (joined.empty() ? "" : ", ") + name;
+        }
+        return joined;
+    };
+    return "          --mode ai    " + names("ai") + ", in this order\n" + "          --mode npm   " +
+           names("npm") + "\n";
+}
+
 } // namespace
 
 ParseResult parse_command_line(const std::vector<std::string>& arguments) {
@@ -190,9 +204,8 @@ scan    Lists every match below PATH (default: the home directory), one per line
         carriage return and bytes that are not printable UTF-8 are written as
         \\, \t, \n, \r and \xNN. The total goes to standard error.
           --mode all   every category, sorted by path (default)
-          --mode ai    Gemini, Claude, IDE Agents, Other Tools, in this order
-          --mode npm   Node Modules
-          --threads N  threads that walk and measure (default: 16 per processor, to
+)" + mode_lines() +
+           R"(          --threads N  threads that walk and measure (default: 16 per processor, to
                        keep the disk busy on a first scan); more than 64 are never used
           --json       one JSON object per line instead, with the keys category,
                        size_bytes, size_text, freed_bytes (what removing it frees

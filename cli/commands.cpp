@@ -4,6 +4,7 @@
 #include "line_format.h"
 #include "mode_scan.h"
 #include "path_text.h"
+#include "removal.h"
 #include "vazere_scanner.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ int run_remove(const CommandLine& command) {
         const RemovalResult result = VazereScanner::delete_folder(path);
         // The path shown like scan's paths, so that each message stays one line whatever it holds.
         std::FILE* stream = result.success ? stdout : stderr;
-        write_text(stream, removal_text(path, result.message) + "\n");
+        write_text(stream, removal_message(path_text(path), result) + "\n");
         std::fflush(stream);
         all_removed = all_removed && result.success;
     }

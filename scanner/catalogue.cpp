@@ -22,32 +22,12 @@ const ResidueList* ResidueMap::find(std::string_view key) const {
     return nullptr;
 }
 
-std::vector<std::string> ResidueMap::keys() const {
-    std::vector<std::string> names;
-    names.reserve(entries_.size());
-    for (const auto& entry : entries_) {
-        names.push_back(entry.first);
-    }
-    return names;
-}
-
 VazereScanner::VazereScanner()
-    : categories_{
-          {"Gemini", {".gemini"}},
-          {"Claude", {".claude", ".anthropic"}},
-          {"IDE Agents",
-           {".cursor", ".windsurf", ".codeium", ".cody", ".tabnine", ".supermaven", ".blackbox",
-            ".amazon-codewhisperer", ".trae"}},
-          {"Other Tools",
-           {".openai", ".continue", ".roo-code", ".cline", ".gh-copilot", ".github-copilot",
-            "vezovi-dodazadore"}},
-          {"Node Modules", {"node_modules"}},
-      },
-      skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
+    : skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
                  "sys",    "tmp",     "proc",      "root",           "snap"} {}
 
 const std::string* VazereScanner::match_category(std::string_view name) const {
-    for (const auto& category : categories_) {
+    for (const auto& category : CATEGORIES) {
         for (const auto& pattern : category.patterns) {
             if (name.starts_with(pattern)) {
                 return &category.name;
@@ -82,8 +62,25 @@ bool is_pruned(std::string_view start_path, std::string_view parent_path, std::s
                        [&](const std::string& skip) { return below_root.starts_with(skip); });
 }
 
+const Category* find_category(std::string_view name) {
+    const auto found = std::find_if(CATEGORIES.begin(), CATEGORIES.end(),
+                                    [&](const Category& category) { return category.name == name; });
+    return found != CATEGORIES.end() ? &*found : nullptr;
+}
+
 const std::vector<std::string>& mode_categories(std::string_view mode) {
-    return mode == "ai" ? AI_CATS : NPM_CATS;
+    const auto names_of = [](std::string_view shown_by) {
+        std::vector<std::string> names;
+        for (const Category& category : CATEGORIES) {
+            if (category.mode == shown_by) {
+                names.push_back(category.name);
+            }
+        }
+        return names;
+    };
+    static const std::vector<std::string> AI = names_of("ai");
+    static const std::vector<std::string> NPM = names_of("npm");
+    return mode == "ai" ? AI : NPM;
 }
 
 ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& categories) {

@@ -23,11 +23,6 @@ void append_hex_byte(std::string& out, unsigned char byte) {
     out += DIGITS[byte & 0x0Fu];
 }
 
-bool starts_with_path(std::string_view message, std::string_view prefix, std::string_view path) {
-    return message.size() >= prefix.size() + path.size() && message.substr(0, prefix.size()) == prefix &&
-           message.substr(prefix.size(), path.size()) == path;
-}
-
 } // namespace
 
 std::optional<Utf8Sequence> decode_utf8(std::string_view bytes) {
@@ -112,19 +107,6 @@ std::string path_text(std::string_view bytes) {
         bytes.remove_prefix(length);
     }
     return out;
-}
-
-std::string removal_text(std::string_view path, std::string_view message) {
-    constexpr std::string_view SUCCESS = "Successfully deleted ";
-    constexpr std::string_view FAILURE = "Failed to delete ";
-    if (starts_with_path(message, SUCCESS, path) && message.size() == SUCCESS.size() + path.size()) {
-        return std::string(SUCCESS) + path_text(path);
-    }
-    if (starts_with_path(message, FAILURE, path) && message.substr(FAILURE.size() + path.size(), 2) == ": ") {
-        return std::string(FAILURE) + path_text(path) +
-               std::string(message.substr(FAILURE.size() + path.size()));
-    }
-    return path_text(message);
 }
 
 } // namespace vazere

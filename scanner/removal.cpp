@@ -58,6 +58,25 @@ bool is_process_root(dev_t dev, ino_t ino) {
 
 constexpr int DIRECTORY_OPEN_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
+RemovalResult system_failure(int error, std::string_view subject) {
+    RemovalResult result;
+    result.error = error;
+    result.subject = subject;
+    return result;
+}
+
+RemovalResult refused(RemovalRefusal refusal) {
+    RemovalResult result;
+    result.refusal = refusal;
+    return result;
+}
+
+RemovalResult removal_succeeded() {
+    RemovalResult result;
+    result.success = true;
+    return result;
+}
+
 // "[Errno 13] Permission denied: 'b.txt'", with the C library's untranslated message.
 std::string errno_text(int error, std::string_view subject) {
     const char* description = ::strerrordesc_np(error);
@@ -140,16 +159,16 @@ public:
     TreeRemover(const std::string& path, const RemovalHooks& hooks) : path_(path), hooks_(hooks) {}
 
     // Removes the directory `name` in `parent_fd` with all it holds; with `expected`, only while
-    // it is that file. The error text of the first failure, or nothing when the tree is gone.
-    std::optional<std::string> run(int parent_fd, std::string name,
-                                   std::optional<FileIdentity> expected = {});
+    // it is that file. The first failure, or nothing when the tree is gone.
+    std::optional<RemovalResult> run(int parent_fd, std::string name,
+                                     std::optional<FileIdentity> expected = {});
 
 private:
-    std::optional<std::string> open_root(int parent_fd, const std::string& name,
-                                         std::optional<FileIdentity> expected);
-    std::optional<std::string> handle_entry(const ListedEntry& entry);
-    std::optional<std::string> remove_emptied_directory();
-    std::optional<std::string> list_top();
+    std::optional<RemovalResult> open_root(int parent_fd, const std::string& name,
+                                           std::optional<FileIdentity> expected);
+    std::optional<RemovalResult> handle_entry(const ListedEntry& entry);
+    std::optional<RemovalResult> remove_emptied_directory();
+    std::optional<RemovalResult> list_top();
     std::string full_path_of_top() const;
     int open_keeping_top(int dir_fd, const char* name, int flags);
     bool close_oldest_below_top();
@@ -162,8 +181,8 @@ private:
     std::size_t window_ = open_directory_window();
 };
 
-std::optional<std::string> TreeRemover::run(int parent_fd, std::string name,
-                                            std::optional<FileIdentity> expected) {
+std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
+                                              std::optional<FileIdentity> expected) {
     // A trailing slash would make the kernel follow a link named by `path`.
     while (name.size() > 1 && name.back() == '/') {
         name.pop_back();
@@ -173,7 +192,7 @@ std::optional<std::string> TreeRemover::run(int parent_fd, std::string name,
     }
     while (!frames_.empty()) {
         Frame& top = frames_.back();
-        std::optional<std::string> error;
+        std::optional<RemovalResult> error;
         if (top.next < top.entries.size()) {
             error = handle_entry(top.entries[top.next++]);
         } else if (frames_.size() > 1) {
@@ -186,25 +205,25 @@ std::optional<std::string> TreeRemover::run(int parent_fd, std::string name,
         }
     }
     if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
-        return errno_text(errno, path_);
+        return system_failure(errno, path_);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> TreeRemover::open_root(int parent_fd, const std::string& name,
-                                                  std::optional<FileIdentity> expected) {
+std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::string& name,
+                                                    std::optional<FileIdentity> expected) {
     Frame root;
     if (!read_status(parent_fd, name.c_str(), root.status)) {
-        return errno_text(errno, path_);
+        return system_failure(errno, path_);
     }
     if (expected && identity_of(root.status) != *expected) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
     if (S_ISLNK(root.status.mode)) {
-        return std::string(SYMLINK_REFUSAL);
+        return refused(RemovalRefusal::symlink);
     }
     if (is_process_root(root.status.dev, root.status.ino)) {
-        return std::string(ROOT_REFUSAL);
+        return refused(RemovalRefusal::root);
     }
     dev_t parent_dev = root.status.dev;
     struct stat parent {};
@@ -213,39 +232,39 @@ std::optional<std::string> TreeRemover::open_root(int parent_fd, const std::stri
         parent_dev = parent.st_dev;
     }
     if (is_mount_root(root.status, parent_dev)) {
-        return errno_text(EBUSY, path_);
+        return system_failure(EBUSY, path_);
     }
     root.fd.reset(::openat(parent_fd, name.c_str(), DIRECTORY_OPEN_FLAGS));
     if (!root.fd) {
         const int error = errno;
         if ((error == ELOOP || error == ENOTDIR) && is_symlink(parent_fd, name.c_str())) {
-            return std::string(SYMLINK_REFUSAL);
+            return refused(RemovalRefusal::symlink);
         }
-        return errno_text(error, path_);
+        return system_failure(error, path_);
     }
     if (!is_same_directory(root.fd.get(), root.status)) {
-        return std::string(SYMLINK_REFUSAL);
+        return refused(RemovalRefusal::symlink);
     }
     frames_.push_back(std::move(root));
     return list_top();
 }
 
-std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
+std::optional<RemovalResult> TreeRemover::handle_entry(const ListedEntry& entry) {
     const int dir_fd = frames_.back().fd.get();
     const char* name = entry.name.c_str();
     if (entry.status_error != 0) {
-        return errno_text(entry.status_error, entry.name);
+        return system_failure(entry.status_error, entry.name);
     }
     if (!S_ISDIR(entry.status.mode)) {
         if (::unlinkat(dir_fd, name, 0) != 0) {
-            return errno_text(errno, entry.name);
+            return system_failure(errno, entry.name);
         }
         return std::nullopt;
     }
     // Removing another file system's files would reach outside the tree; its mount point
     // could not be removed anyway.
     if (is_mount_root(entry.status, frames_.back().status.dev)) {
-        return errno_text(EBUSY, entry.name);
+        return system_failure(EBUSY, entry.name);
     }
     // Opened without following a link and compared with the listed status, so that a directory
     // swapped for a link or for another directory after the listing is never entered.
@@ -255,12 +274,12 @@ std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
     if (!child.fd) {
         const int error = errno;
         if ((error == ELOOP || error == ENOTDIR) && is_symlink(dir_fd, name)) {
-            return std::string(SYMLINK_REFUSAL);
+            return refused(RemovalRefusal::symlink);
         }
-        return errno_text(error, entry.name);
+        return system_failure(error, entry.name);
     }
     if (!is_same_directory(child.fd.get(), child.status)) {
-        return std::string(SYMLINK_REFUSAL);
+        return refused(RemovalRefusal::symlink);
     }
     child.name = entry.name;
     frames_.push_back(std::move(child));
@@ -268,30 +287,30 @@ std::optional<std::string> TreeRemover::handle_entry(const ListedEntry& entry) {
     return list_top();
 }
 
-std::optional<std::string> TreeRemover::remove_emptied_directory() {
+std::optional<RemovalResult> TreeRemover::remove_emptied_directory() {
     Frame& child = frames_.back();
     Frame& parent = frames_[frames_.size() - 2];
     if (!parent.fd) {
         // A path descriptor is enough for the *at() calls left, and needs no read permission.
         parent.fd.reset(open_keeping_top(child.fd.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!parent.fd) {
-            return errno_text(errno, child.name);
+            return system_failure(errno, child.name);
         }
         // The emptied directory was moved elsewhere meanwhile: its parent is not the one listed.
         if (!is_same_directory(parent.fd.get(), parent.status)) {
-            return std::string(SYMLINK_REFUSAL);
+            return refused(RemovalRefusal::symlink);
         }
     }
     const std::string name = std::move(child.name);
     frames_.pop_back();
     if (::unlinkat(frames_.back().fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
-        return errno_text(errno, name);
+        return system_failure(errno, name);
     }
     return std::nullopt;
 }
 
 // Reads the whole listing of the newest directory before any of its entries is touched.
-std::optional<std::string> TreeRemover::list_top() {
+std::optional<RemovalResult> TreeRemover::list_top() {
     Frame& top = frames_.back();
     reader_.reset(top.fd.get());
     DirEntry entry;
@@ -307,7 +326,7 @@ std::optional<std::string> TreeRemover::list_top() {
         }
     }
     if (reader_.error() != 0) {
-        return errno_text(reader_.error(), full_path_of_top());
+        return system_failure(reader_.error(), full_path_of_top());
     }
     if (hooks_.on_listed) {
         hooks_.on_listed(full_path_of_top());
@@ -365,26 +384,42 @@ std::string TreeRemover::full_path_of_top() const {
     return full;
 }
 
-RemovalResult failure(const std::string& path, const std::string& error) {
-    return {false, removal_failure_message(path, error)};
-}
-
 } // namespace
 
-std::string removal_failure_message(const std::string& path, std::string_view reason) {
-    std::string message = "Failed to delete " + path + ": ";
-    message += reason;
+std::string_view refusal_text(RemovalRefusal refusal) {
+    switch (refusal) {
+    case RemovalRefusal::symlink:
+        return SYMLINK_REFUSAL;
+    case RemovalRefusal::dot:
+        return DOT_REFUSAL;
+    case RemovalRefusal::root:
+        return ROOT_REFUSAL;
+    case RemovalRefusal::not_what_was_found:
+        return NOT_WHAT_WAS_FOUND;
+    case RemovalRefusal::none:
+        break;
+    }
+    return {};
+}
+
+std::string removal_message(std::string_view shown_path, const RemovalResult& result) {
+    if (result.success) {
+        return "Successfully deleted " + std::string(shown_path);
+    }
+    std::string message = "Failed to delete " + std::string(shown_path) + ": ";
+    message += result.refusal != RemovalRefusal::none ? std::string(refusal_text(result.refusal))
+                                                      : errno_text(result.error, result.subject);
     return message;
 }
 
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) {
     if (ends_in_dot_or_dot_dot(path)) {
-        return failure(path, std::string(DOT_REFUSAL));
+        return refused(RemovalRefusal::dot);
     }
     const ResolvedPath resolved = resolve_path(path);
     if (resolved.error != 0) {
         // The status test would fail the same way, and so would removing a non-directory.
-        return failure(path, errno_text(resolved.error, path));
+        return system_failure(resolved.error, path);
     }
     struct stat status {};
     bool is_directory = false;
@@ -392,20 +427,20 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks) 
         is_directory = S_ISDIR(status.st_mode);
         // Also when `path` is a link to it, which the tree removal would refuse anyway.
         if (is_directory && is_process_root(status.st_dev, status.st_ino)) {
-            return failure(path, std::string(ROOT_REFUSAL));
+            return refused(RemovalRefusal::root);
         }
     } else if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP) {
-        return failure(path, errno_text(errno, path));
+        return system_failure(errno, path);
     }
 
     if (!is_directory) {
         if (::unlinkat(resolved.dir_fd(), resolved.name.c_str(), 0) != 0) {
-            return failure(path, errno_text(errno, path));
+            return system_failure(errno, path);
         }
     } else if (auto error = TreeRemover(path, hooks).run(resolved.dir_fd(), resolved.name)) {
-        return failure(path, *error);
+        return std::move(*error);
     }
-    return {true, "Successfully deleted " + path};
+    return removal_succeeded();
 }
 
 std::string FoundTarget::path() const {
@@ -443,36 +478,36 @@ bool names_below(std::string_view origin, std::string_view find, std::vector<std
 
 // Why the open of a directory of the way down failed, without following a link: a link or
 // anything else than a directory there is not what the scan went through.
-std::string descent_failure(int error, const std::string& path) {
+RemovalResult descent_failure(int error, const std::string& path) {
     if (error == ELOOP || error == ENOTDIR) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
-    return errno_text(error, path);
+    return system_failure(error, path);
 }
 
 constexpr int DESCENT_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::optional<std::string> remove_found(const FoundTarget& target, const std::string& path,
-                                        const RemovalHooks& hooks) {
+std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
+                                          const RemovalHooks& hooks) {
     std::vector<std::string> names;
     if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
         target.entry_name == ".." || !names_below(target.origin.path, target.find_path, names)) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
     // The start as the scan opened it, links in its path followed.
     UniqueFd dir;
     {
         const ResolvedPath resolved = resolve_path(target.origin.path);
         if (resolved.error != 0) {
-            return errno_text(resolved.error, path);
+            return system_failure(resolved.error, path);
         }
         dir.reset(::openat(resolved.dir_fd(), resolved.name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!dir) {
-            return errno_text(errno, path);
+            return system_failure(errno, path);
         }
     }
     if (!has_identity(dir.get(), target.origin.identity)) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
     const std::string find_name = std::move(names.back());
     names.pop_back();
@@ -494,29 +529,29 @@ std::optional<std::string> remove_found(const FoundTarget& target, const std::st
         // Entries listed through a find that is a link are refused, as its removal is.
         if (read_status(dir.get(), find_name.c_str(), status) && S_ISLNK(status.mode) &&
             identity_of(status) == target.find) {
-            return std::string(SYMLINK_REFUSAL);
+            return refused(RemovalRefusal::symlink);
         }
         return descent_failure(error, path);
     }
     if (!has_identity(find.get(), target.find)) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
     const char* entry = target.entry_name.c_str();
     EntryStatus status;
     if (!read_status(find.get(), entry, status)) {
-        return errno_text(errno, path);
+        return system_failure(errno, path);
     }
     if (identity_of(status) != target.entry) {
-        return std::string(NOT_WHAT_WAS_FOUND);
+        return refused(RemovalRefusal::not_what_was_found);
     }
     if (S_ISDIR(status.mode)) {
         return TreeRemover(path, hooks).run(find.get(), target.entry_name, target.entry);
     }
     if (S_ISLNK(status.mode) && leads_to_directory(find.get(), entry)) {
-        return std::string(SYMLINK_REFUSAL);
+        return refused(RemovalRefusal::symlink);
     }
     if (::unlinkat(find.get(), entry, 0) != 0) {
-        return errno_text(errno, path);
+        return system_failure(errno, path);
     }
     return std::nullopt;
 }
@@ -524,11 +559,10 @@ std::optional<std::string> remove_found(const FoundTarget& target, const std::st
 } // namespace
 
 RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks) {
-    const std::string path = target.path();
-    if (auto error = remove_found(target, path, hooks)) {
-        return failure(path, *error);
+    if (auto error = remove_found(target, target.path(), hooks)) {
+        return std::move(*error);
     }
-    return {true, "Successfully deleted " + path};
+    return removal_succeeded();
 }
 
 RemovalResult VazereScanner::delete_folder(const std::string& path) {

@@ -108,7 +108,7 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
 ResidueMap VazereScanner::find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
                                         const ScanOptions& options) const {
     ResidueMap result;
-    for (const auto& category : categories_) {
+    for (const auto& category : CATEGORIES) {
         result[category.name];
     }
     result[ALL_LABEL];

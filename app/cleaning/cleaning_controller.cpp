@@ -72,7 +72,7 @@ bool CleaningController::stop() {
 
 void CleaningController::take_result(std::size_t index, RemovalResult result) {
     const PlannedRemoval& removal = plan_[index];
-    Q_EMIT message(QString::fromStdString(removal_text(removal.target.path(), result.message)));
+    Q_EMIT message(QString::fromStdString(removal_log_line(removal.target, result)));
     const bool success = result.success;
     outcome_.add(removal, std::move(result));
     Q_EMIT removal_ended(index, success);

@@ -71,7 +71,7 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
 }
 
 void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
-    messages.push_back(std::move(result.message));
+    messages.push_back(removal_log_line(removal.target, result));
     if (!result.success) {
         ++failed;
     } else {
@@ -80,6 +80,10 @@ void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
             dropped.push_back(removal.row);
         }
     }
+}
+
+std::string removal_log_line(const FoundTarget& target, const RemovalResult& result) {
+    return removal_message(path_text(target.path()), result);
 }
 
 CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {

@@ -40,7 +40,7 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows);
 CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter);
 
 struct CleaningOutcome {
-    std::vector<std::string> messages; // one per removal attempted, in order, for the log
+    std::vector<std::string> messages; // removal_log_line() of each removal attempted, in order
     int succeeded = 0;                 // removals that succeeded, rows and entries alike
     int failed = 0;                    // removals attempted that did not succeed
     std::vector<std::size_t> dropped;  // positions in the given rows of removed row directories, ascending
@@ -48,6 +48,10 @@ struct CleaningOutcome {
     // Takes in the result of `removal`, the next removal of the plan.
     void add(const PlannedRemoval& removal, RemovalResult result);
 };
+
+// The log's line for a removal of `target`: removal_message() with the path escaped by path_text(),
+// so that the line stays one line whatever the path holds.
+std::string removal_log_line(const FoundTarget& target, const RemovalResult& result);
 
 // Carries out the whole plan in order, on the calling thread.
 CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove);

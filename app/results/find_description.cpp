@@ -122,7 +122,8 @@ QString find_description(std::string_view category, std::string_view size_text, 
                                           "project."));
         }
     }
-    if (facts.in_home && category != "Node Modules") {
+    const Category* record = find_category(category);
+    if (facts.in_home && record != nullptr && record->settings_in_home) {
         text += QCoreApplication::translate(
             "vazere::FindDescription",
             "\nA tool's settings folder in your home: removing it can sign you out of the tool and lose its "

@@ -68,22 +68,8 @@ const QList<int> CHECK_ROLES{ResultsModel::CheckedRole, Qt::CheckStateRole};
 } // namespace
 
 QColor get_category_color(std::string_view cat) {
-    if (cat == "Gemini") {
-        return colours::BADGE_GEMINI;
-    }
-    if (cat == "Claude") {
-        return colours::BADGE_CLAUDE;
-    }
-    if (cat == "IDE Agents") {
-        return colours::BADGE_IDE_AGENTS;
-    }
-    if (cat == "Other Tools") {
-        return colours::BADGE_OTHER_TOOLS;
-    }
-    if (cat == "Node Modules") {
-        return colours::BADGE_NODE_MODULES;
-    }
-    return colours::NEUTRAL_BORDER;
+    const Category* category = find_category(cat);
+    return category != nullptr ? QColor::fromRgb(category->badge_colour) : colours::NEUTRAL_BORDER;
 }
 
 std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories,
@@ -127,13 +113,6 @@ void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
         record->display_row = static_cast<int>(shown_.size());
         shown_.push_back(record.get());
     }
-    endResetModel();
-}
-
-void ResultsModel::clear() {
-    beginResetModel();
-    rows_.clear();
-    shown_.clear();
     endResetModel();
 }
 

@@ -62,7 +62,6 @@ public:
 
     // Replaces every row with `rows`, all shown in their order, in one reset.
     void set_rows(std::vector<ResidueRow> rows);
-    void clear();
 
     // Shows the rows of category `label`, or every row for "All", and hides the rest. Rows that
     // stay shown keep their places; rows that become shown follow them in creation order.

@@ -327,12 +327,10 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         log(tr("Scan complete. %1 items found (%2).")
                 .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
         std::vector<QString> bubbles{ALL_FILTER};
-        for (const auto* categories : {&AI_CATS, &NPM_CATS}) {
-            for (const std::string& category : *categories) {
-                const ResidueList* list = scan.results.find(category);
-                if (list != nullptr && !list->empty()) {
-                    bubbles.push_back(QString::fromStdString(category));
-                }
+        for (const Category& category : CATEGORIES) {
+            const ResidueList* list = scan.results.find(category.name);
+            if (list != nullptr && !list->empty()) {
+                bubbles.push_back(QString::fromStdString(category.name));
             }
         }
         filter_bar_->show_bubbles(bubbles);

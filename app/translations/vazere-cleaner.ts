@@ -647,5 +647,9 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Cleaned %1 items; %2 could not be removed (see the activity log).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Stopping…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

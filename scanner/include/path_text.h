@@ -33,9 +33,4 @@ bool is_printable(char32_t code_point);
 // stand as they are.
 std::string path_text(std::string_view bytes);
 
-// A removal's message for `path` as shown: "Successfully deleted {path}" and
-// "Failed to delete {path}: {e}" with the path through path_text(); {e}, quoted by its own rule,
-// stands as it is. A message of any other form is shown through path_text() whole.
-std::string removal_text(std::string_view path, std::string_view message);
-
 } // namespace vazere

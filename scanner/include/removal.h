@@ -37,12 +37,18 @@ struct FoundTarget {
     std::string entry_name; // empty: the find itself
     FileIdentity entry;
 
-    // The path the removal's message names.
+    // The path removed: the find's, or the entry's below it.
     std::string path() const;
 };
 
-// "Failed to delete {path}: {reason}", the text of every removal that did not happen.
-std::string removal_failure_message(const std::string& path, std::string_view reason);
+// The sentence of a refusal: one of the texts above; empty for none.
+std::string_view refusal_text(RemovalRefusal refusal);
+
+// The one text of a removal's outcome, made where it is shown: "Successfully deleted {path}", or
+// "Failed to delete {path}: {reason}" with the refusal's sentence or the system's error as
+// "[Errno 13] Permission denied: 'b.txt'" (the subject quoted as Python quotes a path).
+// `shown_path` is the removed path as the caller shows it; it stands as given.
+std::string removal_message(std::string_view shown_path, const RemovalResult& result);
 
 // VazereScanner::delete_folder with hooks.
 RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
@@ -50,7 +56,7 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
 // Removes `target` as delete_folder() would remove its path, but only what the scan found:
 // the start must be the directory the scan opened, no directory on the way down may be a link,
 // and the find and the entry must be the files the scan and the listing saw; otherwise nothing
-// is removed and the reason is NOT_WHAT_WAS_FOUND. A find that is itself a link is refused as a
+// is removed and it is refused as not_what_was_found. A find that is itself a link is refused as a
 // tree removal through a link always is.
 RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {});
 

@@ -108,7 +108,6 @@ public:
     // The list under `key`, or nullptr.
     const ResidueList* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    std::vector<std::string> keys() const;
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -134,15 +133,25 @@ private:
     std::atomic<bool> flag_{false};
 };
 
-// Outcome of one removal: `success` is true when the entry is gone.
-struct RemovalResult {
-    bool success = false;
-    std::string message;
+// Why a removal was refused before anything was removed; removal.h holds each one's sentence.
+enum class RemovalRefusal {
+    none,
+    symlink,            // a directory tree reached through a symbolic link
+    dot,                // a path whose last part is "." or ".."
+    root,               // the process's root directory
+    not_what_was_found, // no longer the file the scan found there
 };
 
-struct Category {
-    std::string name;
-    std::vector<std::string> patterns;
+// Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or
+// else the system's error `error` (an errno value) on `subject`, the path or the name inside the
+// tree it concerns, as bytes.
+struct RemovalResult {
+    bool success = false;
+    RemovalRefusal refusal = RemovalRefusal::none;
+    int error = 0;
+    std::string subject;
+
+    bool operator==(const RemovalResult&) const = default;
 };
 
 } // namespace vazere

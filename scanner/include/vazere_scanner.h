@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue.h"
 #include "residue_types.h"
 
 #include <chrono>
@@ -13,8 +14,6 @@
 
 namespace vazere {
 
-inline const std::vector<std::string> AI_CATS{"Gemini", "Claude", "IDE Agents", "Other Tools"};
-inline const std::vector<std::string> NPM_CATS{"Node Modules"};
 // The key of every category's items together, in result maps, and the filter that shows them all.
 inline constexpr std::string_view ALL_LABEL = "All";
 
@@ -61,8 +60,8 @@ class VazereScanner {
 public:
     VazereScanner();
 
-    // Catalogue in match order: the first category with a matching prefix pattern wins.
-    const std::vector<Category>& categories() const { return categories_; }
+    // CATEGORIES, in match order: the first category with a matching prefix pattern wins.
+    const std::vector<Category>& categories() const { return CATEGORIES; }
     // Names and top-level prefixes a walk from "/" leaves out.
     const std::vector<std::string>& skip_dirs() const { return skip_dirs_; }
 
@@ -79,8 +78,8 @@ public:
     void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
                      const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
 
-    // The whole stream grouped by category ("Gemini", "Claude", "IDE Agents", "Other Tools",
-    // "Node Modules", then "All"), each list sorted by path bytes. Blocks until the walk ends.
+    // The whole stream grouped by category (every one of CATEGORIES in order, then "All"), each
+    // list sorted by path bytes. Blocks until the walk ends.
     ResidueMap find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
                              const ScanOptions& options = {}) const;
 
@@ -96,7 +95,6 @@ public:
     static RemovalResult delete_folder(const std::string& path);
 
 private:
-    std::vector<Category> categories_;
     std::vector<std::string> skip_dirs_;
 };
 
@@ -111,8 +109,5 @@ std::string join_path(std::string_view parent, std::string_view name);
 // A scan mode's result map: "All" first, then each of `mode_categories` in order with the
 // collection's list for it; "All" is those lists one after another.
 ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& mode_categories);
-
-// The categories shown by a scan mode: AI_CATS for "ai", NPM_CATS otherwise.
-const std::vector<std::string>& mode_categories(std::string_view mode);
 
 } // namespace vazere

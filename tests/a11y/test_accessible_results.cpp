@@ -319,7 +319,7 @@ void TestAccessibleResults::lines_follow_filters_removals_and_resets() {
     screen.model.set_rows({row_of("Other Tools", "/x/.aider", "1.00 KB")});
     QVERIFY(!shown_again->isValid());
     QCOMPARE(screen.names(), QStringList{QStringLiteral("Other Tools, 1.00 KB, /x/.aider")});
-    screen.model.clear();
+    screen.model.set_rows({});
     QCOMPARE(screen.list()->childCount(), 1);
 }
 

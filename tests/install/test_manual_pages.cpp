@@ -2,6 +2,7 @@
 // for, and what they say about vazere's usage, options and exit statuses and about the window's
 // shortcuts still agreeing with the programs.
 
+#include "catalogue.h"
 #include "fixture_tree.h"
 #include "installed_files.h"
 #include "vazere_cleaner_app.h"
@@ -145,6 +146,47 @@ QSet<QString> terms(const QStringList& lines) {
     return found;
 }
 
+// "a, b and c", as the pages list names in a sentence.
+QString english_list(const std::vector<std::string>& names) {
+    QString text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == names.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        }
+        text += QString::fromStdString(names[i]);
+    }
+    return text;
+}
+
+// The tagged paragraphs of DESCRIPTION after "The names, by category:", as "name: patterns" lines.
+// Their tags stand in a column of 14 (".TP 14"), the text at column 21; a wider tag stands alone
+// on its line, its text on the next.
+QStringList listed_categories(const QStringList& description) {
+    const QString tag_indent(7, QLatin1Char(' '));
+    const QString text_indent(21, QLatin1Char(' '));
+    QStringList listed;
+    qsizetype i = description.indexOf(QRegularExpression(QStringLiteral(" *The names, by category:")));
+    if (i < 0) {
+        return listed;
+    }
+    for (++i; i < description.size(); ++i) {
+        const QString& line = description[i];
+        if (line.startsWith(text_indent) && !listed.isEmpty() &&
+            listed.back().endsWith(QLatin1String(": "))) {
+            listed.back() += line.simplified();
+        } else if (line.size() > 21 && line.startsWith(tag_indent) && line[7] != QLatin1Char(' ') &&
+                   line.mid(19, 2) == QLatin1String("  ") && line[21] != QLatin1Char(' ')) {
+            listed.append(line.mid(7, 14).trimmed() + QStringLiteral(": ") + line.mid(21).simplified());
+        } else if (i + 1 < description.size() && description[i + 1].startsWith(text_indent) &&
+                   line.startsWith(tag_indent) && line[7] != QLatin1Char(' ')) {
+            listed.append(line.trimmed() + QStringLiteral(": "));
+        } else {
+            break;
+        }
+    }
+    return listed;
+}
+
 QString sorted_list(const QSet<QString>& set) {
     QStringList list(set.begin(), set.end());
     list.sort();
@@ -169,6 +211,7 @@ private Q_SLOTS:
     void options_agree_with_help();
     void exit_statuses_agree_with_help();
     void window_shortcuts_listed();
+    void categories_agree_with_the_catalogue();
 
 private:
     // Wide, so that no line of a paragraph is broken.
@@ -334,6 +377,39 @@ void TestManualPages::window_shortcuts_listed() {
                      qPrintable(text + QStringLiteral(" is not under KEYS; listed: ") + sorted_list(listed)));
         }
     }
+}
+
+void TestManualPages::categories_agree_with_the_catalogue() {
+    const Sections found = sections_of(QStringLiteral("vazere"));
+    QStringList catalogue;
+    for (const vazere::Category& category : vazere::CATEGORIES) {
+        QStringList patterns;
+        for (const std::string& pattern : category.patterns) {
+            patterns.append(QString::fromStdString(pattern));
+        }
+        catalogue.append(QString::fromStdString(category.name) + QStringLiteral(": ") +
+                         patterns.join(QStringLiteral(", ")));
+    }
+    QCOMPARE(listed_categories(found.lines.value(QStringLiteral("DESCRIPTION"))), catalogue);
+
+    const QString ai = english_list(vazere::mode_categories("ai"));
+    const QString npm = english_list(vazere::mode_categories("npm"));
+    const QStringList options = found.lines.value(QStringLiteral("OPTIONS"));
+    const auto described = [&](const QString& option) {
+        const qsizetype at = options.indexOf(QStringLiteral("       ") + option);
+        return at >= 0 && at + 1 < options.size() ? options[at + 1].simplified() : QString();
+    };
+    QCOMPARE(described(QStringLiteral("--mode ai")),
+             ai + QStringLiteral(", in this order, each sorted by path."));
+    QCOMPARE(described(QStringLiteral("--mode npm")), npm + QLatin1Char('.'));
+
+    const QString window_page = sections_of(QStringLiteral("vazere-cleaner"))
+                                    .lines.value(QStringLiteral("DESCRIPTION"))
+                                    .join(QLatin1Char(' '))
+                                    .simplified();
+    const QString modes = QStringLiteral("Pick a mode: AI Tools (the categories ") + ai +
+                          QStringLiteral(") or NPM Modules (") + npm + QStringLiteral(").");
+    QVERIFY2(window_page.contains(modes), qPrintable(modes + QStringLiteral(" is not in vazere-cleaner(1)")));
 }
 
 QTEST_MAIN(TestManualPages)

@@ -26,10 +26,11 @@ CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_fil
     return run_plan(plan_clean_all(rows, active_filter), remove);
 }
 
+// The log's lines of removals of `paths` that succeeded, each path as the log shows it.
 std::vector<std::string> succeeded_messages(const std::vector<std::string>& paths) {
     std::vector<std::string> messages;
     for (const std::string& path : paths) {
-        messages.push_back("Successfully deleted " + path);
+        messages.push_back("Successfully deleted " + path_text(path));
     }
     return messages;
 }
@@ -311,16 +312,12 @@ void TestCleaning::log_lines_escape_only_the_paths() {
     model.set_all_visible(true, "All");
     const CleaningPlan plan = plan_clean_selected(model.residue_rows());
     const CleaningOutcome outcome = run_plan(plan, DELETE_FOUND);
-    QCOMPARE(outcome.messages.size(), std::size_t{2});
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        lines.push_back(removal_text(plan[i].target.path(), outcome.messages[i]));
-    }
     // The reason quotes the path by its own rule ('...\t...'); only the bare path is escaped.
-    QCOMPARE(lines, (std::vector<std::string>{"Failed to delete " + tmp.path() +
-                                                  "/gone\\t/.gemini: [Errno 2] No such file or directory: '" +
-                                                  tmp.path() + "/gone\\t/.gemini'",
-                                              "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
+    QCOMPARE(outcome.messages,
+             (std::vector<std::string>{"Failed to delete " + tmp.path() +
+                                           "/gone\\t/.gemini: [Errno 2] No such file or directory: '" +
+                                           tmp.path() + "/gone\\t/.gemini'",
+                                       "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
 }
 
 void TestCleaning::clean_all_data() {

@@ -68,7 +68,7 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
     QCOMPARE(claude.data(ResultsModel::KindRole).toInt(), static_cast<int>(LineKind::row));
     QCOMPARE(model.rowCount(claude), 0);
 
-    model.clear();
+    model.set_rows({});
     QCOMPARE(resets.count(), 2);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(model.residue_rows().empty());
@@ -520,7 +520,7 @@ void TestResultsModel::tester_over_a_whole_session() {
     QCOMPARE(shown_paths(model), (QStringList{q(tmp / "g2"), q(tmp / "c1")}));
     model.set_rows({row_of("Node Modules", tmp / "n")});
     QCOMPARE(model.rowCount(), 1);
-    model.clear();
+    model.set_rows({});
 }
 
 QTEST_GUILESS_MAIN(TestResultsModel)

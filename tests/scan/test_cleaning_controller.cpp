@@ -30,12 +30,12 @@ CleaningPlan three_removals() {
     return plan;
 }
 
-RemovalResult removed(const std::string& path) {
-    return {true, "Successfully deleted " + path};
+RemovalResult removed() {
+    return {true, RemovalRefusal::none, 0, {}};
 }
 
-RemovalResult refused(const std::string& path) {
-    return {false, removal_failure_message(path, NOT_WHAT_WAS_FOUND)};
+RemovalResult refused() {
+    return {false, RemovalRefusal::not_what_was_found, 0, {}};
 }
 
 // The removals a stand-in was asked for, from the worker.
@@ -103,7 +103,7 @@ void TestCleaningController::reports_each_removal_in_order() {
     Asked asked;
     const Remover remove = [&asked](const FoundTarget& target) {
         asked.add(target.path());
-        return target.path() == "/t/.cursor" ? refused(target.path()) : removed(target.path());
+        return target.path() == "/t/.cursor" ? refused() : removed();
     };
     QVERIFY(controller.start(three_removals(), remove));
     QVERIFY(controller.is_running());
@@ -137,7 +137,7 @@ void TestCleaningController::a_second_start_while_one_runs_is_refused() {
     Spies spies(&controller);
     const auto gate = std::make_shared<Gate>();
     controller.set_hooks({[gate](std::size_t) { gate->wait(); }});
-    const Remover remove = [](const FoundTarget& target) { return removed(target.path()); };
+    const Remover remove = [](const FoundTarget&) { return removed(); };
     QVERIFY(controller.start(three_removals(), remove));
     QTRY_VERIFY(gate->reached());
     QVERIFY(!controller.start(three_removals(), remove));
@@ -161,7 +161,7 @@ void TestCleaningController::stop_ends_after_the_removal_in_progress() {
     Asked asked;
     QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target) {
         asked.add(target.path());
-        return removed(target.path());
+        return removed();
     }));
     QTRY_VERIFY(gate->reached());
     QVERIFY(controller.stop());
@@ -182,7 +182,7 @@ void TestCleaningController::going_away_lets_a_stuck_removal_go() {
     controller->start(three_removals(), [gate, asked](const FoundTarget& target) {
         asked->add(target.path());
         gate->wait();
-        return removed(target.path());
+        return removed();
     });
     const std::weak_ptr<const CleaningSignals> cleaning = controller->current_signals();
     QTRY_VERIFY(gate->reached());

@@ -70,12 +70,21 @@ inline void chown_to_nobody(const std::string& path) {
     }
 }
 
-// A removal's result as one message from a child process, and back.
+// A removal's result as one message from a child process, and back: success, refusal and errno,
+// then the subject's bytes to the end.
 inline std::string reply_of(const RemovalResult& result) {
-    return (result.success ? "1" : "0") + result.message;
+    return std::string(result.success ? "1" : "0") + std::to_string(static_cast<int>(result.refusal)) + ' ' +
+           std::to_string(result.error) + ' ' + result.subject;
 }
 inline RemovalResult result_of(const std::string& reply) {
-    return RemovalResult{reply.front() == '1', reply.substr(1)};
+    RemovalResult result;
+    result.success = reply.front() == '1';
+    const std::size_t error_at = reply.find(' ') + 1;
+    const std::size_t subject_at = reply.find(' ', error_at) + 1;
+    result.refusal = static_cast<RemovalRefusal>(std::stoi(reply.substr(1, error_at - 2)));
+    result.error = std::stoi(reply.substr(error_at, subject_at - error_at - 1));
+    result.subject = reply.substr(subject_at);
+    return result;
 }
 
 // delete_folder run as "nobody" in a forked child; nothing when privileges could not be dropped.

@@ -58,7 +58,7 @@ void TestDeleteFolder::removes_empty_directory() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(result.success);
-    QCOMPARE(bytes(result.message), bytes(succeeded(path)));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
     QVERIFY(!exists(path));
     QVERIFY(exists(tmp.path()));
 }
@@ -80,7 +80,7 @@ void TestDeleteFolder::removes_whole_tree() {
     }
 
     const auto result = VazereScanner::delete_folder(root);
-    QCOMPARE(bytes(result.message), bytes(succeeded(root)));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(succeeded(root)));
     QVERIFY(result.success);
     QVERIFY(!exists(root));
 }
@@ -117,7 +117,7 @@ void TestDeleteFolder::removes_single_entry() {
     }
 
     const auto result = VazereScanner::delete_folder(path);
-    QCOMPARE(bytes(result.message), bytes(succeeded(path)));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
     QVERIFY(result.success);
     QVERIFY(!exists(path));
     QVERIFY(exists(target));
@@ -138,7 +138,7 @@ void TestDeleteFolder::never_follows_links_below_path() {
     make_symlink("loop", root + "/loop");
 
     const auto result = VazereScanner::delete_folder(root);
-    QCOMPARE(bytes(result.message), bytes(succeeded(root)));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(succeeded(root)));
     QVERIFY(result.success);
     QVERIFY(!exists(root));
     QVERIFY(exists(outside + "/keep.txt"));
@@ -163,7 +163,8 @@ void TestDeleteFolder::refuses_path_that_is_link_to_directory() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(refused(path)));
+    QCOMPARE(result.refusal, vazere::RemovalRefusal::symlink);
+    QCOMPARE(bytes(removal_message(path, result)), bytes(refused(path)));
     QVERIFY(exists(link));
     QVERIFY(exists(target + "/keep.txt"));
 }
@@ -174,7 +175,7 @@ void TestDeleteFolder::reports_missing_path() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message),
+    QCOMPARE(bytes(removal_message(path, result)),
              bytes(failed(path, "[Errno 2] No such file or directory: '" + path + "'")));
 }
 
@@ -185,7 +186,8 @@ void TestDeleteFolder::reports_path_below_a_file() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, "[Errno 20] Not a directory: '" + path + "'")));
+    QCOMPARE(bytes(removal_message(path, result)),
+             bytes(failed(path, "[Errno 20] Not a directory: '" + path + "'")));
     QVERIFY(exists(tmp / "file"));
 }
 
@@ -196,7 +198,8 @@ void TestDeleteFolder::message_carries_raw_path_bytes() {
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
     const std::string quoted = "\"" + tmp.path() + "/gone\\n\\xff'x\\\\\"";
-    QCOMPARE(bytes(result.message), bytes(failed(path, "[Errno 2] No such file or directory: " + quoted)));
+    QCOMPARE(bytes(removal_message(path, result)),
+             bytes(failed(path, "[Errno 2] No such file or directory: " + quoted)));
 }
 
 QTEST_GUILESS_MAIN(TestDeleteFolder)

@@ -1,8 +1,10 @@
 // A scan for a mode: which categories it keeps, in which order, and its count, total and summary.
 #include "fixture_tree.h"
 #include "mode_scan.h"
+#include "walk_support.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void totals_saturate();
     void summaries_data();
     void summaries();
+    void mode_categories_follow_the_catalogue_data();
+    void mode_categories_follow_the_catalogue();
+    void every_record_is_complete_and_reachable();
 };
 
 void TestModeScan::keeps_the_modes_categories_data() {
@@ -72,7 +77,7 @@ void TestModeScan::keeps_the_modes_categories() {
     for (const QString& key : keys) {
         expected_keys.push_back(key.toStdString());
     }
-    QCOMPARE(scan.results.keys(), expected_keys);
+    QCOMPARE(keys_of(scan.results), expected_keys);
     std::vector<std::string> expected_all;
     for (const QString& relative : all) {
         expected_all.push_back(dir / relative.toStdString());
@@ -91,7 +96,7 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
     stopped.set();
     const ModeScan scan = scan_for_mode(scanner, dir.path(), "ai", stopped);
     QCOMPARE(scan.total, std::size_t{0});
-    QCOMPARE(scan.results.keys(),
+    QCOMPARE(keys_of(scan.results),
              (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));
     QCOMPARE(QString::fromStdString(scan.summary()), QStringLiteral("No residues found."));
 }
@@ -126,6 +131,52 @@ void TestModeScan::summaries() {
         all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0, {}, {}});
     }
     QCOMPARE(QString::fromStdString(count_results(std::move(results)).summary()), expected);
+}
+
+void TestModeScan::mode_categories_follow_the_catalogue_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addRow("ai") << u"ai"_s
+                        << QStringList{u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s};
+    QTest::addRow("npm") << u"npm"_s << QStringList{u"Node Modules"_s};
+    // Any other mode shows the NPM mode's categories, as the window's only other mode does.
+    QTest::addRow("all") << u"all"_s << QStringList{u"Node Modules"_s};
+}
+
+void TestModeScan::mode_categories_follow_the_catalogue() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, categories);
+    QStringList shown;
+    for (const std::string& name : mode_categories(mode.toStdString())) {
+        shown.append(QString::fromStdString(name));
+        const Category* record = find_category(name);
+        QVERIFY(record != nullptr);
+        QCOMPARE(record->name, name);
+    }
+    QCOMPARE(shown, categories);
+}
+
+void TestModeScan::every_record_is_complete_and_reachable() {
+    QCOMPARE(find_category("All"), nullptr);
+    QCOMPARE(find_category("gemini"), nullptr);
+    QCOMPARE(find_category("Node Modules")->badge_colour, 0x2e7d32U);
+    QVERIFY(!find_category("Node Modules")->settings_in_home);
+    QVERIFY(find_category("Claude")->settings_in_home);
+    const VazereScanner scanner;
+    for (std::size_t i = 0; i < CATEGORIES.size(); ++i) {
+        const Category& category = CATEGORIES[i];
+        QVERIFY2(category.mode == "ai" || category.mode == "npm", category.name.c_str());
+        QVERIFY2(category.badge_colour <= 0xffffffU, category.name.c_str());
+        QVERIFY2(!category.patterns.empty(), category.name.c_str());
+        QCOMPARE(find_category(category.name), &category);
+        const std::vector<std::string>& shown = mode_categories(category.mode);
+        QVERIFY2(std::find(shown.begin(), shown.end(), category.name) != shown.end(), category.name.c_str());
+        // A pattern that an earlier category's pattern begins would never match.
+        for (const std::string& pattern : category.patterns) {
+            const std::string* match = scanner.match_category(pattern);
+            QVERIFY2(match != nullptr && *match == category.name, pattern.c_str());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestModeScan)

@@ -1,7 +1,10 @@
-// The one rule that shows path bytes as text, and the UTF-8 decoding and printable test under it.
+// The one rule that shows path bytes as text, the UTF-8 decoding and printable test under it, and
+// the texts of removals that show a path.
 #include "path_text.h"
+#include "removal.h"
 
 #include <QTest>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,30 +178,50 @@ void TestPathText::every_short_byte_string_reads_back() {
 }
 
 void TestPathText::removal_messages_data() {
-    QTest::addColumn<QByteArray>("path");
-    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("path"); // as removed; shown through path_text()
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("subject");
     QTest::addColumn<QByteArray>("shown");
-    QTest::addRow("success") << QByteArray("/h/a\nb") << QByteArray("Successfully deleted /h/a\nb")
+    const auto refusal = [](const char* name, RemovalRefusal why, const char* sentence) {
+        QTest::addRow("%s", name) << QByteArray("/h/x\ty") << false << static_cast<int>(why) << 0
+                                  << QByteArray() << "Failed to delete /h/x\\ty: " + QByteArray(sentence);
+    };
+    QTest::addRow("success") << QByteArray("/h/a\nb") << true << 0 << 0 << QByteArray()
                              << QByteArray("Successfully deleted /h/a\\nb");
-    QTest::addRow("failure: only the path is escaped, the quoted name stands")
-        << QByteArray("/h/tab\tname")
-        << QByteArray("Failed to delete /h/tab\tname: [Errno 13] Permission denied: 'tab\\tname'")
+    refusal("symbolic link", RemovalRefusal::symlink,
+            "Cannot remove a directory tree through a symbolic link");
+    refusal("dot", RemovalRefusal::dot, "Cannot remove a path that ends in \".\" or \"..\"");
+    refusal("root", RemovalRefusal::root, "Cannot remove the root directory");
+    refusal("not what was found", RemovalRefusal::not_what_was_found, "It is no longer what the scan found");
+    QTest::addRow("errno: only the path is escaped, the subject is quoted by its own rule")
+        << QByteArray("/h/tab\tname") << false << 0 << EACCES << QByteArray("tab\tname")
         << QByteArray("Failed to delete /h/tab\\tname: [Errno 13] Permission denied: 'tab\\tname'");
-    QTest::addRow("failure of a path holding a colon")
-        << QByteArray("/h/a: b") << QByteArray("Failed to delete /h/a: b: gone")
-        << QByteArray("Failed to delete /h/a: b: gone");
-    QTest::addRow("another form is escaped whole")
-        << QByteArray("/h/x") << QByteArray("Deleted \x01") << QByteArray("Deleted \\x01");
-    QTest::addRow("success text longer than the path is escaped whole")
-        << QByteArray("/h/x") << QByteArray("Successfully deleted /h/x\n")
-        << QByteArray("Successfully deleted /h/x\\n");
+    QTest::addRow("errno on a name holding a quote and a byte that is not UTF-8")
+        << QByteArray("/h/\xff") << false << 0 << EPERM << QByteArray("it's\xff")
+        << QByteArray("Failed to delete /h/\\xff: [Errno 1] Operation not permitted: \"it's\\xff\"");
+    QTest::addRow("errno on a path holding a colon")
+        << QByteArray("/h/a: b") << false << 0 << ENOENT << QByteArray("/h/a: b")
+        << QByteArray("Failed to delete /h/a: b: [Errno 2] No such file or directory: '/h/a: b'");
+    QTest::addRow("an errno the C library does not know")
+        << QByteArray("/h/x") << false << 0 << 4000 << QByteArray("x")
+        << QByteArray("Failed to delete /h/x: [Errno 4000] Unknown error 4000: 'x'");
 }
 
 void TestPathText::removal_messages() {
     QFETCH(QByteArray, path);
-    QFETCH(QByteArray, message);
+    QFETCH(bool, success);
+    QFETCH(int, refusal);
+    QFETCH(int, error);
+    QFETCH(QByteArray, subject);
     QFETCH(QByteArray, shown);
-    QCOMPARE(QByteArray::fromStdString(removal_text(view_of(path), view_of(message))), shown);
+    RemovalResult result;
+    result.success = success;
+    result.refusal = static_cast<RemovalRefusal>(refusal);
+    result.error = error;
+    result.subject = subject.toStdString();
+    QCOMPARE(QByteArray::fromStdString(removal_message(path_text(view_of(path)), result)), shown);
 }
 
 QTEST_GUILESS_MAIN(TestPathText)

@@ -155,7 +155,8 @@ void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
             ++removed;
         } else {
             ++refused;
-            QCOMPARE(bytes(result.message),
+            QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
+            QCOMPARE(bytes(removal_message(target.path(), result)),
                      bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
         }
     }
@@ -185,7 +186,8 @@ void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone()
 
     const FoundTarget& target = found.front();
     const RemovalResult result = delete_found(target);
-    QCOMPARE(bytes(result.message),
+    QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
+    QCOMPARE(bytes(removal_message(target.path(), result)),
              bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
     QVERIFY(exists(start + "/p/.claude/new"));
     QVERIFY(exists(start + "/p/.claude-moved/old"));

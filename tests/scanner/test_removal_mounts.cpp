@@ -37,7 +37,8 @@ void TestRemovalMounts::leaves_file_system_mounted_inside_tree() {
 
     const auto result = VazereScanner::delete_folder(root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 16] Device or resource busy: 'mnt'")));
+    QCOMPARE(bytes(removal_message(root, result)),
+             bytes(failed(root, "[Errno 16] Device or resource busy: 'mnt'")));
     QVERIFY(exists(root + "/pkg/mnt/keep.txt"));
     QVERIFY(exists(root + "/pkg/mnt/sub"));
 }
@@ -55,7 +56,8 @@ void TestRemovalMounts::leaves_bind_mount_of_same_file_system() {
 
     const auto result = VazereScanner::delete_folder(root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 16] Device or resource busy: 'bind'")));
+    QCOMPARE(bytes(removal_message(root, result)),
+             bytes(failed(root, "[Errno 16] Device or resource busy: 'bind'")));
     QVERIFY(exists(outside + "/keep.txt"));
     QVERIFY(exists(outside + "/sub/keep2.txt"));
 }
@@ -70,7 +72,7 @@ void TestRemovalMounts::refuses_path_that_is_mount_root() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message),
+    QCOMPARE(bytes(removal_message(path, result)),
              bytes(failed(path, "[Errno 16] Device or resource busy: '" + path + "'")));
     QVERIFY(exists(path + "/keep.txt"));
 }
@@ -89,7 +91,8 @@ void TestRemovalMounts::reports_read_only_file_system() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, "[Errno 30] Read-only file system: 'settings.json'")));
+    QCOMPARE(bytes(removal_message(path, result)),
+             bytes(failed(path, "[Errno 30] Read-only file system: 'settings.json'")));
     QVERIFY(exists(path + "/settings.json"));
 }
 
@@ -112,7 +115,7 @@ void TestRemovalMounts::refuses_directory_mounted_over_after_listing() {
     QVERIFY(late_mount.has_value());
     REQUIRE_MOUNTED(*late_mount);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(refused(root)));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 

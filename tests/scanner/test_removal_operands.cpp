@@ -124,7 +124,7 @@ void TestRemovalOperands::refuses_dot_operands() {
         const WorkingDirectory inside(tmp / working_directory.toStdString());
         result = VazereScanner::delete_folder(path);
     }
-    QCOMPARE(bytes(result.message), bytes(failed(path, std::string(vazere::DOT_REFUSAL))));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, std::string(vazere::DOT_REFUSAL))));
     QVERIFY(!result.success);
     for (const std::string& kept : {tree + "/keep.txt", tree + "/sub/inner.txt", tree + "/sibling/s.txt",
                                     outside + "/o.txt", tree + "/link"}) {
@@ -155,7 +155,7 @@ void TestRemovalOperands::removes_names_made_of_dots() {
     const std::string path = tmp / operand.toStdString();
 
     const auto result = VazereScanner::delete_folder(path);
-    QCOMPARE(bytes(result.message), bytes(succeeded(path)));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
     QVERIFY(result.success);
     QVERIFY(!exists(tree + "/" + name.toStdString()));
     QVERIFY(exists(tree + "/keep.txt"));
@@ -192,7 +192,8 @@ void TestRemovalOperands::refuses_root_of_chroot() {
     if (!outcome.result) {
         QSKIP(outcome.skip_reason.constData());
     }
-    QCOMPARE(bytes(outcome.result->message), "Failed to delete " + path + ": " + refusal);
+    QCOMPARE(bytes(vazere::removal_message(path.toStdString(), *outcome.result)),
+             "Failed to delete " + path + ": " + refusal);
     QVERIFY(!outcome.result->success);
     for (const std::string& kept :
          {new_root + "/keep.txt", new_root + "/sub/inner.txt", new_root + "/to-root", new_root + "/sub/up"}) {

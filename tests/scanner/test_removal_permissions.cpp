@@ -62,7 +62,11 @@ void TestRemovalPermissions::ends_at_first_failure_in_listing_order() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, denied("'b.txt'"))));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'b.txt'"))));
+    // The error concerns the entry inside the tree, not the path asked for.
+    QCOMPARE(result.error, EACCES);
+    QCOMPARE(bytes(result.subject), QByteArray("b.txt"));
+    QCOMPARE(result.refusal, vazere::RemovalRefusal::none);
     // What the listing gave before "sub" is gone; "sub", b.txt and what came after stay.
     for (auto name = order.begin(); name != order.end(); ++name) {
         QCOMPARE(exists(root + "/" + *name), name >= sub_position);
@@ -79,7 +83,7 @@ void TestRemovalPermissions::reports_unreadable_subdirectory() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, denied("'noread'"))));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'noread'"))));
     QVERIFY(exists(root + "/noread/inside.txt"));
 }
 
@@ -93,7 +97,7 @@ void TestRemovalPermissions::reports_unsearchable_subdirectory() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, denied("'inner'"))));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'inner'"))));
     set_mode(root + "/nosearch", 0700);
     QVERIFY(exists(root + "/nosearch/inner"));
 }
@@ -107,7 +111,7 @@ void TestRemovalPermissions::name_with_single_quote_stands_in_double_quotes() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, denied("\"it's.txt\""))));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("\"it's.txt\""))));
     QVERIFY(exists(root + "/it's.txt"));
 }
 
@@ -123,7 +127,8 @@ void TestRemovalPermissions::reports_operation_not_permitted() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 1] Operation not permitted: 'theirs.txt'")));
+    QCOMPARE(bytes(removal_message(root, result)),
+             bytes(failed(root, "[Errno 1] Operation not permitted: 'theirs.txt'")));
     QVERIFY(exists(root + "/shared/theirs.txt"));
 }
 
@@ -137,7 +142,7 @@ void TestRemovalPermissions::reports_path_below_unsearchable_directory() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
     set_mode(locked, 0700);
     QVERIFY(exists(path + "/keep.txt"));
 }
@@ -151,7 +156,7 @@ void TestRemovalPermissions::reports_unreadable_path() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
     QVERIFY(exists(path + "/keep.txt"));
 }
 
@@ -166,7 +171,7 @@ void TestRemovalPermissions::keeps_emptied_path_in_read_only_parent() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
     QVERIFY(exists(path));
     QVERIFY(listing_order(path).empty());
 }
@@ -181,7 +186,7 @@ void TestRemovalPermissions::reports_file_path_in_read_only_directory() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
     QVERIFY(exists(path));
 }
 

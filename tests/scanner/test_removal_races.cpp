@@ -51,7 +51,7 @@ void TestRemovalRaces::lists_each_directory_by_full_path() {
     hooks.on_listed = [&](std::string_view dir) { listed.emplace_back(dir); };
 
     const auto result = delete_folder(root + "/", hooks);
-    QCOMPARE(bytes(result.message), bytes(succeeded(root + "/")));
+    QCOMPARE(bytes(removal_message(root + "/", result)), bytes(succeeded(root + "/")));
     const std::vector<std::string> expected = {root + "/", root + "/x", root + "/x/y"};
     QCOMPARE(listed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -73,7 +73,7 @@ void TestRemovalRaces::refuses_subdirectory_swapped_for_link() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(refused(root)));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
     QVERIFY(exists(outside + "/keep.txt"));
     QVERIFY(exists(root + "/sub"));
 }
@@ -91,7 +91,7 @@ void TestRemovalRaces::refuses_subdirectory_swapped_for_other_directory() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(refused(root)));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 
@@ -106,7 +106,7 @@ void TestRemovalRaces::reports_subdirectory_swapped_for_file() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 20] Not a directory: 'sub'")));
+    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, "[Errno 20] Not a directory: 'sub'")));
     QVERIFY(exists(root + "/sub"));
 }
 
@@ -119,14 +119,15 @@ void TestRemovalRaces::reads_whole_listing_before_removing() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 39] Directory not empty: 'pkg'")));
+    QCOMPARE(bytes(removal_message(root, result)),
+             bytes(failed(root, "[Errno 39] Directory not empty: 'pkg'")));
     QVERIFY(!exists(root + "/pkg/index.js"));
     QVERIFY(exists(root + "/pkg/late.js"));
 
     const auto top_hooks = after_listing(root, [&] { make_file(root + "/late.txt"); });
     const auto top_result = delete_folder(root, top_hooks);
     QVERIFY(!top_result.success);
-    QCOMPARE(bytes(top_result.message),
+    QCOMPARE(bytes(removal_message(root, top_result)),
              bytes(failed(root, "[Errno 39] Directory not empty: '" + root + "'")));
     QVERIFY(!exists(root + "/pkg"));
     QVERIFY(exists(root + "/late.txt"));
@@ -140,7 +141,8 @@ void TestRemovalRaces::reports_entry_removed_meanwhile() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(result.message), bytes(failed(root, "[Errno 2] No such file or directory: 'a.txt'")));
+    QCOMPARE(bytes(removal_message(root, result)),
+             bytes(failed(root, "[Errno 2] No such file or directory: 'a.txt'")));
 }
 
 QTEST_GUILESS_MAIN(TestRemovalRaces)

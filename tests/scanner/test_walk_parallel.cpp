@@ -130,7 +130,7 @@ void TestWalkParallel::same_result_as_one_thread() {
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
     for (int run = 0; run < 3; ++run) {
         const ResidueMap map = collect(expected.dir->path(), threads);
-        QCOMPARE(map.keys(), expected.one_thread.keys());
+        QCOMPARE(keys_of(map), keys_of(expected.one_thread));
         QVERIFY(map == expected.one_thread);
     }
 }

@@ -84,8 +84,8 @@ void TestWalkRules::mixed_directory_gives_three_hits() {
     make_file(root / ".claude.json", 10);
 
     const ResidueMap map = collect(root.path());
-    QCOMPARE(map.keys(), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                   "Node Modules", "All"}));
+    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
+                                                     "Node Modules", "All"}));
     QCOMPARE(hits_of(map), (std::vector<Hit>{{"Claude", root / ".claude", 0},
                                              {"IDE Agents", root / ".cursor-server", 0},
                                              {"Node Modules", root / "node_modules.bak", 0}}));
@@ -174,8 +174,8 @@ void TestWalkRules::start_that_cannot_be_walked() {
     make_symlink(root / "missing", root / "dangling");
 
     const ResidueMap map = collect(root / relative);
-    QCOMPARE(map.keys(), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                   "Node Modules", "All"}));
+    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
+                                                     "Node Modules", "All"}));
     for (const auto& entry : map) {
         QVERIFY2(entry.second.empty(), entry.first.c_str());
     }

@@ -28,6 +28,15 @@ struct Hit {
     bool operator<(const Hit& other) const { return path < other.path; }
 };
 
+// A result map's keys in their order.
+inline std::vector<std::string> keys_of(const ResidueMap& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 inline std::vector<Hit> hits_of(const ResidueMap& map) {
     std::vector<Hit> hits;
     for (const auto& [key, list] : map) {

@@ -89,15 +89,18 @@ void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
 
 void TestScanMode::category_lists_match_the_catalogue() {
     ShownWindow window;
-    QCOMPARE(AI_CATS, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
-    QCOMPARE(NPM_CATS, (std::vector<std::string>{"Node Modules"}));
+    const std::vector<std::string>& ai = mode_categories("ai");
+    const std::vector<std::string>& npm = mode_categories("npm");
+    QCOMPARE(ai, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
+    QCOMPARE(npm, (std::vector<std::string>{"Node Modules"}));
     std::vector<std::string> catalogue;
     const VazereScanner scanner;
     for (const Category& category : scanner.categories()) {
         catalogue.push_back(category.name);
     }
-    std::vector<std::string> both = AI_CATS;
-    both.insert(both.end(), NPM_CATS.begin(), NPM_CATS.end());
+    // The filters list the AI mode's categories before the NPM mode's, in match order.
+    std::vector<std::string> both = ai;
+    both.insert(both.end(), npm.begin(), npm.end());
     QCOMPARE(catalogue, both);
 }
 
