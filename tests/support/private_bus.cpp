@@ -1,0 +1,71 @@
+#include "private_bus.h"
+
+namespace vazere::test {
+
+bool StandInService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    calls.push_back(message);
+    if (silent) {
+        return true;
+    }
+    connection.send(error_name.isEmpty()
+                        ? message.createReply(reply)
+                        : message.createErrorReply(error_name, QStringLiteral("the stand-in refuses")));
+    return true;
+}
+
+QString StandInService::introspect(const QString&) const {
+    return {};
+}
+
+PrivateBus::PrivateBus() {
+    const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!dir_.isValid() || !file.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    const QString conf = QStringLiteral("<!DOCTYPE busconfig PUBLIC"
+                                        " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                        "<busconfig>\n"
+                                        "  <type>session</type>\n"
+                                        "  <listen>unix:dir=%1</listen>\n"
+                                        "  <policy context=\"default\">\n"
+                                        "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                        "    <allow eavesdrop=\"true\"/>\n"
+                                        "    <allow own=\"*\"/>\n"
+                                        "  </policy>\n"
+                                        "</busconfig>\n");
+    file.write(conf.arg(dir_.path()).toUtf8());
+    file.close();
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address")});
+    if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000)) {
+        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
+    }
+}
+
+PrivateBus::~PrivateBus() {
+    for (const QString& name : std::as_const(names_)) {
+        QDBusConnection::disconnectFromBus(name);
+    }
+    daemon_.kill();
+    daemon_.waitForFinished();
+}
+
+QString PrivateBus::errors() {
+    return daemon_.errorString() + u' ' + QString::fromUtf8(daemon_.readAllStandardError());
+}
+
+QDBusConnection PrivateBus::connect(const QString& name) {
+    names_ << name;
+    return QDBusConnection::connectToBus(address_, name);
+}
+
+bool PrivateBus::serve(const QString& service, const QString& path, StandInService* object) {
+    QDBusConnection connection = connect(QStringLiteral("stand-in ") + service);
+    return connection.isConnected() && connection.registerVirtualObject(path, object) &&
+           connection.registerService(service);
+}
+
+} // namespace vazere::test
