@@ -44,14 +44,12 @@ int finish_output(int status) {
     return status;
 }
 
-// True when the walk ended; false when it was stopped and did not end within STOP_WAIT.
-bool wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) {
-    for (;;) {
-        if (walk.wait_until(std::chrono::steady_clock::now() + STOP_POLL)) {
-            return true;
-        }
+// Waits for the walk to end, once it has been stopped for STOP_WAIT at most.
+void wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) {
+    while (!walk.wait_until(std::chrono::steady_clock::now() + STOP_POLL)) {
         if (interrupt_event.is_set()) {
-            return walk.wait_until(std::chrono::steady_clock::now() + STOP_WAIT);
+            walk.wait_until(std::chrono::steady_clock::now() + STOP_WAIT);
+            return;
         }
     }
 }

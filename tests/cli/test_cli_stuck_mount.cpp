@@ -188,9 +188,9 @@ void TestCliStuckMount::interrupt_closes_output() {
     }
     Running vazere(arguments);
     QVERIFY(mount.wait_blocked(1, 20s));
-    // The small find elsewhere has been listed; measuring and handing it over takes microseconds.
+    // The small find elsewhere has been listed: a stopped walk still finishes it, well within the
+    // time the program waits for the walk. On one thread it comes before the held directory.
     QTRY_VERIFY_WITH_TIMEOUT(mount.served("readdir", "tree/done/.claude") > 0, 20000);
-    std::this_thread::sleep_for(300ms);
 
     QElapsedTimer timer;
     timer.start();

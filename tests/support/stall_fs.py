@@ -13,7 +13,7 @@ one command a line, each answered by one line:
     blocked               how many requests are being held now -> a number
     served OPERATION PATH how many OPERATION requests on PATH have been answered -> a number
 
-Ends when unmounted. The kernel keeps its attributes and names for no time, so that every look-up
+Lists directories in name order. Ends when unmounted. The kernel keeps its attributes and names for no time, so that every look-up
 reaches this program and can be held.
 """
 
@@ -106,10 +106,11 @@ class StallFs(Operations):
             "st_atime": status.st_atime_ns, "st_mtime": status.st_mtime_ns,
             "st_ctime": status.st_ctime_ns}
 
+    # In name order, so that a walk on one thread goes the same way on every backing file system.
     def readdir(self, path, fh):
         entries = [".", ".."]
         with os.scandir(self.real(path)) as listing:
-            for entry in listing:
+            for entry in sorted(listing, key=lambda entry: entry.name):
                 status = entry.stat(follow_symlinks=False)
                 entries.append((entry.name, {"st_mode": status.st_mode, "st_ino": status.st_ino}, 0))
         return entries
