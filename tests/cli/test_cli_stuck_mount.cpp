@@ -153,7 +153,7 @@ void TestCliStuckMount::interrupt_closes_output_data() {
     QTest::addColumn<bool>("held_find"); // the request holds up the measuring of a find
     const QString listing = QStringLiteral("readdir");
     const QString stuck = QStringLiteral("stuck");
-    const QString inside_find = QStringLiteral("big/node_modules/deep/x");
+    const QString inside_find = QStringLiteral("wide/node_modules/deep/x");
     const QStringList text;
     const QStringList json{QStringLiteral("--json")};
     QTest::addRow("listing, text") << listing << stuck << text << false;
@@ -173,12 +173,14 @@ void TestCliStuckMount::interrupt_closes_output() {
     QFETCH(bool, held_find);
     StallMount mount;
     const std::string tree = mount.backing() + "/tree";
+    // In name order: the find elsewhere comes before what is held, so that a walk thread reaches
+    // it or hands it over before it is held.
     make_file(tree + "/done/.claude/settings.json", 100);
     make_file(tree + "/stuck/sub/f", 1);
     for (int i = 0; i < 40; ++i) {
-        make_file(tree + "/big/node_modules/d" + std::to_string(i) + "/f", 10);
+        make_file(tree + "/wide/node_modules/d" + std::to_string(i) + "/f", 10);
     }
-    make_file(tree + "/big/node_modules/deep/x/f", 1);
+    make_file(tree + "/wide/node_modules/deep/x/f", 1);
     const std::string scanned = mount.mount_point() + "/tree";
 
     mount.block(operation.toStdString(), "tree/" + held.toStdString());
@@ -187,6 +189,14 @@ void TestCliStuckMount::interrupt_closes_output() {
         arguments.push_back(option.toStdString());
     }
     Running vazere(arguments);
+    // The program cannot end, nor be reaped, while the file system holds one of its threads.
+    const auto release_on_exit = qScopeGuard([&] {
+        try {
+            mount.release();
+        } catch (const std::exception&) {
+            // The file system is gone, and with it what it held.
+        }
+    });
     QVERIFY(mount.wait_blocked(1, 20s));
     // The small find elsewhere has been listed: a stopped walk still finishes it, well within the
     // time the program waits for the walk. On one thread it comes before the held directory.
@@ -211,14 +221,14 @@ void TestCliStuckMount::interrupt_closes_output() {
 
     const QByteArray out = QByteArray::fromStdString(vazere.out);
     const QByteArray done = QByteArray::fromStdString(scanned + "/done/.claude");
-    const QByteArray big = QByteArray::fromStdString(scanned + "/big/node_modules");
+    const QByteArray wide = QByteArray::fromStdString(scanned + "/wide/node_modules");
     if (options.contains(QStringLiteral("--json"))) {
         QVERIFY2(out.contains("\"size_bytes\":100,") && out.contains("\"path\":\"" + done + "\""),
                  out.constData());
-        QVERIFY2(!held_find || !out.contains("\"path\":\"" + big + "\""), out.constData());
+        QVERIFY2(!held_find || !out.contains("\"path\":\"" + wide + "\""), out.constData());
     } else {
         QVERIFY2(out.contains("Claude\t100\t100.0 B\t" + done + "\n"), out.constData());
-        QVERIFY2(!held_find || !out.contains(big + "\n"), out.constData());
+        QVERIFY2(!held_find || !out.contains(wide + "\n"), out.constData());
     }
     const int lines = static_cast<int>(out.count('\n'));
     QVERIFY2(

@@ -144,6 +144,14 @@ void TestBackgroundScan::finds_so_far_while_held() {
     ScanOptions options;
     options.threads = 4;
     BackgroundScan scan(scanner, start, "all", stop, options);
+    // Nothing held may outlive a failed check: the walk could not be waited for.
+    const auto release_on_exit = qScopeGuard([&] {
+        try {
+            mount.release();
+        } catch (const std::exception&) {
+            // The file system is gone, and with it what it held.
+        }
+    });
     QVERIFY(mount.wait_blocked(1, 20s));
     QTRY_COMPARE_WITH_TIMEOUT(scan.so_far().total, 1u, 20000);
     const ModeScan so_far = scan.so_far();

@@ -113,6 +113,14 @@ void TestStallMount::blocks_until_released() {
     mount.block(operation.toStdString(), path.toStdString());
     const std::string target = mount.mount_point() + "/" + path.toStdString();
     auto held = std::async(std::launch::async, [&] { return call(kind, target); });
+    // Nothing held may outlive a failed check: the call could not be waited for.
+    const auto release_on_exit = qScopeGuard([&] {
+        try {
+            mount.release();
+        } catch (const std::exception&) {
+            // The file system is gone, and with it what it held.
+        }
+    });
     QVERIFY(mount.wait_blocked(1, 10s));
     QCOMPARE(held.wait_for(200ms), std::future_status::timeout);
     // Another request on the same file system goes through meanwhile.
