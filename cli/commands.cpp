@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "background_scan.h"
 #include "home_directory.h"
 #include "line_format.h"
 #include "mode_scan.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +24,13 @@ namespace vazere::cli {
 namespace {
 
 constexpr int EXIT_INTERRUPTED = 130;
+
+// How often the wait for the walk looks at the stop signal, which a signal handler cannot wake.
+constexpr std::chrono::milliseconds STOP_POLL{20};
+// How long a stopped walk may still take to finish the finds in hand before what was found is
+// printed without them: beyond it, a walk thread is most likely held in the kernel by a file
+// system that stopped answering, which only the kernel can let go.
+constexpr std::chrono::milliseconds STOP_WAIT{800};
 
 bool write_text(std::FILE* stream, std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
@@ -35,6 +45,16 @@ int finish_output(int status) {
     return status;
 }
 
+// Waits for the walk to end, once it has been stopped for STOP_WAIT at most.
+void wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) {
+    while (!walk.wait_until(std::chrono::steady_clock::now() + STOP_POLL)) {
+        if (interrupt_event.is_set()) {
+            walk.wait_until(std::chrono::steady_clock::now() + STOP_WAIT);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int run_scan(const CommandLine& command, const std::string& start_path,
@@ -42,10 +62,18 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     const VazereScanner scanner;
     ScanOptions options;
     options.threads = command.threads;
-    std::error_code failure;
-    options.failure = &failure;
     options.home = home_directory().value_or(std::string());
-    const ModeScan scan = scan_for_mode(scanner, start_path, command.mode, interrupt_event, options);
+    // Ctrl-C is left to this thread, which never waits in a file system call: a walk thread held
+    // in the kernel would run the handler only once it is let go.
+    sigset_t interrupt_only;
+    sigset_t previous;
+    ::sigemptyset(&interrupt_only);
+    ::sigaddset(&interrupt_only, SIGINT);
+    ::pthread_sigmask(SIG_BLOCK, &interrupt_only, &previous);
+    BackgroundScan walk(scanner, start_path, command.mode, interrupt_event, options);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    wait_for_walk(walk, interrupt_event);
+    const ModeScan scan = walk.so_far();
     if (scan.start_error != 0) {
         // Not "No residues found.": nothing was looked at.
         write_text(stderr, "vazere: cannot scan " + path_text(start_path) + ": " +
@@ -97,8 +125,15 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         write_text(stdout, command.json ? json_line(category, item) : hit_line(category, item));
     }
     int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
+    // Closed before a walk held in the kernel is waited for, so that a pipeline reading the
+    // output ends; the program itself cannot end before the kernel lets those threads go.
+    if (std::fclose(stdout) != 0 && status != 1) {
+        std::fprintf(stderr, "vazere: cannot write the output: %s\n", std::strerror(errno));
+        status = 1;
+    }
     write_text(stderr, count_results(std::move(printed)).summary() + "\n");
-    if (failure) {
+    walk.wait();
+    if (const std::error_code failure = walk.failure()) {
         // What was printed is right but not all there is.
         write_text(stderr, "vazere: the scan could not go on: " + failure.message() + "\n");
         status = status == 0 ? 1 : status;

@@ -33,7 +33,7 @@ void catch_interrupt() {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     ::sigemptyset(&action.sa_mask);
-    // SA_RESTART: the walk's system calls resume instead of failing with EINTR, which would skip
+    // SA_RESTART: system calls resume instead of failing with EINTR, which in a walk would skip
     // directories and miscount sizes. SA_RESETHAND: a second Ctrl-C ends the program at once, for
     // a measurement that does not look at the stop signal.
     action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         std::fputs("vazere: no home directory known; give a PATH\n", stderr);
         return 1;
     }
-    // Threads started by the walk inherit the unblocked mask set here.
+    // Only this thread takes it: run_scan() starts the walk's threads with it blocked.
     catch_interrupt();
     return run_scan(command, start_path, interrupt_event);
 }

@@ -24,14 +24,17 @@ ModeScan count_results(ResidueMap results) {
     return scan;
 }
 
+ModeScan keep_mode(ResidueMap collection, std::string_view mode) {
+    return mode == "all" ? count_results(std::move(collection))
+                         : count_results(build_mode_result(collection, mode_categories(mode)));
+}
+
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
                        const InterruptEvent& interrupt_event, const ScanOptions& options) {
     ScanStart start;
     ScanOptions with_start = options;
     with_start.start = &start;
-    ResidueMap collection = scanner.find_residues(start_path, interrupt_event, with_start);
-    ModeScan scan = mode == "all" ? count_results(std::move(collection))
-                                  : count_results(build_mode_result(collection, mode_categories(mode)));
+    ModeScan scan = keep_mode(scanner.find_residues(start_path, interrupt_event, with_start), mode);
     scan.origin = {start_path, start.identity};
     scan.start_error = start.error;
     if (options.start != nullptr) {

@@ -88,7 +88,7 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
             on_hit(std::move(hit));
         };
         if (budget.threads > 1) {
-            walk_in_pool(rules, std::move(root), located, budget);
+            walk_in_pool(rules, std::move(root), located, budget, options.caller_only_delivers);
         } else {
             walk_one_thread(rules, std::move(root), located, budget.window);
         }

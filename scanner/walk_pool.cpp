@@ -53,28 +53,35 @@ struct Waiter {
 class WalkPool {
 public:
     WalkPool(const ScanRules& rules, const std::function<void(ResidueHit&&)>& on_hit,
-             const WalkBudget& budget)
-        : rules_(rules), on_hit_(on_hit), window_(budget.window), threads_(budget.threads) {}
+             const WalkBudget& budget, bool caller_only_delivers)
+        : rules_(rules), on_hit_(on_hit), window_(budget.window), threads_(budget.threads),
+          caller_only_delivers_(caller_only_delivers) {}
 
     void run(UniqueFd root) {
         tasks_.push_back(Task{std::move(root), rules_.start_path(), nullptr});
         const unsigned wanted = threads_;
+        const unsigned helpers_wanted = caller_only_delivers_ ? wanted : wanted - 1;
         std::vector<std::thread> helpers;
         try {
-            helpers.reserve(wanted - 1);
-            for (unsigned i = 1; i < wanted; ++i) {
+            helpers.reserve(helpers_wanted);
+            for (unsigned i = 1; i <= helpers_wanted; ++i) {
                 rules_.before_thread_start(i);
                 helpers.emplace_back([this] { work(false); });
             }
         } catch (const std::exception&) {
             // Out of threads or memory: the walk goes on with those it has, this one at least.
         }
+        const bool caller_works = !caller_only_delivers_ || helpers.empty();
         {
             const std::lock_guard lock(mutex_);
-            threads_ = 1 + static_cast<unsigned>(helpers.size());
+            threads_ = (caller_works ? 1 : 0) + static_cast<unsigned>(helpers.size());
             wake_all();
         }
-        work(true);
+        if (caller_works) {
+            work(true);
+        } else {
+            deliver_until_finished();
+        }
         for (auto& helper : helpers) {
             helper.join();
         }
@@ -176,6 +183,27 @@ private:
             } else {
                 waiting_.push_back(&waiter);
             }
+            waiter.wake.wait(lock, [&] { return waiter.woken; });
+        }
+    }
+
+    // The calling thread's part when it takes no task: hands over hits until every walking thread
+    // is out of work.
+    void deliver_until_finished() {
+        Waiter waiter;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!ready_.empty()) {
+                lock.unlock();
+                deliver_ready();
+                lock.lock();
+                continue;
+            }
+            if (finished_ || threads_ == 0) {
+                return;
+            }
+            waiter.woken = false;
+            caller_waiting_ = &waiter;
             waiter.wake.wait(lock, [&] { return waiter.woken; });
         }
     }
@@ -341,7 +369,8 @@ private:
     const std::size_t window_;
 
     std::mutex mutex_;
-    unsigned threads_; // taking part, the caller's included
+    unsigned threads_; // taking part, the caller's included when it works
+    const bool caller_only_delivers_;
     std::deque<Task> tasks_;
     std::vector<ResidueHit> ready_;
     std::vector<Waiter*> waiting_;     // idle helpers
@@ -360,8 +389,8 @@ private:
 } // namespace
 
 void walk_in_pool(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueHit&&)>& on_hit,
-                  const WalkBudget& budget) {
-    WalkPool pool(rules, on_hit, budget);
+                  const WalkBudget& budget, bool caller_only_delivers) {
+    WalkPool pool(rules, on_hit, budget, caller_only_delivers);
     pool.run(std::move(root));
 }
 

@@ -26,6 +26,10 @@ struct ModeScan {
 // Counts and totals `results`, a map whose "All" lists every item once.
 ModeScan count_results(ResidueMap results);
 
+// What `mode` shows of `collection`, a map as find_residues() gives it: "ai" or "npm" give that
+// mode's result map (build_mode_result); "all" keeps the collection with every category.
+ModeScan keep_mode(ResidueMap collection, std::string_view mode);
+
 // Collects below `start_path` and keeps what `mode` shows: "ai" or "npm" give that mode's result
 // map (build_mode_result); "all" keeps the collection with every category. Ends early, like the
 // walk, once `interrupt_event` is set.

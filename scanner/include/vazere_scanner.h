@@ -52,6 +52,11 @@ struct ScanOptions {
     std::string home;
     // When set, receives where the walk started, or why it could not.
     ScanStart* start = nullptr;
+    // The calling thread only hands the hits over, and walks and measures only when no other
+    // thread can be started: a caller that has to answer in time (see BackgroundScan) is then
+    // not held in the kernel by a file system that stopped answering. `threads` then counts the
+    // walk's threads without it.
+    bool caller_only_delivers = false;
 };
 
 // Finds, measures and removes the directories that AI assistants and package installs leave behind.
