@@ -60,7 +60,12 @@ ResultsDelegate::ResultsDelegate(QObject* parent)
     : QStyledItemDelegate(parent), badge_font_(pixel_font(9, true)), row_font_(pixel_font(11, true)),
       line_font_(pixel_font(10, false)), line_size_font_(pixel_font(10, true)),
       icon_font_(pixel_font(ICON_PIXEL_SIZE, false)), badge_metrics_(badge_font_), row_metrics_(row_font_),
-      line_metrics_(line_font_), line_size_metrics_(line_size_font_), icon_metrics_(icon_font_) {}
+      line_metrics_(line_font_), line_size_metrics_(line_size_font_), icon_metrics_(icon_font_) {
+    for (const Category& category : CATEGORIES) {
+        const QString text = QLatin1Char(' ') + QString::fromStdString(category.name) + QLatin1Char(' ');
+        badge_width_ = std::max(badge_width_, badge_metrics_.horizontalAdvance(text) + 2 * BADGE_TEXT_INSET);
+    }
+}
 
 int ResultsDelegate::icon_room(const QString& icon) const {
     // The icon, then the two spaces that part it from the name.
@@ -93,7 +98,9 @@ ResultsDelegate::RowGeometry ResultsDelegate::row_geometry(const QRect& item_rec
                      CELL_HEIGHT);
 
     g.check_box = centred_box(g.panel.left() + 10, band, ROW_BOX);
-    const int badge_width = badge_metrics_.horizontalAdvance(badge_text(index)) + 2 * BADGE_TEXT_INSET;
+    // A name outside the catalogue still gets all of its badge.
+    const int badge_width =
+        std::max(badge_width_, badge_metrics_.horizontalAdvance(badge_text(index)) + 2 * BADGE_TEXT_INSET);
     g.badge = QRect(g.check_box.right() + 1 + 4 + 4, band.top(), badge_width, CELL_HEIGHT);
     // A size text wider than its column widens it, as a label grows to fit its text.
     const int size_width = std::max(

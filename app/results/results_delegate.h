@@ -87,6 +87,8 @@ private:
     QFontMetrics line_metrics_;
     QFontMetrics line_size_metrics_;
     QFontMetrics icon_metrics_;
+    // The widest category's badge: one column for all, so that sizes and paths line up.
+    int badge_width_ = 0;
 };
 
 } // namespace vazere

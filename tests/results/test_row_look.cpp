@@ -2,6 +2,7 @@
 // its button, entry icons as tall as their names, and the whole path in a tooltip where a row's or
 // an entry's path is shortened.
 
+#include "fonts.h"
 #include "results_delegate.h"
 #include "results_support.h"
 
@@ -54,6 +55,7 @@ private Q_SLOTS:
     void shortened_paths_show_whole_in_a_tooltip();
     void tooltips_wrap_at_a_readable_width_data();
     void tooltips_wrap_at_a_readable_width();
+    void badges_of_every_category_take_one_width();
 };
 
 void TestRowLook::expand_mark_is_legible_and_centred_data() {
@@ -199,6 +201,31 @@ void TestRowLook::tooltips_wrap_at_a_readable_width() {
         QVERIFY(shown_lines > lines);
     } else {
         QCOMPARE(shown_lines, lines);
+    }
+}
+
+// Sizes and paths line up from one category to the next: the badge column is as wide as the
+// widest category's badge, whatever the rows shown.
+void TestRowLook::badges_of_every_category_take_one_width() {
+    ResultsModel model;
+    std::vector<ResidueRow> rows;
+    for (const char* category : {"Gemini", "Claude", "Node Modules"}) {
+        rows.push_back(row_of(category, std::string("/p/") + category, "1.00 KB"));
+    }
+    model.set_rows(std::move(rows));
+    ResultsView view;
+    view.setModel(&model);
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto geometry = [&](int row) {
+        const QModelIndex index = model.index(row, 0);
+        return view.results_delegate()->row_geometry(view.visualRect(index), index);
+    };
+    for (int row = 1; row < 3; ++row) {
+        QCOMPARE(geometry(row).badge.width(), geometry(0).badge.width());
+        QCOMPARE(geometry(row).size.left(), geometry(0).size.left());
+        QCOMPARE(geometry(row).path.left(), geometry(0).path.left());
     }
 }
 
