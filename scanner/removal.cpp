@@ -156,7 +156,8 @@ struct Frame {
 // the descriptor limit (two at the least).
 class TreeRemover {
 public:
-    TreeRemover(const std::string& path, const RemovalHooks& hooks) : path_(path), hooks_(hooks) {}
+    TreeRemover(const std::string& path, const RemovalHooks& hooks, const std::atomic<bool>* stop = nullptr)
+        : path_(path), hooks_(hooks), stop_(stop) {}
 
     // Removes the directory `name` in `parent_fd` with all it holds; with `expected`, only while
     // it is that file. The first failure, or nothing when the tree is gone.
@@ -170,12 +171,18 @@ private:
     std::optional<RemovalResult> remove_emptied_directory();
     std::optional<RemovalResult> list_top();
     std::string full_path_of_top() const;
+    bool only_root_left() const {
+        return frames_.empty() ||
+               (frames_.size() == 1 && frames_.back().next >= frames_.back().entries.size());
+    }
     int open_keeping_top(int dir_fd, const char* name, int flags);
     bool close_oldest_below_top();
     void trim_window();
 
     const std::string& path_;
     const RemovalHooks& hooks_;
+    const std::atomic<bool>* stop_;
+    bool removed_any_ = false;
     std::vector<Frame> frames_;
     DirReader reader_;
     std::size_t window_ = open_directory_window();
@@ -202,6 +209,11 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
         }
         if (error) {
             return error;
+        }
+        // Looked at once something was removed, so that a stopped removal has always removed a
+        // part; a tree with nothing left in it but its emptied root is finished instead.
+        if (stop_ != nullptr && removed_any_ && !only_root_left() && stop_->load()) {
+            return RemovalResult{false, RemovalRefusal::stopped, 0, {}};
         }
     }
     if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
@@ -259,6 +271,7 @@ std::optional<RemovalResult> TreeRemover::handle_entry(const ListedEntry& entry)
         if (::unlinkat(dir_fd, name, 0) != 0) {
             return system_failure(errno, entry.name);
         }
+        removed_any_ = true;
         return std::nullopt;
     }
     // Removing another file system's files would reach outside the tree; its mount point
@@ -306,6 +319,7 @@ std::optional<RemovalResult> TreeRemover::remove_emptied_directory() {
     if (::unlinkat(frames_.back().fd.get(), name.c_str(), AT_REMOVEDIR) != 0) {
         return system_failure(errno, name);
     }
+    removed_any_ = true;
     return std::nullopt;
 }
 
@@ -396,6 +410,8 @@ std::string_view refusal_text(RemovalRefusal refusal) {
         return ROOT_REFUSAL;
     case RemovalRefusal::not_what_was_found:
         return NOT_WHAT_WAS_FOUND;
+    case RemovalRefusal::stopped:
+        return STOPPED_PART_WAY;
     case RemovalRefusal::none:
         break;
     }
@@ -405,6 +421,9 @@ std::string_view refusal_text(RemovalRefusal refusal) {
 std::string removal_message(std::string_view shown_path, const RemovalResult& result) {
     if (result.success) {
         return "Successfully deleted " + std::string(shown_path);
+    }
+    if (result.refusal == RemovalRefusal::stopped) {
+        return "Stopped while deleting " + std::string(shown_path) + ": " + std::string(STOPPED_PART_WAY);
     }
     std::string message = "Failed to delete " + std::string(shown_path) + ": ";
     message += result.refusal != RemovalRefusal::none ? std::string(refusal_text(result.refusal))
@@ -488,7 +507,7 @@ RemovalResult descent_failure(int error, const std::string& path) {
 constexpr int DESCENT_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
-                                          const RemovalHooks& hooks) {
+                                          const std::atomic<bool>* stop, const RemovalHooks& hooks) {
     std::vector<std::string> names;
     if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
         target.entry_name == ".." || !names_below(target.origin.path, target.find_path, names)) {
@@ -519,7 +538,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
         dir = std::move(next);
     }
     if (target.entry_name.empty()) {
-        return TreeRemover(path, hooks).run(dir.get(), find_name, target.find);
+        return TreeRemover(path, hooks, stop).run(dir.get(), find_name, target.find);
     }
 
     UniqueFd find(::openat(dir.get(), find_name.c_str(), DESCENT_FLAGS));
@@ -545,7 +564,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
         return refused(RemovalRefusal::not_what_was_found);
     }
     if (S_ISDIR(status.mode)) {
-        return TreeRemover(path, hooks).run(find.get(), target.entry_name, target.entry);
+        return TreeRemover(path, hooks, stop).run(find.get(), target.entry_name, target.entry);
     }
     if (S_ISLNK(status.mode) && leads_to_directory(find.get(), entry)) {
         return refused(RemovalRefusal::symlink);
@@ -558,8 +577,9 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
 
 } // namespace
 
-RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks) {
-    if (auto error = remove_found(target, target.path(), hooks)) {
+RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks,
+                           const std::atomic<bool>* stop) {
+    if (auto error = remove_found(target, target.path(), stop, hooks)) {
         return std::move(*error);
     }
     return removal_succeeded();

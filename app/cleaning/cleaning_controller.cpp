@@ -51,10 +51,14 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
             if (hooks.in_removal) {
                 hooks.in_removal(done);
             }
-            RemovalResult result = remove(plan[done].target);
+            RemovalResult result = remove(plan[done].target, signals->stop);
+            const bool stopped_part_way = result.refusal == RemovalRefusal::stopped;
             post_to_event_thread(context, [context, signals, done, result = std::move(result)]() mutable {
                 controller(context)->take_result(done, std::move(result));
             });
+            if (stopped_part_way) {
+                break; // not done: the find stays, with what it still holds
+            }
         }
         post_to_event_thread(context, [context, signals, done] { controller(context)->finish(done); });
     });

@@ -40,8 +40,8 @@ public:
     // while a cleaning runs.
     bool start(CleaningPlan plan, Remover remove);
 
-    // Asks the running cleaning to end after the removal in progress. False, and nothing done,
-    // when none runs.
+    // Asks the running cleaning to end: the removal in progress stops at its next entry. False,
+    // and nothing done, when none runs.
     bool stop();
 
     // From start() until finished().

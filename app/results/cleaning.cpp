@@ -72,6 +72,9 @@ CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_f
 
 void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
     messages.push_back(removal_log_line(removal.target, result));
+    if (result.refusal == RemovalRefusal::stopped) {
+        return; // neither done nor failed: the find stays, part of it removed
+    }
     if (!result.success) {
         ++failed;
     } else {
@@ -84,14 +87,6 @@ void CleaningOutcome::add(const PlannedRemoval& removal, RemovalResult result) {
 
 std::string removal_log_line(const FoundTarget& target, const RemovalResult& result) {
     return removal_message(path_text(target.path()), result);
-}
-
-CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
-    CleaningOutcome outcome;
-    for (const PlannedRemoval& removal : plan) {
-        outcome.add(removal, remove(removal.target));
-    }
-    return outcome;
 }
 
 } // namespace vazere

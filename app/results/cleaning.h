@@ -4,15 +4,16 @@
 #include "residue_row.h"
 #include "residue_types.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace vazere {
 
-// Removes one find of a scan or one entry of it and reports the outcome; the window passes
-// delete_found.
-using Remover = std::function<RemovalResult(const FoundTarget& target)>;
+// Removes one find of a scan or one entry of it and reports the outcome, ending part-way once
+// `stop` is set; the window passes delete_found.
+using Remover = std::function<RemovalResult(const FoundTarget& target, const std::atomic<bool>& stop)>;
 
 // What "Clean Selected" does with one row, read from its flags as they stand.
 enum class RowAction {
@@ -52,8 +53,5 @@ struct CleaningOutcome {
 // The log's line for a removal of `target`: removal_message() with the path escaped by path_text(),
 // so that the line stays one line whatever the path holds.
 std::string removal_log_line(const FoundTarget& target, const RemovalResult& result);
-
-// Carries out the whole plan in order, on the calling thread.
-CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove);
 
 } // namespace vazere

@@ -100,7 +100,8 @@ void ActionBlock::show_activity(Activity activity, bool can_clean) {
             stop_name_ = stop_->accessibleName();
             stop_description_ = stop_->accessibleDescription();
             stop_->setAccessibleName(tr("Stop cleaning"));
-            stop_->setAccessibleDescription(tr("Ends the cleaning after the removal in progress (Esc)"));
+            stop_->setAccessibleDescription(
+                tr("Ends the cleaning at once; a folder being removed keeps what is left of it (Esc)"));
             stop_->setText(tr("STOP"));
             break;
         case Activity::idle: {

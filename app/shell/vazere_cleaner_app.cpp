@@ -355,7 +355,9 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return;
     }
     // Removes only what the scan and the listings saw, never through a link swapped in since.
-    cleanings_->start(std::move(plan), [](const FoundTarget& target) { return delete_found(target); });
+    cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::atomic<bool>& stop) {
+        return delete_found(target, {}, &stop);
+    });
     set_activity(Activity::cleaning);
     footer_->show_status(tr("Cleaning..."));
     job_notifier_->job_started();
@@ -398,7 +400,7 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
         footer_->show_status(tr("Removed %1 items.").arg(outcome.succeeded));
     } else if (planned == 0) {
         log(tr("No items selected."));
-    } else if (outcome.succeeded > 0) {
+    } else {
         footer_->show_status(tr("Cleaned %1 items.").arg(outcome.succeeded));
     }
     show_if_all_clean();

@@ -48,10 +48,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ends the cleaning after the removal in progress (Esc)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 SCANNING...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -69,6 +65,10 @@
     </message>
     <message>
         <source>Remove every folder the filter shows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ends the cleaning at once; a folder being removed keeps what is left of it (Esc)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 
 #include "residue_types.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ inline constexpr std::string_view ROOT_REFUSAL = "Cannot remove the root directo
 // The text of a removal of something that is not what the scan found there: a link on the way
 // down from the scan's start, or another file in its place.
 inline constexpr std::string_view NOT_WHAT_WAS_FOUND = "It is no longer what the scan found";
+
+// The text of a removal that a stop ended part-way, after some of the tree was removed.
+inline constexpr std::string_view STOPPED_PART_WAY = "part of it was removed.";
 
 // A find of a scan, or an entry listed in one, to be removed only while it is what the scan saw:
 // reached from the scan's start one directory at a time without following a link, and checked
@@ -58,6 +62,9 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
 // and the find and the entry must be the files the scan and the listing saw; otherwise nothing
 // is removed and it is refused as not_what_was_found. A find that is itself a link is refused as a
 // tree removal through a link always is.
-RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {});
+// With `stop`, the removal looks at it after each entry it removes and, once set, ends there with
+// the refusal `stopped`, the find left in place with what it still holds.
+RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {},
+                           const std::atomic<bool>* stop = nullptr);
 
 } // namespace vazere

@@ -133,13 +133,15 @@ private:
     std::atomic<bool> flag_{false};
 };
 
-// Why a removal was refused before anything was removed; removal.h holds each one's sentence.
+// Why a removal did not remove its whole tree: refused before anything was removed, or stopped
+// part-way; removal.h holds each one's sentence.
 enum class RemovalRefusal {
     none,
     symlink,            // a directory tree reached through a symbolic link
     dot,                // a path whose last part is "." or ".."
     root,               // the process's root directory
     not_what_was_found, // no longer the file the scan found there
+    stopped,            // a stop asked for meanwhile ended it after part of the tree was removed
 };
 
 // Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or

@@ -15,7 +15,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Remover DELETE_FOUND = [](const FoundTarget& target) { return delete_found(target); };
+const Remover DELETE_FOUND = [](const FoundTarget& target, const std::atomic<bool>& stop) {
+    return delete_found(target, {}, &stop);
+};
+
+// Carries out the whole plan in order, on this thread.
+CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
+    const std::atomic<bool> never{false};
+    CleaningOutcome outcome;
+    for (const PlannedRemoval& removal : plan) {
+        outcome.add(removal, remove(removal.target, never));
+    }
+    return outcome;
+}
 
 // Each clean button's plan carried out at once, on this thread.
 CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {

@@ -101,7 +101,7 @@ void TestCleaningController::reports_each_removal_in_order() {
     CleaningController controller;
     Spies spies(&controller);
     Asked asked;
-    const Remover remove = [&asked](const FoundTarget& target) {
+    const Remover remove = [&asked](const FoundTarget& target, const std::atomic<bool>&) {
         asked.add(target.path());
         return target.path() == "/t/.cursor" ? refused() : removed();
     };
@@ -137,7 +137,7 @@ void TestCleaningController::a_second_start_while_one_runs_is_refused() {
     Spies spies(&controller);
     const auto gate = std::make_shared<Gate>();
     controller.set_hooks({[gate](std::size_t) { gate->wait(); }});
-    const Remover remove = [](const FoundTarget&) { return removed(); };
+    const Remover remove = [](const FoundTarget&, const std::atomic<bool>&) { return removed(); };
     QVERIFY(controller.start(three_removals(), remove));
     QTRY_VERIFY(gate->reached());
     QVERIFY(!controller.start(three_removals(), remove));
@@ -159,7 +159,7 @@ void TestCleaningController::stop_ends_after_the_removal_in_progress() {
         }
     }});
     Asked asked;
-    QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target) {
+    QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target, const std::atomic<bool>&) {
         asked.add(target.path());
         return removed();
     }));
@@ -179,7 +179,7 @@ void TestCleaningController::going_away_lets_a_stuck_removal_go() {
     const auto gate = std::make_shared<Gate>();
     // The removal stands for one inside a file system that does not answer.
     auto asked = std::make_shared<Asked>();
-    controller->start(three_removals(), [gate, asked](const FoundTarget& target) {
+    controller->start(three_removals(), [gate, asked](const FoundTarget& target, const std::atomic<bool>&) {
         asked->add(target.path());
         gate->wait();
         return removed();

@@ -7,9 +7,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <filesystem>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void stop_ends_after_the_removal_in_progress();
     void a_quick_cleaning_never_shows_its_progress();
     void a_stopped_cleaning_shows_the_first_row_left();
+    void stop_ends_a_big_removal_part_way();
     void closing_the_window_during_a_cleaning();
 };
 
@@ -279,6 +282,44 @@ void TestCleaningWorker::a_stopped_cleaning_shows_the_first_row_left() {
     const QModelIndex top = results_view(*window)->indexAt(QPoint(10, 10));
     QCOMPARE(top, results_model(*window)->index(0, 0));
     QCOMPARE(*results_model(*window)->path_at(top), dir / "p13/.claude");
+}
+
+// STOP during the removal of a folder of many files ends it at its next entry: the find stays
+// listed with what is left of it, and the log says it was stopped part-way.
+void TestCleaningWorker::stop_ends_a_big_removal_part_way() {
+    TempDir dir;
+    constexpr int FILES = 10'000;
+    for (int n = 0; n < FILES; ++n) {
+        make_file(dir / ("p/.claude/f" + std::to_string(n)), 1);
+    }
+    make_file(dir / "q/.cursor/c", 1);
+    ShownWindow window;
+    window->start_scan(dir.path());
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(results_model(*window)->rowCount(), 2);
+
+    const auto gate = hold_removal_at(*window, 0);
+    QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
+    QTRY_VERIFY(gate->reached());
+    QTest::mouseClick(stop_scan_button(*window), Qt::LeftButton);
+    QElapsedTimer stopping;
+    stopping.start();
+    gate->open(); // the removal begins with STOP already pressed
+    QTRY_VERIFY(!cleaning_control(*window)->is_running());
+    qInfo("from STOP to the end of the cleaning: %lld ms", static_cast<long long>(stopping.elapsed()));
+
+    const QString big = QString::fromStdString(dir / "p/.claude");
+    QCOMPARE(log_lines(*window).mid(log_lines(*window).size() - 2),
+             (QStringList{QStringLiteral("Stopped while deleting %1: part of it was removed.").arg(big),
+                          QStringLiteral("Cleaning stopped: 0 of 2 removals done.")}));
+    QCOMPARE(results_model(*window)->rowCount(), 2);
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 0 items."));
+    int left = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(big.toStdString())) {
+        ++left;
+    }
+    QVERIFY2(left > 0 && left < FILES, qPrintable(QString::number(left)));
+    QVERIFY(exists(dir / "q/.cursor/c"));
 }
 
 QTEST_MAIN(TestCleaningWorker)

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void swaps_during_removals_lose_nothing_data();
     void swaps_during_removals_lose_nothing();
     void another_folder_under_the_find_s_name_is_left_alone();
+    void a_stop_ends_a_removal_part_way_data();
+    void a_stop_ends_a_removal_part_way();
 };
 
 void TestRemovalByIdentity::swaps_during_removals_lose_nothing_data() {
@@ -191,6 +193,46 @@ void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone()
              bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
     QVERIFY(exists(start + "/p/.claude/new"));
     QVERIFY(exists(start + "/p/.claude-moved/old"));
+}
+
+void TestRemovalByIdentity::a_stop_ends_a_removal_part_way_data() {
+    QTest::addColumn<bool>("entry"); // an entry of the find rather than the find
+    QTest::addRow("a find") << false;
+    QTest::addRow("an entry of a find") << true;
+}
+
+// A stop set while a big folder is being removed ends the removal at its next entry; the folder
+// stays with what it still holds, and the result says that part of it was removed.
+void TestRemovalByIdentity::a_stop_ends_a_removal_part_way() {
+    QFETCH(bool, entry);
+    TempDir tmp;
+    const std::string start = tmp / "home";
+    constexpr int FILES = 200;
+    for (int n = 0; n < FILES; ++n) {
+        make_file(start + "/p/.claude/sub/f" + std::to_string(n), 1);
+    }
+    const std::vector<FoundTarget> found = found_below(start);
+    QCOMPARE(found.size(), std::size_t{1});
+    FoundTarget target = found.front();
+    if (entry) {
+        target.entry_name = "sub";
+        target.entry = identity_of(start + "/p/.claude/sub", false);
+    }
+    std::atomic<bool> stop{false};
+    RemovalHooks hooks;
+    hooks.on_listed = [&stop](std::string_view) { stop.store(true); }; // STOP, as the listing ends
+    const RemovalResult result = delete_found(target, hooks, &stop);
+
+    QCOMPARE(result.refusal, RemovalRefusal::stopped);
+    QVERIFY(!result.success);
+    QCOMPARE(bytes(removal_message("P", result)), bytes("Stopped while deleting P: part of it was removed."));
+    const int left = regular_files_below(start);
+    QVERIFY2(left > 0 && left < FILES, std::to_string(left).c_str());
+    QVERIFY(exists(start + "/p/.claude/sub"));
+
+    // Without a stop, the same removal takes the rest.
+    QVERIFY(delete_found(target).success);
+    QVERIFY(!exists(target.path()));
 }
 
 QTEST_GUILESS_MAIN(TestRemovalByIdentity)
