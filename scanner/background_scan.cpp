@@ -37,10 +37,7 @@ void BackgroundScan::run() {
                 const std::lock_guard lock(mutex_);
                 // Written on this thread before the first hit: from here on it is shared.
                 shown_start_ = start_;
-                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes,
-                                 std::move(hit.facts), hit.identity};
-                collected_[hit.category].push_back(item);
-                collected_[ALL_LABEL].push_back(std::move(item));
+                collected_.add(std::move(hit));
             },
             options_);
     } catch (const std::exception&) {

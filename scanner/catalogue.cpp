@@ -22,6 +22,13 @@ const ResidueList* ResidueMap::find(std::string_view key) const {
     return nullptr;
 }
 
+void ResidueMap::add(ResidueHit&& hit) {
+    ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes, std::move(hit.facts),
+                     hit.identity};
+    (*this)[hit.category].push_back(item);
+    (*this)[ALL_LABEL].push_back(std::move(item));
+}
+
 VazereScanner::VazereScanner()
     : skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
                  "sys",    "tmp",     "proc",      "root",           "snap"} {}

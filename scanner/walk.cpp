@@ -114,14 +114,7 @@ ResidueMap VazereScanner::find_residues(const std::string& start_path, const Int
     result[ALL_LABEL];
     try {
         scan_stream(
-            start_path, interrupt_event,
-            [&](ResidueHit&& hit) {
-                ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes,
-                                 std::move(hit.facts), hit.identity};
-                result[hit.category].push_back(item);
-                result[ALL_LABEL].push_back(std::move(item));
-            },
-            options);
+            start_path, interrupt_event, [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
     } catch (const std::exception&) {
         // A failure ends the walk quietly; what it reported so far stays.
     }

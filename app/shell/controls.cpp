@@ -1,10 +1,7 @@
 #include "controls.h"
 
-#include "activity.h"
-
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace vazere {
 
@@ -29,12 +26,6 @@ QPushButton* make_button(const QString& text, const char* object_name, const QSt
     button->setAccessibleDescription(description);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-RunLater run_later_on(QObject* context) {
-    return [context](int milliseconds, std::function<void()> action) {
-        QTimer::singleShot(milliseconds, context, std::move(action));
-    };
 }
 
 } // namespace vazere

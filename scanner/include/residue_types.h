@@ -108,6 +108,9 @@ public:
     // The list under `key`, or nullptr.
     const ResidueList* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // Files `hit` at the end of its category's list and of the list of every category's items
+    // (ALL_LABEL).
+    void add(ResidueHit&& hit);
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

@@ -21,15 +21,10 @@ struct Controller {
           finished(controller.get(), &ScanController::finished),
           messages(controller.get(), &ScanController::message) {}
 
-    std::shared_ptr<Gate> hold_at(const std::string& path) {
-        auto gate = std::make_shared<Gate>();
-        ScanHooks hooks;
-        hooks.on_directory = [gate, path](std::string_view handed_over) {
-            if (handed_over == path) {
-                gate->wait();
-            }
-        };
-        controller->set_hooks(std::move(hooks));
+    // Starts a scan of `root` in the AI mode whose walk stops at `root` until the gate opens.
+    std::shared_ptr<Gate> start_held(const std::string& root) {
+        auto gate = hold_walk_at(*controller, root);
+        controller->start(root, QStringLiteral("ai"));
         return gate;
     }
 
@@ -109,8 +104,7 @@ void TestScanController::stop_sets_the_signal_and_says_so_once() {
     QVERIFY(!c.controller->stop()); // nothing runs yet
     QCOMPARE(c.messages.count(), 0);
 
-    const auto gate = c.hold_at(tree.root());
-    c.controller->start(tree.root(), QStringLiteral("ai"));
+    const auto gate = c.start_held(tree.root());
     QTRY_VERIFY(gate->reached());
     QVERIFY(c.controller->stop());
     QVERIFY(c.controller->interrupt_event().is_set());
@@ -129,7 +123,7 @@ void TestScanController::a_superseded_scan_never_finishes() {
     Tree first;
     Tree second;
     Controller c;
-    const auto gate = c.hold_at(first.root());
+    const auto gate = hold_walk_at(*c.controller, first.root());
     const std::uint64_t first_number = c.controller->start(first.root(), QStringLiteral("ai"));
     const std::weak_ptr<const ScanSignals> first_signals = c.controller->current_signals();
     QTRY_VERIFY(gate->reached());
@@ -156,8 +150,7 @@ void TestScanController::a_superseded_scan_never_finishes() {
 void TestScanController::going_away_waits_for_a_stopped_worker() {
     Tree tree;
     Controller c;
-    const auto gate = c.hold_at(tree.root());
-    c.controller->start(tree.root(), QStringLiteral("ai"));
+    const auto gate = c.start_held(tree.root());
     const std::weak_ptr<const ScanSignals> scan_signals = c.controller->current_signals();
     QTRY_VERIFY(gate->reached());
     gate->open();
@@ -169,8 +162,7 @@ void TestScanController::going_away_waits_for_a_stopped_worker() {
 void TestScanController::going_away_lets_a_stuck_worker_go() {
     Tree tree;
     Controller c;
-    const auto gate = c.hold_at(tree.root());
-    c.controller->start(tree.root(), QStringLiteral("ai"));
+    const auto gate = c.start_held(tree.root());
     const std::weak_ptr<const ScanSignals> scan_signals = c.controller->current_signals();
     QTRY_VERIFY(gate->reached());
 

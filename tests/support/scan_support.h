@@ -42,8 +42,8 @@ private:
     bool open_ = false;
 };
 
-// Makes the window's next scans stop when the walk hands over `path`.
-inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
+// Makes `controller`'s next scans stop when the walk hands over `path`.
+inline std::shared_ptr<Gate> hold_walk_at(ScanController& controller, const std::string& path) {
     auto gate = std::make_shared<Gate>();
     ScanHooks hooks;
     hooks.on_directory = [gate, path](std::string_view handed_over) {
@@ -51,8 +51,13 @@ inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::s
             gate->wait();
         }
     };
-    scan_control(window)->set_hooks(std::move(hooks));
+    controller.set_hooks(std::move(hooks));
     return gate;
+}
+
+// Makes the window's next scans stop when the walk hands over `path`.
+inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
+    return hold_walk_at(*scan_control(window), path);
 }
 
 // Makes the window's next cleanings stop in their removal number `index` (0-based), once it has
