@@ -412,6 +412,8 @@ std::string_view refusal_text(RemovalRefusal refusal) {
         return NOT_WHAT_WAS_FOUND;
     case RemovalRefusal::stopped:
         return STOPPED_PART_WAY;
+    case RemovalRefusal::unanswered:
+        return UNANSWERED;
     case RemovalRefusal::none:
         break;
     }

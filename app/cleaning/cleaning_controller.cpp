@@ -5,6 +5,7 @@
 #include "path_text.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace vazere {
 
@@ -20,8 +21,7 @@ CleaningController* controller(const QPointer<QObject>& context) {
 CleaningController::CleaningController(QObject* parent) : QObject(parent) {}
 
 CleaningController::~CleaningController() {
-    signals_->stop.store(true);
-    // worker_'s own destructor waits for it, or lets it go.
+    signals_->stop.store(true); // those given up had theirs set when they were
 }
 
 bool CleaningController::start(CleaningPlan plan, Remover remove) {
@@ -29,38 +29,42 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
         return false;
     }
     running_ = true;
-    ++number_;
     plan_ = std::move(plan);
     outcome_ = {};
-    signals_ = std::make_shared<CleaningSignals>();
-    if (worker_) {
-        worker_->join_within(WorkerThread::LET_GO_AFTER); // the last cleaning's, past its last report
-    }
+    in_progress_.reset();
+    signals_ = std::make_shared<CleaningSignals>(signals_->number + 1);
     // The worker holds only copies and the signals, so a controller gone mid-cleaning frees
     // nothing under it; each report holds the signals until it has run.
-    worker_ = std::make_unique<WorkerThread>([plan = plan_, remove = std::move(remove), hooks = hooks_,
-                                              context = QPointer<QObject>(this), signals = signals_] {
-        // Each report runs only while the controller lives.
+    workers_.start([plan = plan_, remove = std::move(remove), hooks = hooks_,
+                    context = QPointer<QObject>(this), signals = signals_] {
+        // Each report runs only while the controller lives, and counts only while its cleaning
+        // is the current one.
+        const auto report = [&context, &signals](auto call) {
+            post_to_event_thread(context, [context, signals, call = std::move(call)]() mutable {
+                if (controller(context)->is_current(*signals)) {
+                    call(*controller(context));
+                }
+            });
+        };
         std::size_t done = 0;
         for (; done < plan.size(); ++done) {
             if (signals->stop.load()) {
                 break;
             }
-            post_to_event_thread(
-                context, [context, signals, done] { Q_EMIT controller(context)->removal_started(done); });
+            report([done](CleaningController& to) { to.begin_removal(done); });
             if (hooks.in_removal) {
                 hooks.in_removal(done);
             }
             RemovalResult result = remove(plan[done].target, signals->stop);
             const bool stopped_part_way = result.refusal == RemovalRefusal::stopped;
-            post_to_event_thread(context, [context, signals, done, result = std::move(result)]() mutable {
-                controller(context)->take_result(done, std::move(result));
+            report([done, result = std::move(result)](CleaningController& to) mutable {
+                to.take_result(done, std::move(result));
             });
             if (stopped_part_way) {
                 break; // not done: the find stays, with what it still holds
             }
         }
-        post_to_event_thread(context, [context, signals, done] { controller(context)->finish(done); });
+        report([done](CleaningController& to) { to.finish(done); });
     });
     Q_EMIT started(plan_.size());
     return true;
@@ -71,10 +75,21 @@ bool CleaningController::stop() {
         return false;
     }
     signals_->stop.store(true);
+    QTimer::singleShot(UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
     return true;
 }
 
+bool CleaningController::is_current(const CleaningSignals& from) const {
+    return running_ && &from == signals_.get();
+}
+
+void CleaningController::begin_removal(std::size_t index) {
+    in_progress_ = index;
+    Q_EMIT removal_started(index);
+}
+
 void CleaningController::take_result(std::size_t index, RemovalResult result) {
+    in_progress_.reset();
     const PlannedRemoval& removal = plan_[index];
     Q_EMIT message(QString::fromStdString(removal_log_line(removal.target, result)));
     const bool success = result.success;
@@ -84,10 +99,20 @@ void CleaningController::take_result(std::size_t index, RemovalResult result) {
 
 void CleaningController::finish(std::size_t done) {
     running_ = false;
+    in_progress_.reset();
     if (done < plan_.size()) {
         Q_EMIT message(tr("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(plan_.size()));
     }
     Q_EMIT finished(outcome_, done);
+}
+
+void CleaningController::give_up(std::uint64_t number) {
+    if (!running_ || number != this->number() || !in_progress_) {
+        return; // it ended in time, or its worker is past its removals and about to report so
+    }
+    const std::size_t index = *in_progress_;
+    take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});
+    finish(index);
 }
 
 } // namespace vazere

@@ -7,15 +7,21 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vazere {
 
-// What one cleaning's worker shares with the controller.
+// What one cleaning's worker shares with the controller. Made anew for every cleaning, so that a
+// worker left behind can never stop or report into a later cleaning.
 struct CleaningSignals {
+    explicit CleaningSignals(std::uint64_t cleaning_number) : number(cleaning_number) {}
+
+    const std::uint64_t number;
     std::atomic<bool> stop{false};
 };
 
@@ -41,13 +47,17 @@ public:
     bool start(CleaningPlan plan, Remover remove);
 
     // Asks the running cleaning to end: the removal in progress stops at its next entry. False,
-    // and nothing done, when none runs.
+    // and nothing done, when none runs. A removal still in progress UNANSWERED_AFTER later is held
+    // by a file system that stopped answering: it is then counted as failed, the cleaning
+    // finishes, and its worker is left to end unseen, stopping at the removal's next entry.
     bool stop();
+
+    static constexpr std::chrono::milliseconds UNANSWERED_AFTER{700};
 
     // From start() until finished().
     bool is_running() const { return running_; }
     // The latest cleaning's number, counted from 1; 0 before the first.
-    std::uint64_t number() const { return number_; }
+    std::uint64_t number() const { return signals_->number; }
     // The removals of the latest cleaning.
     const CleaningPlan& plan() const { return plan_; }
     // Lives as long as the current worker or one of its posted reports still holds it.
@@ -67,16 +77,22 @@ Q_SIGNALS:
     void message(const QString& text);
 
 private:
+    // True when a report of the worker sharing `from` belongs to the cleaning in progress.
+    bool is_current(const CleaningSignals& from) const;
+    void begin_removal(std::size_t index);
     void take_result(std::size_t index, RemovalResult result);
     void finish(std::size_t done);
+    // Ends cleaning `number`, still running after a stop, giving up the removal in progress.
+    void give_up(std::uint64_t number);
 
-    std::shared_ptr<CleaningSignals> signals_ = std::make_shared<CleaningSignals>();
+    std::shared_ptr<CleaningSignals> signals_ = std::make_shared<CleaningSignals>(0);
     bool running_ = false;
-    std::uint64_t number_ = 0;
     CleaningPlan plan_;
     CleaningOutcome outcome_;
+    std::optional<std::size_t> in_progress_; // the removal begun and not reported yet
     CleaningHooks hooks_;
-    std::unique_ptr<WorkerThread> worker_;
+    // The current cleaning's worker and those of cleanings given up.
+    WorkerGroup workers_;
 };
 
 } // namespace vazere

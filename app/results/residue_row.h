@@ -32,6 +32,7 @@ struct ResidueRow {
     bool expanded = false;
     bool filled = false;            // listed once; never listed again
     bool permission_denied = false; // filled with the single warning line instead of entries
+    std::uint64_t listing = 0;      // the number of its listing on the way; 0 when none is
     int display_row = -1;           // place among the shown rows, -1 while hidden (kept by ResultsModel)
 };
 

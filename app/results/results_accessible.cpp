@@ -74,7 +74,7 @@ public:
         state.disabled = !view_->isEnabled();
         state.offscreen = !view_->visualRect(index_).intersects(view_->viewport()->rect());
         const LineKind kind = line_kind();
-        if (kind != LineKind::warning) {
+        if (kind != LineKind::note) {
             state.checkable = true;
             state.checked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         }
@@ -96,14 +96,14 @@ public:
             return names;
         }
         // A disabled list (during a cleaning) offers no action that changes a check or an expansion.
-        const LineKind kind = view_->isEnabled() ? line_kind() : LineKind::warning;
-        if (kind != LineKind::warning) {
+        const LineKind kind = view_->isEnabled() ? line_kind() : LineKind::note;
+        if (kind != LineKind::note) {
             names << toggleAction();
         }
         if (kind == LineKind::row) {
             names << (index_.data(ResultsModel::ExpandedRole).toBool() ? COLLAPSE_ACTION : EXPAND_ACTION);
         }
-        if (kind != LineKind::warning) {
+        if (kind != LineKind::note) {
             names << OPEN_FOLDER_TEXT << COPY_PATH_TEXT;
         }
         names << setFocusAction();

@@ -83,7 +83,7 @@ bool ResultsDelegate::path_elided(const QRect& item_rect, const QModelIndex& ind
             line_metrics_.horizontalAdvance(index.data(ResultsModel::EntryNameRole).toString());
         return icon_room(icon) + name_width > line_geometry(item_rect, index).label.width();
     }
-    case LineKind::warning:
+    case LineKind::note:
         break;
     }
     return false;
@@ -119,7 +119,7 @@ ResultsDelegate::LineGeometry ResultsDelegate::line_geometry(const QRect& item_r
     g.panel = QRect(item_rect.left() + WRAPPER_SIDE, item_rect.top(), item_rect.width() - 2 * WRAPPER_SIDE,
                     item_rect.height() - extra);
     const QRect inner = g.panel.adjusted(LINE_SIDE, LINE_TOP, -LINE_SIDE, -LINE_TOP);
-    if (kind_of(index) == LineKind::warning) {
+    if (kind_of(index) == LineKind::note) {
         g.label =
             QRect(g.panel.left() + WARNING_LEFT, inner.top(), inner.width() - WARNING_LEFT, inner.height());
         return g;
@@ -285,7 +285,7 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawRoundedRect(shape, PANEL_RADIUS, PANEL_RADIUS);
     painter->restore();
 
-    if (kind_of(index) == LineKind::warning) {
+    if (kind_of(index) == LineKind::note) {
         painter->setFont(line_font_);
         painter->setPen(colours::SIZE);
         painter->drawText(g.label, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());

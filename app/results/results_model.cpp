@@ -7,6 +7,7 @@
 #include "vazere_scanner.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <algorithm>
 #include <unordered_set>
 
@@ -95,7 +96,8 @@ std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<st
     return rows;
 }
 
-ResultsModel::ResultsModel(QObject* parent) : QAbstractItemModel(parent) {}
+ResultsModel::ResultsModel(QObject* parent)
+    : QAbstractItemModel(parent), lister_(ChildLister::on(new ChildLister(this))) {}
 
 QString ResultsModel::describe(const ResidueRow& row) const {
     const std::int64_t now = clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
@@ -218,7 +220,7 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
         row->child_rows[static_cast<std::size_t>(index.row())].checked = checked;
         Q_EMIT dataChanged(index, index, CHECK_ROLES);
         return true;
-    case LineKind::warning:
+    case LineKind::note:
         break;
     }
     return false;
@@ -228,16 +230,45 @@ bool ResultsModel::toggle_checked(const QModelIndex& index) {
     return set_checked(index, !data(index, CheckedRole).toBool());
 }
 
-void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index) {
-    ChildrenListing listing = list_children(row.path);
+void ResultsModel::take_listing(std::uint64_t number, ChildrenListing listing) {
+    const auto waiting = std::find_if(rows_.begin(), rows_.end(),
+                                      [number](const auto& row) { return row->listing == number; });
+    if (waiting == rows_.end()) {
+        return; // its row was cleaned or replaced meanwhile
+    }
+    ResidueRow& row = **waiting;
+    const QModelIndex row_index = index_of(row);
+    if (row_index.isValid()) {
+        beginRemoveRows(row_index, 0, 0);
+    }
+    row.listing = 0;
+    if (row_index.isValid()) {
+        endRemoveRows();
+    }
     if (listing.outcome == ListingOutcome::failed) {
+        set_expanded(row, false);
         return;
     }
+    fill_children(row, row_index, std::move(listing));
+}
+
+void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, ChildrenListing listing) {
+    // A hidden row has no lines in the model to announce.
+    const auto insert = [&](int count, const auto& change) {
+        const bool announced = row_index.isValid() && count > 0;
+        if (announced) {
+            beginInsertRows(row_index, 0, count - 1);
+        }
+        change();
+        if (announced) {
+            endInsertRows();
+        }
+    };
     if (listing.outcome == ListingOutcome::permission_denied) {
-        beginInsertRows(row_index, 0, 0);
-        row.filled = true;
-        row.permission_denied = true;
-        endInsertRows();
+        insert(1, [&] {
+            row.filled = true;
+            row.permission_denied = true;
+        });
         return;
     }
     std::vector<ChildEntry> entries = sorted_entries(std::move(listing.entries));
@@ -252,14 +283,19 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index) 
         child.size_text = size_text_of(entry);
         child.identity = entry.identity;
     }
-    if (children.empty()) {
+    insert(static_cast<int>(children.size()), [&] {
+        row.child_rows = std::move(children);
         row.filled = true;
-        return;
+    });
+}
+
+void ResultsModel::set_expanded(ResidueRow& row, bool expanded) {
+    row.expanded = expanded;
+    const QModelIndex row_index = index_of(row);
+    if (row_index.isValid()) {
+        Q_EMIT dataChanged(row_index, row_index, {ExpandedRole});
+        Q_EMIT expansion_changed(row_index, expanded);
     }
-    beginInsertRows(row_index, 0, static_cast<int>(children.size()) - 1);
-    row.child_rows = std::move(children);
-    row.filled = true;
-    endInsertRows();
 }
 
 bool ResultsModel::toggle_expand(const QModelIndex& row_index) {
@@ -267,16 +303,22 @@ bool ResultsModel::toggle_expand(const QModelIndex& row_index) {
     if (row == nullptr || kind(row_index) != LineKind::row) {
         return false;
     }
-    if (!row->filled) {
-        fill_children(*row, row_index);
-        if (!row->filled) {
-            return false;
-        }
+    if (row->filled || row->listing != 0) {
+        set_expanded(*row, !row->expanded);
+        return true;
     }
-    row->expanded = !row->expanded;
-    Q_EMIT dataChanged(row_index, row_index, {ExpandedRole});
-    Q_EMIT expansion_changed(row_index, row->expanded);
-    return true;
+    const std::uint64_t number = ++listings_;
+    beginInsertRows(row_index, 0, 0);
+    row->listing = number;
+    endInsertRows();
+    set_expanded(*row, true);
+    lister_(row->path, [model = QPointer<ResultsModel>(this), number](ChildrenListing listing) {
+        if (model) {
+            model->take_listing(number, std::move(listing));
+        }
+    });
+    // A lister that answers at once has filled the row, or collapsed it again, by now.
+    return row->filled || row->listing != 0;
 }
 
 void ResultsModel::remove_records(std::vector<std::size_t> residue_indexes) {
@@ -312,7 +354,7 @@ const std::string* ResultsModel::path_at(const QModelIndex& index) const {
         return &row->path;
     case LineKind::entry:
         return &row->child_rows[static_cast<std::size_t>(index.row())].path;
-    case LineKind::warning:
+    case LineKind::note:
         break;
     }
     return nullptr;
@@ -336,7 +378,8 @@ LineKind ResultsModel::kind(const QModelIndex& index) const {
     if (!index.isValid() || index.internalId() == TOP_LEVEL) {
         return LineKind::row;
     }
-    return row_record(index)->permission_denied ? LineKind::warning : LineKind::entry;
+    const ResidueRow* row = row_record(index);
+    return row->permission_denied || row->listing != 0 ? LineKind::note : LineKind::entry;
 }
 
 QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
@@ -369,7 +412,7 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
         return 0;
     }
     const ResidueRow& row = *shown_[static_cast<std::size_t>(parent.row())];
-    return row.permission_denied ? 1 : static_cast<int>(row.child_rows.size());
+    return row.permission_denied || row.listing != 0 ? 1 : static_cast<int>(row.child_rows.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -385,7 +428,17 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (role == KindRole) {
         return static_cast<int>(line);
     }
-    if (line == LineKind::warning) {
+    if (line == LineKind::note && row->listing != 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QStringLiteral("  ") + tr("Listing…");
+        case Qt::AccessibleTextRole:
+            return tr("Listing %1").arg(display_text(row->path));
+        default:
+            return {};
+        }
+    }
+    if (line == LineKind::note) {
         switch (role) {
         case Qt::DisplayRole:
             // The sign and its spacing are no words: only the words are translated.
@@ -477,7 +530,7 @@ Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
         return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
     case LineKind::entry:
         return base | Qt::ItemIsUserCheckable;
-    case LineKind::warning:
+    case LineKind::note:
         break;
     }
     return base;

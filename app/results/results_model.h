@@ -1,5 +1,6 @@
 #pragma once
 
+#include "child_lister.h"
 #include "residue_row.h"
 #include "vazere_scanner.h"
 
@@ -16,7 +17,9 @@ namespace vazere {
 // The badge fill of a category; names outside the catalogue get the neutral grey.
 QColor get_category_color(std::string_view cat);
 
-enum class LineKind { row, entry, warning };
+// A row, one of its listed entries, or the single line of a row that shows no entries: its listing
+// was refused, or has not arrived yet.
+enum class LineKind { row, entry, note };
 
 inline const QString PERMISSION_DENIED_TEXT = QStringLiteral("  \u26A0\uFE0F Permission denied");
 inline const QString FOLDER_ICON = QStringLiteral("\U0001F4C1");
@@ -75,11 +78,16 @@ public:
     bool set_checked(const QModelIndex& index, bool checked);
     bool toggle_checked(const QModelIndex& index);
 
-    // The row's expand button. The first time, lists the directory: entries sorted directories
-    // first, each flag starting with the row's. False (and nothing changed) when the index is not
-    // a row, or when the listing failed for another reason than permission: the next call
-    // tries again. Otherwise flips the expansion and emits expansion_changed.
+    // The row's expand button: flips the expansion and emits expansion_changed. The first time,
+    // it asks the lister for the directory's listing and shows the single "Listing…" line until
+    // it arrives; then come the entries, sorted directories first, each flag starting with the
+    // row's. A listing that fails for another reason than permission collapses the row again, and
+    // the next expansion asks anew. False when the index is not a row, or when the listing failed
+    // before this returned.
     bool toggle_expand(const QModelIndex& row_index);
+
+    // Test seam: what lists a row's directory; a ChildLister of the model's own otherwise.
+    void set_lister(Lister lister) { lister_ = std::move(lister); }
 
     // Drops the records at these positions of residue_rows(); the others keep their order.
     void remove_records(std::vector<std::size_t> residue_indexes);
@@ -110,7 +118,9 @@ private:
     // Removes the shown rows at the given ascending display positions, in contiguous runs.
     void hide_positions(const std::vector<int>& positions);
     void renumber_from(std::size_t first);
-    void fill_children(ResidueRow& row, const QModelIndex& row_index);
+    void take_listing(std::uint64_t number, ChildrenListing listing);
+    void fill_children(ResidueRow& row, const QModelIndex& row_index, ChildrenListing listing);
+    void set_expanded(ResidueRow& row, bool expanded);
     void emit_checks_changed(const std::vector<ResidueRow*>& rows);
 
     QString describe(const ResidueRow& row) const;
@@ -119,6 +129,8 @@ private:
     std::vector<ResidueRow*> shown_;
     std::string home_;
     std::function<std::int64_t()> clock_;
+    Lister lister_;
+    std::uint64_t listings_ = 0; // listings asked for so far
 };
 
 } // namespace vazere

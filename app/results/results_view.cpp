@@ -282,7 +282,7 @@ void ResultsView::press_at(const QPoint& point) {
             model_->toggle_checked(index);
         }
         break;
-    case LineKind::warning:
+    case LineKind::note:
         break;
     }
 }

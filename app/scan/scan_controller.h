@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background_scan.h"
 #include "mode_scan.h"
 #include "vazere_scanner.h"
 #include "worker_thread.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,17 @@ struct ScanSignals {
 
     const std::uint64_t number;
     InterruptEvent interrupt_event;
+};
+
+// One scan's walk and all it refers to, co-owned by the controller and the scan's worker, so that
+// the controller can take what was found so far from a walk it stopped waiting for.
+struct ScanRun {
+    std::shared_ptr<const VazereScanner> scanner;
+    std::shared_ptr<ScanSignals> scan_signals;
+    std::string path;
+    QString mode;
+    ScanHooks hooks;
+    std::unique_ptr<BackgroundScan> walk; // last: it ends before what it refers to
 };
 
 // A worker's outcome, posted back by value with the number of its scan.
@@ -51,8 +64,12 @@ public:
     std::uint64_t start(const std::string& path, const QString& mode);
 
     // Sets the running scan's stop signal. False, and nothing done, when no scan runs: none was
-    // started, or the last one has finished.
+    // started, or the last one has finished. A walk that has not ended UNANSWERED_AFTER later is
+    // held by a file system that stopped answering: the scan then finishes with what was found
+    // so far, and its worker is left to end unseen whenever the kernel lets it go.
     bool stop();
+
+    static constexpr std::chrono::milliseconds UNANSWERED_AFTER{700};
 
     // From start() until finished().
     bool is_running() const { return running_; }
@@ -79,16 +96,17 @@ Q_SIGNALS:
     void message(const QString& text);
 
 private:
-    // Joins the workers that have returned.
-    void reap_workers();
+    // Ends scan `number`, still running after a stop, with what its walk found so far.
+    void give_up(std::uint64_t number);
 
     std::shared_ptr<const VazereScanner> scanner_;
     std::shared_ptr<ScanSignals> current_;
+    std::shared_ptr<ScanRun> run_; // the current scan's
     bool running_ = false;
     ScanHooks hooks_;
     unsigned threads_ = 0;
-    // The current scan's worker and superseded ones that have not returned yet.
-    std::vector<std::unique_ptr<WorkerThread>> workers_;
+    // The current scan's worker and those of superseded or given-up scans.
+    WorkerGroup workers_;
 };
 
 } // namespace vazere

@@ -1,5 +1,6 @@
 #include "worker_thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -58,6 +59,22 @@ bool WorkerThread::join_within(std::chrono::milliseconds limit) {
 
 bool WorkerThread::any_let_go() {
     return let_go.load();
+}
+
+WorkerGroup::~WorkerGroup() {
+    const auto deadline = std::chrono::steady_clock::now() + WorkerThread::LET_GO_AFTER;
+    for (auto& worker : workers_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::max(
+            deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        worker->join_within(left);
+    }
+}
+
+void WorkerGroup::start(std::function<void()> work) {
+    std::erase_if(workers_, [](const std::unique_ptr<WorkerThread>& worker) {
+        return worker->done() && worker->join_within(std::chrono::milliseconds(0));
+    });
+    workers_.push_back(std::make_unique<WorkerThread>(std::move(work)));
 }
 
 } // namespace vazere

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace vazere {
 
@@ -37,6 +38,24 @@ private:
     struct State;
     std::shared_ptr<State> state_;
     std::thread thread_;
+};
+
+// The workers of one owner: the current one, and any it stopped waiting for that have not
+// returned yet.
+class WorkerGroup {
+public:
+    WorkerGroup() = default;
+    WorkerGroup(const WorkerGroup&) = delete;
+    WorkerGroup& operator=(const WorkerGroup&) = delete;
+    // Waits for them all until one deadline, LET_GO_AFTER from now, and lets go the rest: the
+    // owner has asked them to stop, and the ones still running then are stuck in the kernel.
+    ~WorkerGroup();
+
+    // Starts `work` on a new worker, after joining those that have returned.
+    void start(std::function<void()> work);
+
+private:
+    std::vector<std::unique_ptr<WorkerThread>> workers_;
 };
 
 } // namespace vazere

@@ -385,6 +385,14 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Check box for %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Listing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listing %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::ResultsView</name>
@@ -409,6 +417,10 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
     <message>
         <source>Scan ended early: %1. The results may be incomplete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan ended early: %1 did not answer. The results may be incomplete.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

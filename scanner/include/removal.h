@@ -31,6 +31,9 @@ inline constexpr std::string_view NOT_WHAT_WAS_FOUND = "It is no longer what the
 // The text of a removal that a stop ended part-way, after some of the tree was removed.
 inline constexpr std::string_view STOPPED_PART_WAY = "part of it was removed.";
 
+// The text of a removal given up because the file system stopped answering in the middle of it.
+inline constexpr std::string_view UNANSWERED = "The file system did not answer";
+
 // A find of a scan, or an entry listed in one, to be removed only while it is what the scan saw:
 // reached from the scan's start one directory at a time without following a link, and checked
 // against the identities the scan and the listing recorded.

@@ -145,6 +145,7 @@ enum class RemovalRefusal {
     root,               // the process's root directory
     not_what_was_found, // no longer the file the scan found there
     stopped,            // a stop asked for meanwhile ended it after part of the tree was removed
+    unanswered,         // the file system did not answer, and the removal was given up
 };
 
 // Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or

@@ -120,7 +120,7 @@ void TestCleaning::decision_table() {
     }
     make_file(tmp / "proj/.gemini/keep", 1); // an unchecked row that must survive
 
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", path), row_of("Gemini", tmp / "proj/.gemini")});
     const QModelIndex index = model.index(0, 0);
     if (listing == u"listed"_s || listing == u"empty"_s) {
@@ -178,7 +178,7 @@ void TestCleaning::decision_table() {
 void TestCleaning::removals_go_on_after_a_failure() {
     TempDir tmp;
     make_file(tmp / "b/.claude/x", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", tmp / "gone/.gemini"), row_of("Claude", tmp / "b/.claude")});
     model.set_all_visible(true, "All");
     const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
@@ -199,7 +199,7 @@ void TestCleaning::hidden_rows_are_cleaned_too() {
     TempDir tmp;
     make_dirs(tmp / ".gemini");
     make_dirs(tmp / ".claude");
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", tmp / ".gemini"), row_of("Claude", tmp / ".claude")});
     model.set_all_visible(true, "All");
     model.apply_filter("Gemini");
@@ -216,7 +216,7 @@ void TestCleaning::removed_entry_is_tried_again() {
     const std::string row = tmp / ".cursor";
     make_file(row + "/a", 1);
     make_file(row + "/b", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("IDE Agents", row)});
     const QModelIndex index = model.index(0, 0);
     QVERIFY(model.toggle_expand(index));
@@ -248,7 +248,7 @@ void TestCleaning::entries_below_a_symlinked_row_are_refused() {
     make_dirs(tmp / "home");
     make_symlink(tmp / "system", row);
 
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", row)});
     const QModelIndex index = model.index(0, 0);
     QVERIFY(model.toggle_expand(index)); // the listing shows the target's entries
@@ -273,7 +273,7 @@ void TestCleaning::checked_symlinked_row_is_refused_by_the_removal() {
     make_file(tmp / "system/keep.txt", 5);
     const std::string row = tmp / ".claude";
     make_symlink(tmp / "system", row);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", row)});
     QVERIFY(model.set_checked(model.index(0, 0), true));
     const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
@@ -292,7 +292,7 @@ void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
     make_file(invalid + "/index.js", 1);
     make_file(sibling + "/index.js", 1);
 
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Node Modules", row)});
     const QModelIndex index = model.index(0, 0);
     QVERIFY(model.toggle_expand(index));
@@ -319,7 +319,7 @@ void TestCleaning::log_lines_escape_only_the_paths() {
     const std::string gone = tmp / "gone\t/.gemini";
     const std::string present = tmp / "x\\y/.claude";
     make_file(present + "/f", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", gone), row_of("Claude", present)});
     model.set_all_visible(true, "All");
     const CleaningPlan plan = plan_clean_selected(model.residue_rows());
@@ -349,7 +349,7 @@ void TestCleaning::clean_all() {
         make_file(path + "/one", 1);
         make_file(path + "/two", 1);
     }
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", paths[0]), row_of("Claude", paths[1]), row_of("Claude", paths[2])});
     QVERIFY(model.set_checked(model.index(0, 0), true));
     QVERIFY(model.toggle_expand(model.index(2, 0)));

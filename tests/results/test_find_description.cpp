@@ -214,7 +214,7 @@ void TestFindDescription::ages() {
 
 // The model gives a row's sentences as its tooltip and after what its check box and expand button do.
 void TestFindDescription::row_tooltip_and_description() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.set_home_directory("/home/u");
     model.set_clock([] { return NOW; });

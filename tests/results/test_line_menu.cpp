@@ -228,7 +228,7 @@ void TestLineMenu::copy_path() {
     if (!entry_name.isEmpty()) {
         make_file(row_path + '/' + entry_name.toStdString(), 1);
     }
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Claude", row_path)});
     ResultsView view;

@@ -19,6 +19,23 @@ namespace {
 
 constexpr auto QT_TEST_REPORTING = QAbstractItemModelTester::FailureReportingMode::QtTest;
 
+// A lister whose listings arrive when the test hands them over, as from a worker.
+struct HeldLister {
+    std::vector<std::pair<std::string, std::function<void(ChildrenListing)>>> waiting;
+
+    Lister lister() {
+        return [this](const std::string& path, std::function<void(ChildrenListing)> done) {
+            waiting.emplace_back(path, std::move(done));
+        };
+    }
+    // Hands over the oldest listing waiting: the directory as it is now, or a failure.
+    void hand_over(bool fails = false) {
+        auto [path, done] = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        done(fails ? ChildrenListing{ListingOutcome::failed, ENOENT, {}} : list_children(path));
+    }
+};
+
 } // namespace
 
 class TestResultsModel : public QObject {
@@ -40,6 +57,8 @@ private Q_SLOTS:
     void entries_start_with_the_row_flag();
     void listed_once();
     void listing_failure_then_retry();
+    void a_listing_on_its_way_data();
+    void a_listing_on_its_way();
     void permission_denied_unprivileged();
     void expansion_survives_hiding();
     void remove_records_in_ranges();
@@ -49,7 +68,7 @@ private Q_SLOTS:
 };
 
 void TestResultsModel::scan_rows_arrive_in_one_reset() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
@@ -105,13 +124,13 @@ void TestResultsModel::category_colours() {
     QFETCH(QString, cat);
     QFETCH(QString, colour);
     QCOMPARE(get_category_color(cat.toStdString()).name(), colour);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of(cat.toStdString(), "/x")});
     QCOMPARE(model.index(0, 0).data(ResultsModel::BadgeColourRole).value<QColor>().name(), colour);
 }
 
 void TestResultsModel::display_order_example() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", "G1"), row_of("Gemini", "G2"), row_of("Claude", "C1")});
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
@@ -132,7 +151,7 @@ void TestResultsModel::display_order_example() {
 }
 
 void TestResultsModel::same_filter_again_changes_nothing() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1")});
     model.apply_filter("Claude");
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -149,7 +168,7 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
         make_file(tmp / (std::string(row) + "/a.txt"), 1);
         make_file(tmp / (std::string(row) + "/b.txt"), 1);
     }
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows(
         {row_of("Gemini", tmp / "g1"), row_of("Claude", tmp / "c1"), row_of("Claude", tmp / "c2")});
@@ -190,7 +209,7 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
 }
 
 void TestResultsModel::bulk_check_on_a_category_with_no_rows_left() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1")});
     model.apply_filter("Gemini");
     model.remove_records({0});
@@ -205,7 +224,7 @@ void TestResultsModel::row_flag_rewrites_its_entries() {
     make_file(tmp / "row/one", 1);
     make_file(tmp / "row/two", 1);
     make_file(tmp / "row/three", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Claude", tmp / "row")});
     const QModelIndex row = model.index(0, 0);
@@ -235,7 +254,7 @@ void TestResultsModel::entry_flag_changes_nothing_else() {
     TempDir tmp;
     make_file(tmp / "row/one", 1);
     make_file(tmp / "row/two", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", tmp / "row")});
     const QModelIndex row = model.index(0, 0);
     QVERIFY(model.toggle_expand(row));
@@ -261,7 +280,7 @@ void TestResultsModel::expansion_order_icons_and_sizes() {
     make_symlink(tmp / "target_dir", row + "/linkdir");
     make_symlink(tmp / "nothing", row + "/nowhere");
 
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Node Modules", row)});
     const QModelIndex index = model.index(0, 0);
@@ -308,7 +327,7 @@ void TestResultsModel::equal_keys_keep_listing_order() {
     for (const ChildEntry& entry : list_children(tmp / "row").entries) {
         listed.push_back(entry.name);
     }
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", tmp / "row")});
     QVERIFY(model.toggle_expand(model.index(0, 0)));
     std::vector<std::string> shown;
@@ -322,7 +341,7 @@ void TestResultsModel::entries_start_with_the_row_flag() {
     TempDir tmp;
     make_file(tmp / "checked/a", 1);
     make_file(tmp / "unchecked/a", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", tmp / "checked"), row_of("Claude", tmp / "unchecked")});
     QVERIFY(model.set_checked(model.index(0, 0), true));
     QVERIFY(model.toggle_expand(model.index(0, 0)));
@@ -335,7 +354,7 @@ void TestResultsModel::listed_once() {
     TempDir tmp;
     make_dirs(tmp / "empty");
     make_file(tmp / "full/first", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", tmp / "empty"), row_of("Gemini", tmp / "full")});
     const QModelIndex empty = model.index(0, 0);
@@ -359,11 +378,10 @@ void TestResultsModel::listed_once() {
 
 void TestResultsModel::listing_failure_then_retry() {
     TempDir tmp;
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Claude", tmp / "later/.claude")});
     const QModelIndex row = model.index(0, 0);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy expansion(&model, &ResultsModel::expansion_changed);
 
@@ -371,13 +389,90 @@ void TestResultsModel::listing_failure_then_retry() {
     QVERIFY(!model.toggle_expand(row));
     const ResidueRow& record = *model.residue_rows()[0];
     QVERIFY(!record.expanded && !record.filled && !record.permission_denied);
-    QCOMPARE(changed.count() + inserted.count() + expansion.count(), 0);
+    // Each try showed its "Listing…" line and took it back, and the row closed again.
+    QCOMPARE(model.rowCount(row), 0);
+    QCOMPARE(expansion.count(), 4);
+    QCOMPARE(expansion.last().at(1).toBool(), false);
 
     make_file(tmp / "later/.claude/settings.json", 10);
+    inserted.clear();
     QVERIFY(model.toggle_expand(row));
     QVERIFY(record.expanded && record.filled);
     QCOMPARE(model.rowCount(row), 1);
-    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.count(), 2); // the "Listing…" line, then the entry in its place
+}
+
+void TestResultsModel::a_listing_on_its_way_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<int>("lines"); // the row's lines once the listing came; -1: the row is gone
+    QTest::addRow("nothing") << u""_s << false << true << 2;
+    QTest::addRow("collapsed") << u"collapse"_s << false << false << 2;
+    QTest::addRow("hidden by a filter") << u"hide"_s << false << true << 2;
+    QTest::addRow("cleaned") << u"remove"_s << false << false << -1;
+    QTest::addRow("replaced by a new scan") << u"replace"_s << false << false << -1;
+    QTest::addRow("listing fails") << u""_s << true << false << 0;
+}
+
+void TestResultsModel::a_listing_on_its_way() {
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, fails);
+    QFETCH(bool, expanded);
+    QFETCH(int, lines);
+    TempDir tmp;
+    make_file(tmp / ".claude/a.json", 1);
+    make_file(tmp / ".claude/b.json", 1);
+    make_dirs(tmp / ".gemini");
+    ResultsModel model;
+    HeldLister held;
+    model.set_lister(held.lister());
+    QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
+    model.set_rows({row_of("Claude", tmp / ".claude"), row_of("Gemini", tmp / ".gemini")});
+
+    const QModelIndex row = model.index(0, 0);
+    QVERIFY(model.toggle_expand(row));
+    QVERIFY(row.data(ResultsModel::ExpandedRole).toBool());
+    QCOMPARE(model.rowCount(row), 1);
+    const QModelIndex note = model.index(0, 0, row);
+    QCOMPARE(model.kind(note), LineKind::note);
+    QCOMPARE(note.data().toString().trimmed(), u"Listing…"_s);
+    QVERIFY(!(model.flags(note) & Qt::ItemIsUserCheckable));
+    QVERIFY(!model.set_checked(note, true));
+    QCOMPARE(held.waiting.size(), std::size_t{1});
+
+    if (meanwhile == u"collapse"_s) {
+        QVERIFY(model.toggle_expand(row));
+        QVERIFY(!row.data(ResultsModel::ExpandedRole).toBool());
+    } else if (meanwhile == u"hide"_s) {
+        model.apply_filter("Gemini");
+    } else if (meanwhile == u"remove"_s) {
+        model.remove_records({0});
+    } else if (meanwhile == u"replace"_s) {
+        model.set_rows({row_of("Claude", tmp / ".claude")});
+    }
+    held.hand_over(fails);
+    model.apply_filter("All");
+
+    const auto claude = std::find_if(model.residue_rows().begin(), model.residue_rows().end(),
+                                     [](const auto& record) { return record->cat == "Claude"; });
+    if (lines < 0) {
+        // Nothing of the old row's listing reaches what stands there now.
+        QVERIFY(claude == model.residue_rows().end() || (!(*claude)->filled && (*claude)->listing == 0));
+        return;
+    }
+    const QModelIndex shown = model.index_of(**claude);
+    QCOMPARE(shown.data(ResultsModel::ExpandedRole).toBool(), expanded);
+    QCOMPARE(model.rowCount(shown), lines);
+    QCOMPARE((*claude)->filled, !fails);
+    if (lines > 0) {
+        QCOMPARE(model.kind(model.index(0, 0, shown)), LineKind::entry);
+    }
+    // Expanded again, a listed row shows its entries at once; a failed one asks anew.
+    if (!expanded) {
+        QVERIFY(model.toggle_expand(shown));
+        QCOMPARE(held.waiting.size(), std::size_t{fails ? 1u : 0u});
+    }
 }
 
 void TestResultsModel::permission_denied_unprivileged() {
@@ -387,7 +482,7 @@ void TestResultsModel::permission_denied_unprivileged() {
 
     // Each bit reports one check made in the unprivileged child.
     const int status = run_unprivileged_status([&] {
-        ResultsModel model;
+        ModelListingAtOnce model;
         model.set_rows({row_of("Gemini", tmp / "locked/.gemini")});
         const QModelIndex row = model.index(0, 0);
         int bits = 0;
@@ -396,7 +491,7 @@ void TestResultsModel::permission_denied_unprivileged() {
         bits |=
             record.filled && record.permission_denied && record.expanded && record.child_rows.empty() ? 2 : 0;
         const QModelIndex line = model.index(0, 0, row);
-        bits |= model.rowCount(row) == 1 && model.kind(line) == LineKind::warning ? 4 : 0;
+        bits |= model.rowCount(row) == 1 && model.kind(line) == LineKind::note ? 4 : 0;
         bits |= line.data(Qt::DisplayRole).toString() == QStringLiteral(u"  \u26A0\uFE0F Permission denied")
                     ? 8
                     : 0;
@@ -416,7 +511,7 @@ void TestResultsModel::permission_denied_unprivileged() {
 void TestResultsModel::expansion_survives_hiding() {
     TempDir tmp;
     make_file(tmp / "g/a", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", tmp / "g"), row_of("Claude", tmp / "c")});
     QVERIFY(model.toggle_expand(model.index(0, 0)));
@@ -433,7 +528,7 @@ void TestResultsModel::expansion_survives_hiding() {
 }
 
 void TestResultsModel::remove_records_in_ranges() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", "A1"), row_of("Gemini", "A2"), row_of("Gemini", "A3"),
                     row_of("Claude", "B1"), row_of("Claude", "B2")});
@@ -461,7 +556,7 @@ void TestResultsModel::entry_paths_are_bytes() {
     const std::string row = tmp / "bytes";
     make_file(row + "/bad\xFF", 1);
     make_file(row + "/bad\xEF\xBF\xBD", 2);
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", row)});
     QVERIFY(model.toggle_expand(model.index(0, 0)));
     const ResidueRow& record = *model.residue_rows()[0];
@@ -482,7 +577,7 @@ void TestResultsModel::path_at_gives_a_line_its_bytes() {
     const std::string claude = tmp / "c\xFF/.claude";
     make_file(claude + "/bad\xFE", 1);
     make_dirs(tmp / ".gemini");
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", tmp / ".gemini"), row_of("Claude", claude)});
     QVERIFY(model.toggle_expand(model.index(1, 0)));
@@ -504,7 +599,7 @@ void TestResultsModel::tester_over_a_whole_session() {
     make_file(tmp / "g1/x", 1);
     make_file(tmp / "c1/y", 1);
     make_file(tmp / "c1/z", 1);
-    ResultsModel model;
+    ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows(
         {row_of("Gemini", tmp / "g1"), row_of("Gemini", tmp / "g2"), row_of("Claude", tmp / "c1")});

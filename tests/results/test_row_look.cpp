@@ -126,7 +126,7 @@ void TestRowLook::shortened_paths_show_whole_in_a_tooltip() {
     TempDir tmp;
     const std::string deep = tmp / "a-project-with-a-long-name/and\ta-tab/.claude";
     make_dirs(deep + "/a-folder-whose-name-is-long-enough-to-be-shortened-in-a-narrow-list");
-    ResultsModel model;
+    ModelListingAtOnce model;
     model.set_rows({row_of("Claude", deep)});
     ResultsView view;
     view.setModel(&model);
@@ -207,7 +207,7 @@ void TestRowLook::tooltips_wrap_at_a_readable_width() {
 // Sizes and paths line up from one category to the next: the badge column is as wide as the
 // widest category's badge, whatever the rows shown.
 void TestRowLook::badges_of_every_category_take_one_width() {
-    ResultsModel model;
+    ModelListingAtOnce model;
     std::vector<ResidueRow> rows;
     for (const char* category : {"Gemini", "Claude", "Node Modules"}) {
         rows.push_back(row_of(category, std::string("/p/") + category, "1.00 KB"));

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void reports_each_removal_in_order();
     void a_second_start_while_one_runs_is_refused();
     void stop_ends_after_the_removal_in_progress();
+    void stop_gives_up_a_removal_that_does_not_answer();
     // Last: a worker let go is remembered for the rest of the process.
     void going_away_lets_a_stuck_removal_go();
 };
@@ -172,6 +173,53 @@ void TestCleaningController::stop_ends_after_the_removal_in_progress() {
     QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{2});
     QCOMPARE(spies.message_lines().back(), u"Cleaning stopped: 2 of 3 removals done."_s);
     QVERIFY(!controller.stop()); // a late press belongs to no cleaning
+}
+
+void TestCleaningController::stop_gives_up_a_removal_that_does_not_answer() {
+    CleaningController controller;
+    Spies spies(&controller);
+    // The second removal stands for one inside a file system that does not answer; it tells
+    // whether it saw the stop once it is let out.
+    const auto gate = std::make_shared<Gate>();
+    auto asked = std::make_shared<Asked>();
+    auto saw_stop = std::make_shared<std::atomic<bool>>(false);
+    QVERIFY(controller.start(
+        three_removals(), [gate, asked, saw_stop](const FoundTarget& target, const std::atomic<bool>& stop) {
+            asked->add(target.path());
+            if (target.path() == "/t/.cursor") {
+                gate->wait();
+                saw_stop->store(stop.load());
+            }
+            return removed();
+        }));
+    const std::weak_ptr<const CleaningSignals> given_up = controller.current_signals();
+    QTRY_VERIFY(gate->reached());
+    QVERIFY(controller.stop());
+    QVERIFY(controller.is_running()); // it may still end on its own
+    QTRY_COMPARE_WITH_TIMEOUT(spies.finished.count(), 1, 3000);
+
+    QVERIFY(!controller.is_running());
+    QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{1});
+    QCOMPARE(spies.outcome().succeeded, 1);
+    QCOMPARE(spies.outcome().failed, 1);
+    QCOMPARE(spies.removal_ended.count(), 2);
+    QCOMPARE(spies.removal_ended.at(1).at(1).toBool(), false);
+    QCOMPARE(spies.message_lines(),
+             (QStringList{u"Successfully deleted /t/.claude"_s,
+                          u"Failed to delete /t/.cursor: The file system did not answer"_s,
+                          u"Cleaning stopped: 1 of 3 removals done."_s}));
+
+    // A new cleaning starts at once, and the one given up never speaks again.
+    const Remover quick = [](const FoundTarget&, const std::atomic<bool>&) { return removed(); };
+    QVERIFY(controller.start(three_removals(), quick));
+    QTRY_COMPARE(spies.finished.count(), 2);
+    gate->open();
+    QTRY_VERIFY(given_up.expired());
+    QVERIFY(saw_stop->load());
+    QCOMPARE(spies.removal_ended.count(), 2 + 3);
+    QCOMPARE(spies.finished.count(), 2);
+    QCOMPARE(spies.outcome().failed, 1); // the first cleaning's outcome, untouched
+    QCOMPARE(asked->taken(), (std::vector<std::string>{"/t/.claude", "/t/.cursor"}));
 }
 
 void TestCleaningController::going_away_lets_a_stuck_removal_go() {

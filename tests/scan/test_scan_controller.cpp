@@ -63,6 +63,7 @@ private Q_SLOTS:
     void a_scan_announces_its_start_its_lines_and_its_result();
     void stop_sets_the_signal_and_says_so_once();
     void a_superseded_scan_never_finishes();
+    void stop_gives_up_a_walk_that_does_not_answer();
     void going_away_waits_for_a_stopped_worker();
     // Last: a worker let go is remembered for the rest of the process.
     void going_away_lets_a_stuck_worker_go();
@@ -145,6 +146,37 @@ void TestScanController::a_superseded_scan_never_finishes() {
     // So is a result delivered twice.
     c.controller->deliver(c.result(0));
     QCOMPARE(c.finished.count(), 1);
+}
+
+void TestScanController::stop_gives_up_a_walk_that_does_not_answer() {
+    Tree tree;
+    make_file(tree.dir / "stalled/x", 1);
+    Controller c;
+    // The walk hands over the start's finds and is then held in "stalled", as a walk thread is
+    // in a directory on a file system that does not answer: the gate stands for the kernel.
+    const auto gate = hold_walk_at(*c.controller, tree.dir / "stalled");
+    c.controller->set_threads(1);
+    const std::uint64_t number = c.controller->start(tree.root(), QStringLiteral("ai"));
+    const std::weak_ptr<const ScanSignals> given_up = c.controller->current_signals();
+    QTRY_VERIFY(gate->reached());
+    QVERIFY(c.controller->stop());
+    QTRY_COMPARE_WITH_TIMEOUT(c.finished.count(), 1, 3000);
+
+    QVERIFY(!c.controller->is_running());
+    QCOMPARE(c.result(0).number, number);
+    QCOMPARE(c.message_lines().mid(1), (QStringList{QStringLiteral("Stopping scan..."),
+                                                    QStringLiteral("Scan ended early: %1 did not answer. "
+                                                                   "The results may be incomplete.")
+                                                        .arg(tree.shown())}));
+
+    // A new scan runs at once beside the one still held, and the held one, let out, is dropped.
+    c.controller->set_hooks({});
+    c.controller->start(tree.root(), QStringLiteral("ai"));
+    QTRY_COMPARE(c.finished.count(), 2);
+    QCOMPARE(c.result(1).scan.total, std::size_t{1});
+    gate->open();
+    QTRY_VERIFY(given_up.expired());
+    QCOMPARE(c.finished.count(), 2);
 }
 
 void TestScanController::going_away_waits_for_a_stopped_worker() {

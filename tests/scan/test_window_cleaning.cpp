@@ -100,7 +100,7 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     ShownWindow window;
     scan(*window, tree.dir.path());
     const QModelIndex cursor = row_index(*window, tree.at("work/.cursor"));
-    QVERIFY(results_model(*window)->toggle_expand(cursor));
+    QVERIFY(expand_listed(*window, cursor));
     QCOMPARE(results_model(*window)->rowCount(cursor), 2);
     QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0, cursor), true));
     clean_with(*window, clean_selected_button(*window));
@@ -224,7 +224,7 @@ void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
     const QModelIndex row = results_model(*window)->index(0, 0);
     if (entry) {
-        QVERIFY(results_model(*window)->toggle_expand(row));
+        QVERIFY(expand_listed(*window, row));
         QCOMPARE(results_model(*window)->rowCount(row), 2);
         QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0, row), true)); // "c"
     } else {

@@ -8,6 +8,7 @@
 #include "results_view.h"
 
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ inline ResidueRow row_of(const std::string& cat, const std::string& path,
     row.identity = identity_of(path, false);
     return row;
 }
+
+// Lists on the calling thread and hands the listing over before it returns.
+inline Lister list_at_once() {
+    return
+        [](const std::string& path, std::function<void(ChildrenListing)> done) { done(list_children(path)); };
+}
+
+// A model whose rows' listings arrive before toggle_expand() returns, for the tests of what the
+// model and the view do with a listing rather than of when it comes.
+struct ModelListingAtOnce : ResultsModel {
+    ModelListingAtOnce() { set_lister(list_at_once()); }
+};
 
 // The shown rows' paths, top to bottom.
 inline QStringList shown_paths(const ResultsModel& model) {
@@ -69,7 +82,7 @@ struct ListOnScreen {
                        "folder in your home: removing it can sign you out of the tool and lose its history.");
 
     TempDir tmp;
-    ResultsModel model;
+    ModelListingAtOnce model;
     ResultsView view;
 
     ListOnScreen(const std::string& claude_size, const std::string& gemini_size) {

@@ -72,6 +72,13 @@ inline std::shared_ptr<Gate> hold_removal_at(VazereCleanerApp& window, std::size
     return gate;
 }
 
+// Expands `row` of the window's list and waits for its listing; false when either fails.
+inline bool expand_listed(VazereCleanerApp& window, const QModelIndex& row) {
+    ResultsModel* model = results_model(window);
+    return model->toggle_expand(row) && QTest::qWaitFor([&] { return model->row_at(row)->listing == 0; }) &&
+           model->row_at(row)->filled;
+}
+
 // Two "Claude" rows, one "IDE Agents" row, and a file that matches nothing. In the AI mode the rows
 // stand as CLEAN_TREE_ROWS lists them, the order in which "Clean All (Visible)" removes them.
 struct CleanTree {

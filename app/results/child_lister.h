@@ -1,0 +1,37 @@
+#pragma once
+
+#include "children_listing.h"
+#include "worker_thread.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vazere {
+
+// Lists a directory for the model and hands the listing to `done` on the event thread, perhaps
+// before it returns.
+using Lister = std::function<void(const std::string& path, std::function<void(ChildrenListing)> done)>;
+
+// Lists each directory on a worker thread of its own, so that a directory on a file system that
+// stopped answering holds up nothing but its own listing. Used on the event thread only.
+class ChildLister : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChildLister(QObject* parent = nullptr);
+    // Its workers wait for the listings still running, letting go those that do not end in time;
+    // their listings are dropped.
+
+    // Lists `path` on a worker; `done` runs on the event thread while this object lives.
+    void list(std::string path, std::function<void(ChildrenListing)> done);
+
+    // A Lister that calls list() on `lister`.
+    static Lister on(ChildLister* lister);
+
+private:
+    WorkerGroup workers_;
+};
+
+} // namespace vazere
