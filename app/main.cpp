@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -89,14 +90,16 @@ int main(int argc, char** argv) {
     vazere::install_translations(vazere::find_translations_dir());
     vazere::Appearance::instance(); // dark from before the first widget
     const QString assets_dir = vazere::find_assets_dir();
-    int status = EXIT_SUCCESS;
+    auto window = std::make_unique<vazere::VazereCleanerApp>(assets_dir);
+    qCInfo(startup_log).noquote() << "assets" << assets_dir
+                                  << (window->has_logo() ? "logo loaded" : "no logo");
+    window->show();
+    const int status = QApplication::exec();
     {
-        vazere::VazereCleanerApp window(assets_dir);
-        qCInfo(startup_log).noquote()
-            << "assets" << assets_dir << (window.has_logo() ? "logo loaded" : "no logo");
-        window.show();
-        status = QApplication::exec();
-    } // stops the workers and waits for them
+        // Stops the workers and waits for them, all until one deadline.
+        const vazere::EndingTogether ending;
+        window.reset();
+    }
     if (vazere::WorkerThread::any_let_go()) {
         // A worker stuck in the file system still runs: end without the static destructors it
         // could race.

@@ -10,6 +10,8 @@ namespace vazere {
 namespace {
 
 std::atomic<bool> let_go{false};
+// An EndingTogether's deadline since the clock's epoch; zero while none lives.
+std::atomic<std::chrono::steady_clock::duration::rep> shared_deadline{0};
 
 } // namespace
 
@@ -62,7 +64,10 @@ bool WorkerThread::any_let_go() {
 }
 
 WorkerGroup::~WorkerGroup() {
-    const auto deadline = std::chrono::steady_clock::now() + WorkerThread::LET_GO_AFTER;
+    auto deadline = std::chrono::steady_clock::now() + WorkerThread::LET_GO_AFTER;
+    if (const auto shared = shared_deadline.load(); shared != 0) {
+        deadline = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(shared));
+    }
     for (auto& worker : workers_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::max(
             deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
@@ -75,6 +80,15 @@ void WorkerGroup::start(std::function<void()> work) {
         return worker->done() && worker->join_within(std::chrono::milliseconds(0));
     });
     workers_.push_back(std::make_unique<WorkerThread>(std::move(work)));
+}
+
+EndingTogether::EndingTogether() {
+    const auto deadline = std::chrono::steady_clock::now() + WorkerThread::LET_GO_AFTER;
+    shared_deadline.store(deadline.time_since_epoch().count());
+}
+
+EndingTogether::~EndingTogether() {
+    shared_deadline.store(0);
 }
 
 } // namespace vazere

@@ -47,8 +47,9 @@ public:
     WorkerGroup() = default;
     WorkerGroup(const WorkerGroup&) = delete;
     WorkerGroup& operator=(const WorkerGroup&) = delete;
-    // Waits for them all until one deadline, LET_GO_AFTER from now, and lets go the rest: the
-    // owner has asked them to stop, and the ones still running then are stuck in the kernel.
+    // Waits for them all until one deadline, LET_GO_AFTER from now or an EndingTogether's, and
+    // lets go the rest: the owner has asked them to stop, and the ones still running then are
+    // stuck in the kernel.
     ~WorkerGroup();
 
     // Starts `work` on a new worker, after joining those that have returned.
@@ -56,6 +57,17 @@ public:
 
 private:
     std::vector<std::unique_ptr<WorkerThread>> workers_;
+};
+
+// While one lives, every WorkerGroup that ends waits for its workers until the same deadline,
+// LET_GO_AFTER after it was made, rather than each for LET_GO_AFTER of its own: a window whose
+// parts are stuck on the same file system goes away in one wait. One at a time.
+class EndingTogether {
+public:
+    EndingTogether();
+    EndingTogether(const EndingTogether&) = delete;
+    EndingTogether& operator=(const EndingTogether&) = delete;
+    ~EndingTogether();
 };
 
 } // namespace vazere
