@@ -125,6 +125,9 @@ void Appearance::follow_portal() {
     if (following_portal_ || !bus_.isConnected()) {
         return;
     }
+    // QtDBus finds the slot's parameter types by name, and a name is known only once its type is
+    // registered; before the first reply that carries a variant, nothing has registered this one.
+    qRegisterMetaType<QDBusVariant>();
     // QtDBus offers no function-pointer form for a bus signal.
     following_portal_ =
         bus_.connect(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, QStringLiteral("SettingChanged"), this,

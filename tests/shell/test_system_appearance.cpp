@@ -1,6 +1,7 @@
 // "System" follows the desktop's colour scheme from the settings portal, on a private bus.
 
 #include "appearance.h"
+#include "private_bus.h"
 
 #include <QApplication>
 #include <QDBusAbstractAdaptor>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 
 using namespace vazere;
@@ -74,6 +76,57 @@ private:
     }
 };
 
+// Lets the test change the setting of a portal that runs in a process of its own, as the desktop's
+// settings panel would.
+class PortalControl : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.example.PortalControl")
+
+public:
+    explicit PortalControl(FakePortal* portal) : portal_(portal) {}
+
+public Q_SLOTS:
+    void Change(uint scheme) {
+        portal_->scheme = scheme;
+        Q_EMIT portal_->SettingChanged(QStringLiteral("org.freedesktop.appearance"),
+                                       QStringLiteral("color-scheme"),
+                                       QDBusVariant(QVariant::fromValue(scheme)));
+    }
+
+private:
+    FakePortal* portal_;
+};
+
+const QString CONTROL_PATH = QStringLiteral("/control");
+const char* const ACTIVATED_PORTAL = "--activated-portal";
+
+// What this program is when the bus starts it for the portal's name: the portal, with the colour
+// scheme `argv[2]`, until the bus goes away.
+int run_activated_portal(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::ActivationBus, QStringLiteral("portal"));
+    FakePortal portal;
+    portal.scheme = QString::fromLocal8Bit(argv[2]).toUInt();
+    PortalControl control(&portal);
+    // The objects before the name: the bus hands over the call that started us once the name is taken.
+    if (!bus.registerObject(PORTAL_PATH, &portal,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) ||
+        !bus.registerObject(CONTROL_PATH, &control, QDBusConnection::ExportAllSlots) ||
+        !bus.registerService(PORTAL_SERVICE)) {
+        return 1;
+    }
+    QTimer bus_gone;
+    QObject::connect(&bus_gone, &QTimer::timeout, &app, [&] {
+        if (!bus.isConnected()) {
+            QCoreApplication::quit();
+        }
+    });
+    bus_gone.start(100);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
 QPalette palette_of_lightness(bool dark) {
     QPalette palette;
     palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xf0, 0xf0, 0xf0));
@@ -89,6 +142,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    // First, so that it meets QtDBus as the program's first choice of System does.
+    void follows_a_portal_started_by_the_first_choice();
     void follows_the_portal_scheme_data();
     void follows_the_portal_scheme();
     void older_portal_without_read_one();
@@ -163,6 +218,32 @@ void TestSystemAppearance::emit_setting(const QString& name_space, uint scheme) 
         Q_EMIT portal_->SettingChanged(name_space, QStringLiteral("color-scheme"),
                                        QDBusVariant(QVariant::fromValue(scheme)));
     });
+}
+
+// The first choice of System in a program: nothing has used a D-Bus variant yet, and the portal,
+// as often on a desktop, is not running until the bus starts it for the first call.
+void TestSystemAppearance::follows_a_portal_started_by_the_first_choice() {
+    QVERIFY2(!QMetaType::fromName("QDBusVariant").isValid(),
+             "must run before anything here has used a D-Bus variant");
+    test::PrivateBus bus({{PORTAL_SERVICE,
+                           QCoreApplication::applicationFilePath(),
+                           {QString::fromLatin1(ACTIVATED_PORTAL), QStringLiteral("2")}}});
+    QVERIFY2(bus.started(), qPrintable(bus.errors()));
+    QDBusConnection connection = bus.connect(QStringLiteral("activating client"));
+    QVERIFY(connection.isConnected());
+    QVERIFY(!connection.interface()->isServiceRegistered(PORTAL_SERVICE).value());
+
+    Appearance appearance(connection, palette_of_lightness(true));
+    appearance.set_mode(AppearanceMode::System);
+    QVERIFY2(connection.interface()->isServiceRegistered(PORTAL_SERVICE).value(), qPrintable(bus.errors()));
+    QVERIFY(!appearance.dark());
+
+    QDBusMessage change = QDBusMessage::createMethodCall(
+        PORTAL_SERVICE, CONTROL_PATH, QStringLiteral("org.example.PortalControl"), QStringLiteral("Change"));
+    change << 1u;
+    const QDBusMessage reply = connection.call(change);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QTRY_VERIFY(appearance.dark());
 }
 
 void TestSystemAppearance::follows_the_portal_scheme_data() {
@@ -260,5 +341,14 @@ void TestSystemAppearance::no_portal_falls_back_to_the_palette() {
     QVERIFY(!without_bus.dark());
 }
 
-QTEST_MAIN(TestSystemAppearance)
+int main(int argc, char* argv[]) {
+    if (argc > 2 && qstrcmp(argv[1], ACTIVATED_PORTAL) == 0) {
+        return run_activated_portal(argc, argv);
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN does
+    TestSystemAppearance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_system_appearance.moc"

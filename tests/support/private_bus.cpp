@@ -1,5 +1,7 @@
 #include "private_bus.h"
 
+#include <QDir>
+
 namespace vazere::test {
 
 bool StandInService::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
@@ -17,11 +19,37 @@ QString StandInService::introspect(const QString&) const {
     return {};
 }
 
-PrivateBus::PrivateBus() {
+namespace {
+
+// The bus splits Exec like a shell; single quotes keep each argument whole.
+QString shell_quoted(QString argument) {
+    return u'\'' + argument.replace(u'\'', QLatin1String("'\\''")) + u'\'';
+}
+
+bool write_service_file(const QString& path, const ActivatableService& service) {
+    QStringList exec{shell_quoted(service.program)};
+    for (const QString& argument : service.arguments) {
+        exec << shell_quoted(argument);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n")
+                                                             .arg(service.name, exec.join(u' '))
+                                                             .toUtf8()) > 0;
+}
+
+} // namespace
+
+PrivateBus::PrivateBus(const std::vector<ActivatableService>& activatable) {
     const QString config = dir_.filePath(QStringLiteral("bus.conf"));
+    const QString services = dir_.filePath(QStringLiteral("services"));
     QFile file(config);
-    if (!dir_.isValid() || !file.open(QIODevice::WriteOnly)) {
+    if (!dir_.isValid() || !QDir().mkpath(services) || !file.open(QIODevice::WriteOnly)) {
         return;
+    }
+    for (const ActivatableService& service : activatable) {
+        if (!write_service_file(services + u'/' + service.name + QLatin1String(".service"), service)) {
+            return;
+        }
     }
     const QString conf = QStringLiteral("<!DOCTYPE busconfig PUBLIC"
                                         " \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -29,13 +57,14 @@ PrivateBus::PrivateBus() {
                                         "<busconfig>\n"
                                         "  <type>session</type>\n"
                                         "  <listen>unix:dir=%1</listen>\n"
+                                        "  <servicedir>%2</servicedir>\n"
                                         "  <policy context=\"default\">\n"
                                         "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                                         "    <allow eavesdrop=\"true\"/>\n"
                                         "    <allow own=\"*\"/>\n"
                                         "  </policy>\n"
                                         "</busconfig>\n");
-    file.write(conf.arg(dir_.path()).toUtf8());
+    file.write(conf.arg(dir_.path(), services).toUtf8());
     file.close();
     daemon_.start(QStringLiteral("dbus-daemon"),
                   {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),

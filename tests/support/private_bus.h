@@ -29,11 +29,20 @@ public:
     QString introspect(const QString&) const override;
 };
 
-// A dbus-daemon for this test alone. Its configuration names no directories of services, so that
-// no service installed on the machine is started on demand: a name nobody owns gets its error at once.
+// A service the bus starts itself on the first message to `name`, as a desktop's session bus
+// starts its portals: it runs `program` with `arguments`, which must then take the name.
+struct ActivatableService {
+    QString name;
+    QString program;
+    QStringList arguments;
+};
+
+// A dbus-daemon for this test alone. Its configuration names no directories of services of the
+// machine, so that no service installed there is started on demand: a name nobody owns gets its
+// error at once, unless it is one of `activatable`.
 class PrivateBus {
 public:
-    PrivateBus();
+    explicit PrivateBus(const std::vector<ActivatableService>& activatable = {});
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
     ~PrivateBus();
