@@ -3,6 +3,7 @@
 #include "dir_reader.h"
 #include "path_resolver.h"
 #include "python_quote.h"
+#include "tree_measurer.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
 #include "walk_rules.h"
@@ -508,8 +509,16 @@ RemovalResult descent_failure(int error, const std::string& path) {
 
 constexpr int DESCENT_FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
-                                          const std::atomic<bool>* stop, const RemovalHooks& hooks) {
+// The directory that holds a find, and the find's name in it.
+struct FindParent {
+    UniqueFd dir;
+    std::string find_name;
+};
+
+// Reaches the directory holding the find of `target` from the start the scan opened, one name at
+// a time without following a link; what stands in the way when it cannot.
+std::optional<RemovalResult> reach_find_parent(const FoundTarget& target, const std::string& path,
+                                               FindParent& parent) {
     std::vector<std::string> names;
     if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
         target.entry_name == ".." || !names_below(target.origin.path, target.find_path, names)) {
@@ -530,7 +539,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
     if (!has_identity(dir.get(), target.origin.identity)) {
         return refused(RemovalRefusal::not_what_was_found);
     }
-    const std::string find_name = std::move(names.back());
+    parent.find_name = std::move(names.back());
     names.pop_back();
     for (const std::string& name : names) {
         UniqueFd next(::openat(dir.get(), name.c_str(), DESCENT_FLAGS));
@@ -539,6 +548,18 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
         }
         dir = std::move(next);
     }
+    parent.dir = std::move(dir);
+    return std::nullopt;
+}
+
+std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
+                                          const std::atomic<bool>* stop, const RemovalHooks& hooks) {
+    FindParent parent;
+    if (auto error = reach_find_parent(target, path, parent)) {
+        return error;
+    }
+    const UniqueFd& dir = parent.dir;
+    const std::string& find_name = parent.find_name;
     if (target.entry_name.empty()) {
         return TreeRemover(path, hooks, stop).run(dir.get(), find_name, target.find);
     }
@@ -585,6 +606,40 @@ RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks,
         return std::move(*error);
     }
     return removal_succeeded();
+}
+
+std::optional<Measurement> measure_found(const FoundTarget& target) {
+    FoundTarget find = target;
+    find.entry_name.clear();
+    FindParent parent;
+    if (reach_find_parent(find, find.path(), parent)) {
+        return std::nullopt;
+    }
+    UniqueFd fd(::openat(parent.dir.get(), parent.find_name.c_str(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd || !has_identity(fd.get(), target.find)) {
+        return std::nullopt;
+    }
+    TreeMeasurer measurer;
+    Measurement measurement;
+    try {
+        measurement.size_bytes = measurer.measure(std::move(fd));
+    } catch (const std::system_error&) {
+        return std::nullopt; // out of descriptors or memory: what it told before stands
+    }
+    measurement.facts = measurer.facts();
+    return measurement;
+}
+
+void take_measured(FindFacts& facts, const FindFacts& measured) {
+    facts.freed_bytes = measured.freed_bytes;
+    facts.kept_elsewhere_bytes = measured.kept_elsewhere_bytes;
+    facts.files = measured.files;
+    facts.dirs = measured.dirs;
+    facts.newest_mtime = measured.newest_mtime;
+    facts.mounts_inside = measured.mounts_inside;
+    facts.first_mount = measured.first_mount;
+    facts.complete = measured.complete;
 }
 
 RemovalResult VazereScanner::delete_folder(const std::string& path) {

@@ -32,6 +32,7 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
     plan_ = std::move(plan);
     outcome_ = {};
     in_progress_.reset();
+    done_ = 0;
     signals_ = std::make_shared<CleaningSignals>(signals_->number + 1);
     // The worker holds only copies and the signals, so a controller gone mid-cleaning frees
     // nothing under it; each report holds the signals until it has run.
@@ -47,6 +48,7 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
             });
         };
         std::size_t done = 0;
+        std::vector<std::size_t> emptied; // removals of entries that succeeded
         for (; done < plan.size(); ++done) {
             if (signals->stop.load()) {
                 break;
@@ -57,11 +59,29 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
             }
             RemovalResult result = remove(plan[done].target, signals->stop);
             const bool stopped_part_way = result.refusal == RemovalRefusal::stopped;
+            if (result.success && !plan[done].whole_row) {
+                emptied.push_back(done);
+            }
             report([done, result = std::move(result)](CleaningController& to) mutable {
                 to.take_result(done, std::move(result));
             });
             if (stopped_part_way) {
                 break; // not done: the find stays, with what it still holds
+            }
+        }
+        // Each row that lost entries once, however many, and only while the cleaning goes on.
+        std::optional<std::size_t> last_row;
+        for (const std::size_t index : emptied) {
+            if (signals->stop.load()) {
+                break;
+            }
+            if (plan[index].row == last_row) {
+                continue;
+            }
+            last_row = plan[index].row;
+            if (auto measurement = measure_found(plan[index].target)) {
+                report([row = plan[index].row, measurement = std::move(*measurement)](
+                           CleaningController& to) { to.take_measurement(row, measurement); });
             }
         }
         report([done](CleaningController& to) { to.finish(done); });
@@ -90,11 +110,16 @@ void CleaningController::begin_removal(std::size_t index) {
 
 void CleaningController::take_result(std::size_t index, RemovalResult result) {
     in_progress_.reset();
+    done_ = result.refusal == RemovalRefusal::stopped ? index : index + 1;
     const PlannedRemoval& removal = plan_[index];
     Q_EMIT message(QString::fromStdString(removal_log_line(removal.target, result)));
     const bool success = result.success;
     outcome_.add(removal, std::move(result));
     Q_EMIT removal_ended(index, success);
+}
+
+void CleaningController::take_measurement(std::size_t row, const Measurement& measurement) {
+    Q_EMIT find_measured(row, measurement);
 }
 
 void CleaningController::finish(std::size_t done) {
@@ -107,12 +132,16 @@ void CleaningController::finish(std::size_t done) {
 }
 
 void CleaningController::give_up(std::uint64_t number) {
-    if (!running_ || number != this->number() || !in_progress_) {
-        return; // it ended in time, or its worker is past its removals and about to report so
+    if (!running_ || number != this->number()) {
+        return; // it ended in time
     }
-    const std::size_t index = *in_progress_;
-    take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});
-    finish(index);
+    if (in_progress_) {
+        const std::size_t index = *in_progress_;
+        take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});
+        finish(index);
+    } else {
+        finish(done_); // held while measuring a row again: its removals are all told
+    }
 }
 
 } // namespace vazere

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cleaning.h"
+#include "removal.h"
 #include "worker_thread.h"
 
 #include <QMetaType>
@@ -71,6 +72,9 @@ Q_SIGNALS:
     // Each in its own queued call, in this order: removal `index` of plan() begins, and has ended.
     void removal_started(std::size_t index);
     void removal_ended(std::size_t index, bool success);
+    // After the removals, for each row that entries were removed from, in plan order: the row's
+    // find (`row` as in plan()) measured again.
+    void find_measured(std::size_t row, const vazere::Measurement& measurement);
     // The worker is done: `done` removals of the plan were carried out, fewer when stopped.
     void finished(const vazere::CleaningOutcome& outcome, std::size_t done);
     // A line for the activity log.
@@ -81,6 +85,7 @@ private:
     bool is_current(const CleaningSignals& from) const;
     void begin_removal(std::size_t index);
     void take_result(std::size_t index, RemovalResult result);
+    void take_measurement(std::size_t row, const Measurement& measurement);
     void finish(std::size_t done);
     // Ends cleaning `number`, still running after a stop, giving up the removal in progress.
     void give_up(std::uint64_t number);
@@ -90,6 +95,7 @@ private:
     CleaningPlan plan_;
     CleaningOutcome outcome_;
     std::optional<std::size_t> in_progress_; // the removal begun and not reported yet
+    std::size_t done_ = 0;                   // removals carried out, as reported so far
     CleaningHooks hooks_;
     // The current cleaning's worker and those of cleanings given up.
     WorkerGroup workers_;

@@ -340,6 +340,40 @@ void ResultsModel::remove_records(std::vector<std::size_t> residue_indexes) {
     std::erase_if(rows_, [&](const auto& row) { return doomed.contains(row.get()); });
 }
 
+void ResultsModel::remove_entry(std::size_t residue_index, std::string_view entry_path) {
+    if (residue_index >= rows_.size()) {
+        return;
+    }
+    ResidueRow& row = *rows_[residue_index];
+    const auto entry = std::find_if(row.child_rows.begin(), row.child_rows.end(),
+                                    [entry_path](const ChildRow& child) { return child.path == entry_path; });
+    if (entry == row.child_rows.end()) {
+        return;
+    }
+    const int position = static_cast<int>(entry - row.child_rows.begin());
+    const QModelIndex row_index = index_of(row);
+    if (row_index.isValid()) {
+        beginRemoveRows(row_index, position, position);
+    }
+    row.child_rows.erase(entry);
+    if (row_index.isValid()) {
+        endRemoveRows();
+    }
+}
+
+void ResultsModel::set_measurement(std::size_t residue_index, const Measurement& measurement) {
+    if (residue_index >= rows_.size()) {
+        return;
+    }
+    ResidueRow& row = *rows_[residue_index];
+    row.size_bytes = measurement.size_bytes;
+    row.size_text = VazereScanner::format_size(measurement.size_bytes);
+    take_measured(row.facts, measurement.facts);
+    if (const QModelIndex row_index = index_of(row); row_index.isValid()) {
+        Q_EMIT dataChanged(row_index, row_index);
+    }
+}
+
 const ResidueRow* ResultsModel::row_at(const QModelIndex& index) const {
     return row_record(index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "child_lister.h"
+#include "removal.h"
 #include "residue_row.h"
 #include "vazere_scanner.h"
 
@@ -91,6 +92,10 @@ public:
 
     // Drops the records at these positions of residue_rows(); the others keep their order.
     void remove_records(std::vector<std::size_t> residue_indexes);
+    // Drops the listed entry whose path is `entry_path` from the record at `residue_index`.
+    void remove_entry(std::size_t residue_index, std::string_view entry_path);
+    // Gives the record at `residue_index` the size and the measured facts of `measurement`.
+    void set_measurement(std::size_t residue_index, const Measurement& measurement);
 
     // The row record behind a row, entry or warning index; nullptr when invalid.
     const ResidueRow* row_at(const QModelIndex& index) const;

@@ -184,6 +184,7 @@ void VazereCleanerApp::connect_controllers() {
     connect(cleanings_, &CleaningController::message, this, &VazereCleanerApp::log);
     connect(cleanings_, &CleaningController::removal_started, this, &VazereCleanerApp::show_removal_started);
     connect(cleanings_, &CleaningController::removal_ended, this, &VazereCleanerApp::show_removal_ended);
+    connect(cleanings_, &CleaningController::find_measured, this, &VazereCleanerApp::show_find_measured);
     connect(cleanings_, &CleaningController::finished, this,
             [this](const CleaningOutcome& outcome) { finish_cleaning(outcome, cleanings_->plan().size()); });
 }
@@ -349,7 +350,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return; // a click that was on its way before the buttons were disabled
     }
     clean_all_ = clean_all;
-    rows_removed_ = 0;
+    removed_rows_.clear();
     if (plan.empty()) {
         finish_cleaning({}, 0);
         return;
@@ -377,15 +378,30 @@ void VazereCleanerApp::show_removal_started(std::size_t index) {
 void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
     progress_->show_count(static_cast<int>(index + 1));
     const PlannedRemoval& removal = cleanings_->plan()[index];
-    if (success && removal.whole_row) {
-        // The plan's rows come in list order, so the rows gone so far all stood before this one.
-        results_->model()->remove_records({removal.row - rows_removed_});
-        ++rows_removed_;
+    if (!success) {
+        return;
+    }
+    // The plan's rows come in list order, so the rows gone so far all stood before this one.
+    const std::size_t position = removal.row - removed_rows_.size();
+    if (removal.whole_row) {
+        results_->model()->remove_records({position});
+        removed_rows_.push_back(removal.row);
+    } else {
+        results_->model()->remove_entry(position, removal.target.path());
     }
 }
 
+void VazereCleanerApp::show_find_measured(std::size_t row, const Measurement& measurement) {
+    // Measured after every removal: rows gone after this one do not count.
+    std::size_t gone_before = 0;
+    for (const std::size_t gone : removed_rows_) {
+        gone_before += gone < row ? 1 : 0;
+    }
+    results_->model()->set_measurement(row - gone_before, measurement);
+}
+
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
-    if (rows_removed_ > 0) {
+    if (!removed_rows_.empty()) {
         results_->view()->scrollToTop(); // where the first row left now stands
     }
     header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));

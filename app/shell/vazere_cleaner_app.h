@@ -10,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QGridLayout;
 class QKeyEvent;
 
 namespace vazere {
 
+struct Measurement;
 class ActivityLog;
 class CleaningController;
 class FilterBar;
@@ -105,6 +107,7 @@ private:
     void show_removal_started(std::size_t index);
     // A find whose removal succeeded leaves the list at once.
     void show_removal_ended(std::size_t index, bool success);
+    void show_find_measured(std::size_t row, const Measurement& measurement);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
     // After a cleaning: when no row is left, the list says so.
     void show_if_all_clean();
@@ -135,11 +138,11 @@ private:
     ScanScope scope_ = ScanScope::home;
     QString scan_mode_ = QStringLiteral("ai");
     bool has_logo_ = false;
-    bool scanned_ = false;         // a scan was started
-    bool clean_all_ = false;       // which button started the cleaning in progress
-    std::size_t rows_removed_ = 0; // by the cleaning in progress, so far
-    bool stopping_ = false;        // STOP was pressed during the activity in progress
-    bool choosing_folder_ = false; // true while the folder dialog is open
+    bool scanned_ = false;                  // a scan was started
+    bool clean_all_ = false;                // which button started the cleaning in progress
+    std::vector<std::size_t> removed_rows_; // the plan's rows the cleaning in progress removed so far
+    bool stopping_ = false;                 // STOP was pressed during the activity in progress
+    bool choosing_folder_ = false;          // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;
 };

@@ -3,7 +3,9 @@
 #include "residue_types.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,5 +71,21 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
 // the refusal `stopped`, the find left in place with what it still holds.
 RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {},
                            const std::atomic<bool>* stop = nullptr);
+
+// A find measured again: the size of its files, and the measured fields of its facts (what
+// removing it frees, its files and directories, its newest change, the mounts inside, whether all
+// of it could be read); the fields of where it lies are left empty.
+struct Measurement {
+    std::uint64_t size_bytes = 0;
+    FindFacts facts;
+};
+
+// Measures the find of `target` (its entry is left aside) as it is now that entries of it were
+// removed, reaching it as delete_found() does. Nothing when it is no longer what the scan found or
+// cannot be read.
+std::optional<Measurement> measure_found(const FoundTarget& target);
+
+// Writes the measured fields of `measured` into `facts`; where the find lies stays as it was.
+void take_measured(FindFacts& facts, const FindFacts& measured);
 
 } // namespace vazere

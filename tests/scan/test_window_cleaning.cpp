@@ -110,6 +110,16 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     QVERIFY(!exists(tree.at("work/.cursor/c")));
     QVERIFY(exists(tree.at("work/.cursor/d")));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
+    // The entry left the list, and the row tells what its find holds now.
+    const QModelIndex row = row_index(*window, tree.at("work/.cursor"));
+    QCOMPARE(results_model(*window)->rowCount(row), 1);
+    QCOMPARE(row.data(Qt::DisplayRole).toString(), tree.shown("work/.cursor"));
+    QCOMPARE(results_model(*window)->index(0, 0, row).data(ResultsModel::PathTextRole).toString(),
+             tree.shown("work/.cursor/d"));
+    QCOMPARE(row.data(ResultsModel::SizeTextRole).toString(), QStringLiteral("40.0 B"));
+    const ResidueRow& record = *results_model(*window)->row_at(row);
+    QCOMPARE(record.size_bytes, std::uint64_t{40});
+    QCOMPARE(record.facts.files, std::uint64_t{1});
 }
 
 void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void swaps_during_removals_lose_nothing_data();
     void swaps_during_removals_lose_nothing();
     void another_folder_under_the_find_s_name_is_left_alone();
+    void a_find_is_measured_again_only_where_the_scan_found_it();
     void a_stop_ends_a_removal_part_way_data();
     void a_stop_ends_a_removal_part_way();
 };
@@ -193,6 +194,48 @@ void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone()
              bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
     QVERIFY(exists(start + "/p/.claude/new"));
     QVERIFY(exists(start + "/p/.claude-moved/old"));
+}
+
+void TestRemovalByIdentity::a_find_is_measured_again_only_where_the_scan_found_it() {
+    TempDir tmp;
+    const std::string start = tmp / "home";
+    make_file(start + "/p/.claude/a", 1000);
+    make_file(start + "/p/.claude/sub/b", 24);
+    make_file(start + "/decoy/.claude/big", 5000);
+    const std::vector<FoundTarget> found = found_below(start + "/p");
+    QCOMPARE(found.size(), std::size_t{1});
+    FoundTarget entry = found.front();
+    entry.entry_name = "a";
+
+    // What is left once an entry went, whichever target of the find is given.
+    QVERIFY(std::remove((start + "/p/.claude/a").c_str()) == 0);
+    const std::optional<Measurement> left = measure_found(entry);
+    QVERIFY(left.has_value());
+    QCOMPARE(left->size_bytes, std::uint64_t{24});
+    QCOMPARE(left->facts.files, std::uint64_t{1});
+    QCOMPARE(left->facts.dirs, std::uint64_t{1});
+    QVERIFY(left->facts.complete);
+
+    // A folder on the way swapped for a link to a tree with the same names: nothing is measured.
+    QVERIFY(std::rename((start + "/p").c_str(), (start + "/p-moved").c_str()) == 0);
+    QVERIFY(::symlink("decoy", (start + "/p").c_str()) == 0);
+    QVERIFY(!measure_found(entry).has_value());
+    // Another folder under the find's name: neither.
+    QVERIFY(std::remove((start + "/p").c_str()) == 0);
+    make_dirs(start + "/p/.claude");
+    QVERIFY(!measure_found(found.front()).has_value());
+
+    // Where it lies stays as the scan told; what was measured is replaced.
+    FindFacts facts;
+    facts.in_home = true;
+    facts.git_work_tree = "/w";
+    facts.git_tracked_files = 3;
+    facts.files = 9;
+    take_measured(facts, left->facts);
+    QCOMPARE(facts.files, std::uint64_t{1});
+    QVERIFY(facts.in_home);
+    QCOMPARE(facts.git_work_tree, std::optional<std::string>("/w"));
+    QCOMPARE(facts.git_tracked_files, std::uint64_t{3});
 }
 
 void TestRemovalByIdentity::a_stop_ends_a_removal_part_way_data() {
