@@ -24,6 +24,11 @@ QString ElidingLabel::shown_text() const {
     return fontMetrics().elidedText(text(), mode_, room - (drawn - fontMetrics().horizontalAdvance(text())));
 }
 
+void ElidingLabel::set_kept_width(int kept_width) {
+    kept_width_ = kept_width;
+    updateGeometry();
+}
+
 QSize ElidingLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
     return {emoji_text_width(text(), font()) + margins.left() + margins.right(), QLabel::sizeHint().height()};

@@ -18,6 +18,8 @@ public:
     QString shown_text() const;
     bool elided() const { return shown_text() != text(); }
 
+    void set_kept_width(int kept_width);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

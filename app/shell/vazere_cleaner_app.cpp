@@ -144,6 +144,7 @@ void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
     results_ = new ResultsArea;
     place(grid, results_, 4, 0, {10, 8, 10, 8});
     footer_ = new Footer;
+    footer_->keep_room_for({cleaning_status(true, 9999, 9999), cleaning_status(false, 9999, 9999)});
     place(grid, footer_, 5, 0, {10, 0, 10, 5});
     log_ = new ActivityLog;
     place(grid, log_, 6, 0, {10, 0, 10, 8});
@@ -406,18 +407,10 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     }
     header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     set_activity(Activity::idle);
-    if (outcome.failed > 0) {
-        footer_->show_status((clean_all_
-                                  ? tr("Removed %1 items; %2 could not be removed (see the activity log).")
-                                  : tr("Cleaned %1 items; %2 could not be removed (see the activity log)."))
-                                 .arg(outcome.succeeded)
-                                 .arg(outcome.failed));
-    } else if (clean_all_) {
-        footer_->show_status(tr("Removed %1 items.").arg(outcome.succeeded));
-    } else if (planned == 0) {
+    if (planned == 0 && !clean_all_) {
         log(tr("No items selected."));
     } else {
-        footer_->show_status(tr("Cleaned %1 items.").arg(outcome.succeeded));
+        footer_->show_status(cleaning_status(clean_all_, outcome.succeeded, outcome.failed));
     }
     show_if_all_clean();
     if (planned > 0) {
@@ -425,6 +418,16 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     }
     // Told after the list says it is all clean, which replaces the count.
     job_notifier_->job_ended(JobKind::cleaning, footer_->status());
+}
+
+QString VazereCleanerApp::cleaning_status(bool clean_all, int succeeded, int failed) {
+    if (failed > 0) {
+        return (clean_all ? tr("Removed %1 items; %2 could not be removed (see the activity log).")
+                          : tr("Cleaned %1 items; %2 could not be removed (see the activity log)."))
+            .arg(succeeded)
+            .arg(failed);
+    }
+    return (clean_all ? tr("Removed %1 items.") : tr("Cleaned %1 items.")).arg(succeeded);
 }
 
 void VazereCleanerApp::focus_after_cleaning() {

@@ -108,6 +108,8 @@ private:
     // A find whose removal succeeded leaves the list at once.
     void show_removal_ended(std::size_t index, bool success);
     void show_find_measured(std::size_t row, const Measurement& measurement);
+    // The status line after a cleaning by Clean All (Visible) or Clean Selected.
+    static QString cleaning_status(bool clean_all, int succeeded, int failed);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
     // After a cleaning: when no row is left, the list says so.
     void show_if_all_clean();

@@ -4,6 +4,7 @@
 
 #include "eliding_label.h"
 #include "fixture_tree.h"
+#include "footer.h"
 #include "residue_row.h"
 #include "toggle_switch.h"
 #include "window_support.h"
@@ -146,6 +147,8 @@ private Q_SLOTS:
     void every_control_whole_and_apart_data();
     void every_control_whole_and_apart();
     void a_cleaning_keeps_the_size();
+    void the_longest_status_shows_whole_data();
+    void the_longest_status_shows_whole();
 };
 
 void TestWindowSizes::least_size_is_at_most_800_by_560() {
@@ -215,6 +218,36 @@ void TestWindowSizes::a_cleaning_keeps_the_size() {
     QTRY_VERIFY(!cleaning_control(*window)->is_running());
     QCoreApplication::sendPostedEvents();
     QCOMPARE(window->size(), QSize(800, 560));
+}
+
+void TestWindowSizes::the_longest_status_shows_whole_data() {
+    QTest::addColumn<QSize>("size"); // empty: the window's least size
+    QTest::addColumn<bool>("maker_shown");
+    QTest::addRow("least size") << QSize() << false;
+    QTest::addRow("800x560") << QSize(800, 560) << false;
+    QTest::addRow("1100x720") << QSize(1100, 720) << true;
+}
+
+// The status after a cleaning that could not remove everything is the longest the program
+// writes; the maker's name gives way to it rather than a word of it.
+void TestWindowSizes::the_longest_status_shows_whole() {
+    QFETCH(QSize, size);
+    QFETCH(bool, maker_shown);
+    ShownWindow window;
+    const QSize wanted = size.isEmpty() ? window->minimumSize() : size;
+    window->resize(wanted);
+    QTRY_COMPARE(window->size(), wanted);
+    part<Footer>(*window)->show_status(
+        QStringLiteral("Removed 9999 items; 9999 could not be removed (see the activity log)."));
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(!static_cast<ElidingLabel*>(status_label(*window))->elided());
+    QVERIFY(path_display(*window)->isVisible());
+    QCOMPARE(part<QLabel>(*window, "maker")->isVisible(), maker_shown);
+
+    // A short status brings the maker back.
+    part<Footer>(*window)->show_status(QStringLiteral("Ready to scan"));
+    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(part<QLabel>(*window, "maker")->isVisible());
 }
 
 QTEST_MAIN(TestWindowSizes)
