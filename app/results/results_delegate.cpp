@@ -287,7 +287,8 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
 
     if (kind_of(index) == LineKind::note) {
         painter->setFont(line_font_);
-        painter->setPen(colours::SIZE);
+        painter->setPen(index.data(ResultsModel::WarningRole).toBool() ? colours::SIZE
+                                                                       : colours::NOTE_TEXT.pick(dark_));
         painter->drawText(g.label, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         return;
     }

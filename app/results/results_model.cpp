@@ -466,6 +466,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         switch (role) {
         case Qt::DisplayRole:
             return QStringLiteral("  ") + tr("Listing…");
+        case WarningRole:
+            return false;
         case Qt::AccessibleTextRole:
             return tr("Listing %1").arg(display_text(row->path));
         default:
@@ -474,6 +476,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     }
     if (line == LineKind::note) {
         switch (role) {
+        case WarningRole:
+            return true;
         case Qt::DisplayRole:
             // The sign and its spacing are no words: only the words are translated.
             return QStringLiteral("  \u26A0\uFE0F ") + tr("Permission denied");

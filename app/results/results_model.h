@@ -51,6 +51,7 @@ public:
         EntryNameRole,                   // QString: an entry's name, made readable
         EntrySizeTextRole,               // QString: an entry's size text, empty for none
         BadgeColourRole,                 // QColor: the row's badge fill
+        WarningRole, // bool: a note line that warns, rather than tells of a listing on its way
     };
 
     explicit ResultsModel(QObject* parent = nullptr);

@@ -438,6 +438,7 @@ void TestResultsModel::a_listing_on_its_way() {
     QCOMPARE(model.kind(note), LineKind::note);
     QCOMPARE(note.data().toString().trimmed(), u"Listing…"_s);
     QVERIFY(!(model.flags(note) & Qt::ItemIsUserCheckable));
+    QVERIFY(!note.data(ResultsModel::WarningRole).toBool()); // drawn as news, not as a warning
     QVERIFY(!model.set_checked(note, true));
     QCOMPARE(held.waiting.size(), std::size_t{1});
 
@@ -491,7 +492,10 @@ void TestResultsModel::permission_denied_unprivileged() {
         bits |=
             record.filled && record.permission_denied && record.expanded && record.child_rows.empty() ? 2 : 0;
         const QModelIndex line = model.index(0, 0, row);
-        bits |= model.rowCount(row) == 1 && model.kind(line) == LineKind::note ? 4 : 0;
+        bits |= model.rowCount(row) == 1 && model.kind(line) == LineKind::note &&
+                        line.data(ResultsModel::WarningRole).toBool()
+                    ? 4
+                    : 0;
         bits |= line.data(Qt::DisplayRole).toString() == QStringLiteral(u"  \u26A0\uFE0F Permission denied")
                     ? 8
                     : 0;
