@@ -387,6 +387,7 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
     if (removal.whole_row) {
         results_->model()->remove_records({position});
         removed_rows_.push_back(removal.row);
+        header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     } else {
         results_->model()->remove_entry(position, removal.target.path());
     }

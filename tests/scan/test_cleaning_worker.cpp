@@ -86,6 +86,7 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     // The removed find has left the list already; the status line tells of the cleaning.
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{2});
     QCOMPARE(*results_model(*window)->path_at(results_model(*window)->index(0, 0)), row_path(tree, 1));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaning..."));
     QCOMPARE(progress_bar(*window)->maximum(), 3);
     QCOMPARE(progress_bar(*window)->value(), 1);
