@@ -16,18 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Lets whatever the mount holds go when the test ends, however it ends.
-struct ReleaseAtEnd {
-    StallMount& mount;
-    ~ReleaseAtEnd() {
-        try {
-            mount.release();
-        } catch (const std::exception&) {
-            // The file system is gone, and with it what it held.
-        }
-    }
-};
-
 // Presses STOP and says how long the window took to be idle again; -1 when it was not within
 // `limit`.
 qint64 stop_and_time(VazereCleanerApp& window, std::chrono::milliseconds limit) {
@@ -68,7 +56,6 @@ void TestWindowStuckMount::init() {
 
 void TestWindowStuckMount::stop_gives_up_a_scan_the_mount_holds() {
     StallMount mount;
-    ReleaseAtEnd release{mount};
     make_file(mount.backing() + "/tree/stuck/sub/f", 1);
     const std::string scanned = mount.mount_point() + "/tree";
     mount.block("readdir", "tree/stuck");
@@ -103,7 +90,6 @@ void TestWindowStuckMount::stop_gives_up_a_scan_the_mount_holds() {
 
 void TestWindowStuckMount::stop_gives_up_a_removal_the_mount_holds() {
     StallMount mount;
-    ReleaseAtEnd release{mount};
     make_file(mount.backing() + "/tree/p/.claude/a.json", 10);
     make_file(mount.backing() + "/tree/p/.claude/b.json", 10);
     const std::string scanned = mount.mount_point() + "/tree";
@@ -141,7 +127,6 @@ void TestWindowStuckMount::stop_gives_up_a_removal_the_mount_holds() {
 
 void TestWindowStuckMount::a_row_is_listed_while_the_window_answers() {
     StallMount mount;
-    ReleaseAtEnd release{mount};
     make_file(mount.backing() + "/tree/p/.claude/a.json", 10);
     make_file(mount.backing() + "/tree/p/.claude/b.json", 10);
     ShownWindow window;
@@ -169,7 +154,6 @@ void TestWindowStuckMount::a_row_is_listed_while_the_window_answers() {
 
 void TestWindowStuckMount::closing_does_not_wait_for_the_mount() {
     StallMount mount;
-    ReleaseAtEnd release{mount};
     make_file(mount.backing() + "/tree/stuck/sub/f", 1);
     make_file(mount.backing() + "/tree/p/.claude/a.json", 10);
     auto window = std::make_unique<ShownWindow>();
