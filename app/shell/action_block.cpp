@@ -96,7 +96,9 @@ void ActionBlock::show_activity(Activity activity, bool can_clean) {
             spin(++spin_number_);
             break;
         case Activity::cleaning:
-            swap_start_and_stop(true, false);
+            // The clean button pressed is about to be disabled: STOP takes its focus, rather than
+            // whatever control comes next (an arrow key on the appearance would change it).
+            swap_start_and_stop(true, clean_selected_->hasFocus() || clean_all_->hasFocus());
             stop_name_ = stop_->accessibleName();
             stop_description_ = stop_->accessibleDescription();
             stop_->setAccessibleName(tr("Stop cleaning"));

@@ -99,7 +99,8 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     timers.armed[0].second();
     QVERIFY(progress_container(*window)->isVisible());
 
-    // STOP stands where START SCAN stood.
+    // STOP stands where START SCAN stood, and has the focus the clean button had.
+    QCOMPARE(window->focusWidget(), stop_scan_button(*window));
     QVERIFY(!run_scan_button(*window)->isVisible());
     QVERIFY(stop_scan_button(*window)->isVisible());
     QVERIFY(stop_scan_button(*window)->isEnabled());
