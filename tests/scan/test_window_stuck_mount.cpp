@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -154,17 +156,20 @@ void TestWindowStuckMount::a_row_is_listed_while_the_window_answers() {
 
 void TestWindowStuckMount::closing_does_not_wait_for_the_mount() {
     StallMount mount;
-    make_file(mount.backing() + "/tree/stuck/sub/f", 1);
-    make_file(mount.backing() + "/tree/p/.claude/a.json", 10);
+    make_file(mount.backing() + "/listed/p/.claude/a.json", 10);
+    make_file(mount.backing() + "/scanned/stuck/sub/f", 1);
     auto window = std::make_unique<ShownWindow>();
-    (*window)->start_scan(mount.mount_point() + "/tree");
+    (*window)->start_scan(mount.mount_point() + "/listed");
     QTRY_VERIFY((*window)->activity() == Activity::idle);
-    // A listing and a scan, both held.
-    mount.block("readdir", "tree/p/.claude");
+    // A listing and a scan, both held, each in a folder of its own: in the same folder the second
+    // would wait in the kernel for the first before the file system sees it.
+    mount.block("readdir", "listed/p/.claude");
     QVERIFY(results_model(**window)->toggle_expand(results_model(**window)->index(0, 0)));
-    mount.block("readdir", "tree/stuck");
-    (*window)->start_scan(mount.mount_point() + "/tree");
-    QVERIFY(mount.wait_blocked(2, 20s));
+    QVERIFY2(mount.wait_blocked(1, 20s), "the listing is not held");
+    mount.block("readdir", "scanned/stuck");
+    (*window)->start_scan(mount.mount_point() + "/scanned");
+    QVERIFY2(mount.wait_blocked(2, 20s), qPrintable(QStringLiteral("%1 held").arg(mount.blocked())));
+    const std::weak_ptr<const ScanSignals> scan = scan_control(**window)->current_signals();
 
     QVERIFY((*window)->close());
     QVERIFY(!(*window)->isVisible()); // off the screen at once
@@ -176,7 +181,23 @@ void TestWindowStuckMount::closing_does_not_wait_for_the_mount() {
     }
     qInfo("the window's parts let their workers go after %lld ms", static_cast<long long>(clock.elapsed()));
     QVERIFY(WorkerThread::any_let_go());
+
+    // Let out, the workers end on their own, with nothing left to report to.
+    mount.release();
+    QTRY_VERIFY(scan.expired());
 }
 
-QTEST_MAIN(TestWindowStuckMount)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    TestWindowStuckMount test;
+    const int status = QTest::qExec(&test, argc, argv);
+    // As the program does: a worker let go may still run, and must not meet the static
+    // destructors.
+    if (WorkerThread::any_let_go()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    return status;
+}
 #include "test_window_stuck_mount.moc"
