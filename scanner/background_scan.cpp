@@ -1,6 +1,5 @@
 #include "background_scan.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace vazere {
@@ -8,14 +7,10 @@ namespace vazere {
 BackgroundScan::BackgroundScan(const VazereScanner& scanner, std::string start_path, std::string mode,
                                const InterruptEvent& interrupt_event, ScanOptions options)
     : scanner_(scanner), start_path_(std::move(start_path)), mode_(std::move(mode)),
-      interrupt_event_(interrupt_event), options_(std::move(options)) {
+      interrupt_event_(interrupt_event), options_(std::move(options)), collected_(empty_collection()) {
     options_.start = &start_;
     options_.failure = &failure_;
     options_.caller_only_delivers = true;
-    for (const auto& category : scanner_.categories()) {
-        collected_[category.name];
-    }
-    collected_[ALL_LABEL];
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -67,14 +62,8 @@ ModeScan BackgroundScan::so_far() const {
         collection = collected_;
         start = shown_start_;
     }
-    for (auto& entry : collection) {
-        std::sort(entry.second.begin(), entry.second.end(),
-                  [](const ResidueItem& a, const ResidueItem& b) { return a.path < b.path; });
-    }
-    ModeScan scan = keep_mode(std::move(collection), mode_);
-    scan.origin = {start_path_, start.identity};
-    scan.start_error = start.error;
-    return scan;
+    sort_by_path(collection);
+    return keep_mode(std::move(collection), mode_, start_path_, start);
 }
 
 std::error_code BackgroundScan::failure() const {

@@ -24,9 +24,13 @@ ModeScan count_results(ResidueMap results) {
     return scan;
 }
 
-ModeScan keep_mode(ResidueMap collection, std::string_view mode) {
-    return mode == "all" ? count_results(std::move(collection))
-                         : count_results(build_mode_result(collection, mode_categories(mode)));
+ModeScan keep_mode(ResidueMap collection, std::string_view mode, const std::string& start_path,
+                   const ScanStart& start) {
+    ModeScan scan = mode == "all" ? count_results(std::move(collection))
+                                  : count_results(build_mode_result(collection, mode_categories(mode)));
+    scan.origin = {start_path, start.identity};
+    scan.start_error = start.error;
+    return scan;
 }
 
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
@@ -34,9 +38,8 @@ ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_pa
     ScanStart start;
     ScanOptions with_start = options;
     with_start.start = &start;
-    ModeScan scan = keep_mode(scanner.find_residues(start_path, interrupt_event, with_start), mode);
-    scan.origin = {start_path, start.identity};
-    scan.start_error = start.error;
+    ModeScan scan =
+        keep_mode(scanner.find_residues(start_path, interrupt_event, with_start), mode, start_path, start);
     if (options.start != nullptr) {
         *options.start = start;
     }

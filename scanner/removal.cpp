@@ -214,7 +214,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
         // Looked at once something was removed, so that a stopped removal has always removed a
         // part; a tree with nothing left in it but its emptied root is finished instead.
         if (stop_ != nullptr && removed_any_ && !only_root_left() && stop_->load()) {
-            return RemovalResult{false, RemovalRefusal::stopped, 0, {}};
+            return refused(RemovalRefusal::stopped);
         }
     }
     if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
@@ -515,13 +515,13 @@ struct FindParent {
     std::string find_name;
 };
 
-// Reaches the directory holding the find of `target` from the start the scan opened, one name at
-// a time without following a link; what stands in the way when it cannot.
+// Reaches the directory holding the find of `target` (its entry left aside) from the start the
+// scan opened, one name at a time without following a link; what stands in the way when it
+// cannot, naming `path`.
 std::optional<RemovalResult> reach_find_parent(const FoundTarget& target, const std::string& path,
                                                FindParent& parent) {
     std::vector<std::string> names;
-    if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
-        target.entry_name == ".." || !names_below(target.origin.path, target.find_path, names)) {
+    if (!names_below(target.origin.path, target.find_path, names)) {
         return refused(RemovalRefusal::not_what_was_found);
     }
     // The start as the scan opened it, links in its path followed.
@@ -554,6 +554,10 @@ std::optional<RemovalResult> reach_find_parent(const FoundTarget& target, const 
 
 std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
                                           const std::atomic<bool>* stop, const RemovalHooks& hooks) {
+    if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
+        target.entry_name == "..") {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
     FindParent parent;
     if (auto error = reach_find_parent(target, path, parent)) {
         return error;
@@ -609,14 +613,11 @@ RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks,
 }
 
 std::optional<Measurement> measure_found(const FoundTarget& target) {
-    FoundTarget find = target;
-    find.entry_name.clear();
     FindParent parent;
-    if (reach_find_parent(find, find.path(), parent)) {
+    if (reach_find_parent(target, target.find_path, parent)) {
         return std::nullopt;
     }
-    UniqueFd fd(::openat(parent.dir.get(), parent.find_name.c_str(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(::openat(parent.dir.get(), parent.find_name.c_str(), DIRECTORY_OPEN_FLAGS));
     if (!fd || !has_identity(fd.get(), target.find)) {
         return std::nullopt;
     }

@@ -107,22 +107,31 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
 
 ResidueMap VazereScanner::find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
                                         const ScanOptions& options) const {
-    ResidueMap result;
-    for (const auto& category : CATEGORIES) {
-        result[category.name];
-    }
-    result[ALL_LABEL];
+    ResidueMap result = empty_collection();
     try {
         scan_stream(
             start_path, interrupt_event, [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
     } catch (const std::exception&) {
         // A failure ends the walk quietly; what it reported so far stays.
     }
-    for (auto& entry : result) {
+    sort_by_path(result);
+    return result;
+}
+
+ResidueMap empty_collection() {
+    ResidueMap collection;
+    for (const auto& category : CATEGORIES) {
+        collection[category.name];
+    }
+    collection[ALL_LABEL];
+    return collection;
+}
+
+void sort_by_path(ResidueMap& collection) {
+    for (auto& entry : collection) {
         std::sort(entry.second.begin(), entry.second.end(),
                   [](const ResidueItem& a, const ResidueItem& b) { return a.path < b.path; });
     }
-    return result;
 }
 
 } // namespace vazere

@@ -32,7 +32,6 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
     plan_ = std::move(plan);
     outcome_ = {};
     in_progress_.reset();
-    done_ = 0;
     signals_ = std::make_shared<CleaningSignals>(signals_->number + 1);
     // The worker holds only copies and the signals, so a controller gone mid-cleaning frees
     // nothing under it; each report holds the signals until it has run.
@@ -95,7 +94,7 @@ bool CleaningController::stop() {
         return false;
     }
     signals_->stop.store(true);
-    QTimer::singleShot(UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
+    QTimer::singleShot(WorkerThread::UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
     return true;
 }
 
@@ -110,7 +109,6 @@ void CleaningController::begin_removal(std::size_t index) {
 
 void CleaningController::take_result(std::size_t index, RemovalResult result) {
     in_progress_.reset();
-    done_ = result.refusal == RemovalRefusal::stopped ? index : index + 1;
     const PlannedRemoval& removal = plan_[index];
     Q_EMIT message(QString::fromStdString(removal_log_line(removal.target, result)));
     const bool success = result.success;
@@ -140,7 +138,9 @@ void CleaningController::give_up(std::uint64_t number) {
         take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});
         finish(index);
     } else {
-        finish(done_); // held while measuring a row again: its removals are all told
+        // Held while measuring a row again: its removals are all told, and each one carried out
+        // either succeeded or failed.
+        finish(static_cast<std::size_t>(outcome_.succeeded + outcome_.failed));
     }
 }
 

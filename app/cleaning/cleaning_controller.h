@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,12 +47,11 @@ public:
     bool start(CleaningPlan plan, Remover remove);
 
     // Asks the running cleaning to end: the removal in progress stops at its next entry. False,
-    // and nothing done, when none runs. A removal still in progress UNANSWERED_AFTER later is held
-    // by a file system that stopped answering: it is then counted as failed, the cleaning
-    // finishes, and its worker is left to end unseen, stopping at the removal's next entry.
+    // and nothing done, when none runs. A removal still in progress
+    // WorkerThread::UNANSWERED_AFTER later is held by a file system that stopped answering: it is
+    // then counted as failed, the cleaning finishes, and its worker is left to end unseen,
+    // stopping at the removal's next entry.
     bool stop();
-
-    static constexpr std::chrono::milliseconds UNANSWERED_AFTER{700};
 
     // From start() until finished().
     bool is_running() const { return running_; }
@@ -61,6 +59,8 @@ public:
     std::uint64_t number() const { return signals_->number; }
     // The removals of the latest cleaning.
     const CleaningPlan& plan() const { return plan_; }
+    // What the latest cleaning's reported removals came to so far.
+    const CleaningOutcome& outcome() const { return outcome_; }
     // Lives as long as the current worker or one of its posted reports still holds it.
     std::weak_ptr<const CleaningSignals> current_signals() const { return signals_; }
 
@@ -95,7 +95,6 @@ private:
     CleaningPlan plan_;
     CleaningOutcome outcome_;
     std::optional<std::size_t> in_progress_; // the removal begun and not reported yet
-    std::size_t done_ = 0;                   // removals carried out, as reported so far
     CleaningHooks hooks_;
     // The current cleaning's worker and those of cleanings given up.
     WorkerGroup workers_;

@@ -20,9 +20,9 @@ class ChildLister : public QObject {
     Q_OBJECT
 
 public:
-    explicit ChildLister(QObject* parent = nullptr);
-    // Its workers wait for the listings still running, letting go those that do not end in time;
+    // Going, it waits for the listings still running and lets go those that do not end in time;
     // their listings are dropped.
+    explicit ChildLister(QObject* parent = nullptr);
 
     // Lists `path` on a worker; `done` runs on the event thread while this object lives.
     void list(std::string path, std::function<void(ChildrenListing)> done);

@@ -50,7 +50,7 @@ bool ScanController::stop() {
     }
     current_->interrupt_event.set();
     Q_EMIT message(tr("Stopping scan..."));
-    QTimer::singleShot(UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
+    QTimer::singleShot(WorkerThread::UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,12 +63,11 @@ public:
     std::uint64_t start(const std::string& path, const QString& mode);
 
     // Sets the running scan's stop signal. False, and nothing done, when no scan runs: none was
-    // started, or the last one has finished. A walk that has not ended UNANSWERED_AFTER later is
-    // held by a file system that stopped answering: the scan then finishes with what was found
-    // so far, and its worker is left to end unseen whenever the kernel lets it go.
+    // started, or the last one has finished. A walk that has not ended
+    // WorkerThread::UNANSWERED_AFTER later is held by a file system that stopped answering: the
+    // scan then finishes with what was found so far, and its worker is left to end unseen
+    // whenever the kernel lets it go.
     bool stop();
-
-    static constexpr std::chrono::milliseconds UNANSWERED_AFTER{700};
 
     // From start() until finished().
     bool is_running() const { return running_; }

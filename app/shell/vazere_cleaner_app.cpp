@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
 
 namespace vazere {
@@ -351,7 +352,6 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return; // a click that was on its way before the buttons were disabled
     }
     clean_all_ = clean_all;
-    removed_rows_.clear();
     if (plan.empty()) {
         finish_cleaning({}, 0);
         return;
@@ -382,11 +382,9 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
     if (!success) {
         return;
     }
-    // The plan's rows come in list order, so the rows gone so far all stood before this one.
-    const std::size_t position = removal.row - removed_rows_.size();
+    const std::size_t position = position_now(removal.row);
     if (removal.whole_row) {
         results_->model()->remove_records({position});
-        removed_rows_.push_back(removal.row);
         header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     } else {
         results_->model()->remove_entry(position, removal.target.path());
@@ -394,16 +392,18 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
 }
 
 void VazereCleanerApp::show_find_measured(std::size_t row, const Measurement& measurement) {
-    // Measured after every removal: rows gone after this one do not count.
-    std::size_t gone_before = 0;
-    for (const std::size_t gone : removed_rows_) {
-        gone_before += gone < row ? 1 : 0;
-    }
-    results_->model()->set_measurement(row - gone_before, measurement);
+    results_->model()->set_measurement(position_now(row), measurement);
+}
+
+std::size_t VazereCleanerApp::position_now(std::size_t planned_row) const {
+    // Each row the cleaning removed so far stood before or at its place in the plan's rows.
+    const std::vector<std::size_t>& removed = cleanings_->outcome().dropped;
+    return planned_row - static_cast<std::size_t>(
+                             std::lower_bound(removed.begin(), removed.end(), planned_row) - removed.begin());
 }
 
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
-    if (!removed_rows_.empty()) {
+    if (!outcome.dropped.empty()) {
         results_->view()->scrollToTop(); // where the first row left now stands
     }
     header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));

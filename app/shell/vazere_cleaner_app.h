@@ -108,6 +108,8 @@ private:
     // A find whose removal succeeded leaves the list at once.
     void show_removal_ended(std::size_t index, bool success);
     void show_find_measured(std::size_t row, const Measurement& measurement);
+    // Where row `planned_row` of the cleaning's plan stands in the list now.
+    std::size_t position_now(std::size_t planned_row) const;
     // The status line after a cleaning by Clean All (Visible) or Clean Selected.
     static QString cleaning_status(bool clean_all, int succeeded, int failed);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
@@ -140,11 +142,10 @@ private:
     ScanScope scope_ = ScanScope::home;
     QString scan_mode_ = QStringLiteral("ai");
     bool has_logo_ = false;
-    bool scanned_ = false;                  // a scan was started
-    bool clean_all_ = false;                // which button started the cleaning in progress
-    std::vector<std::size_t> removed_rows_; // the plan's rows the cleaning in progress removed so far
-    bool stopping_ = false;                 // STOP was pressed during the activity in progress
-    bool choosing_folder_ = false;          // true while the folder dialog is open
+    bool scanned_ = false;         // a scan was started
+    bool clean_all_ = false;       // which button started the cleaning in progress
+    bool stopping_ = false;        // STOP was pressed during the activity in progress
+    bool choosing_folder_ = false; // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;
 };

@@ -20,6 +20,9 @@ public:
 
     // How long an owner that ends waits for a worker it has asked to stop.
     static constexpr std::chrono::milliseconds LET_GO_AFTER{1000};
+    // How long after a stop an owner waits for its worker's result before taking the worker as
+    // held by a file system that stopped answering, and going on without it.
+    static constexpr std::chrono::milliseconds UNANSWERED_AFTER{700};
 
     // True once the work has returned.
     bool done() const;

@@ -26,9 +26,11 @@ struct ModeScan {
 // Counts and totals `results`, a map whose "All" lists every item once.
 ModeScan count_results(ResidueMap results);
 
-// What `mode` shows of `collection`, a map as find_residues() gives it: "ai" or "npm" give that
-// mode's result map (build_mode_result); "all" keeps the collection with every category.
-ModeScan keep_mode(ResidueMap collection, std::string_view mode);
+// What `mode` shows of `collection`, a map as find_residues() gives it, for a walk from
+// `start_path` that began as `start` tells: "ai" or "npm" give that mode's result map
+// (build_mode_result); "all" keeps the collection with every category.
+ModeScan keep_mode(ResidueMap collection, std::string_view mode, const std::string& start_path,
+                   const ScanStart& start);
 
 // Collects below `start_path` and keeps what `mode` shows: "ai" or "npm" give that mode's result
 // map (build_mode_result); "all" keeps the collection with every category. Ends early, like the

@@ -111,6 +111,12 @@ bool is_pruned(std::string_view start_path, std::string_view parent_path, std::s
 // `parent` joined with `name` by "/", without doubling a trailing "/".
 std::string join_path(std::string_view parent, std::string_view name);
 
+// A collection as find_residues() begins it: an empty list for each of CATEGORIES, then "All".
+ResidueMap empty_collection();
+
+// Sorts each list of `collection` by path bytes, as find_residues() gives them.
+void sort_by_path(ResidueMap& collection);
+
 // A scan mode's result map: "All" first, then each of `mode_categories` in order with the
 // collection's list for it; "All" is those lists one after another.
 ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& mode_categories);
