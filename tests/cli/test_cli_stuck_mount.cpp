@@ -4,6 +4,7 @@
 
 #include "fixture_tree.h"
 #include "stall_mount.h"
+#include "vazere_process.h"
 
 #include <QtTest>
 #include <array>
@@ -25,33 +26,10 @@ namespace {
 class Running {
 public:
     explicit Running(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{VAZERE_BINARY};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& part : command) {
-            argv.push_back(part.data());
-        }
-        argv.push_back(nullptr);
-        std::array<int, 2> out_pipe{};
-        std::array<int, 2> err_pipe{};
-        if (::pipe2(out_pipe.data(), O_CLOEXEC) != 0 || ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe");
-        }
-        pid_ = ::fork();
-        if (pid_ < 0) {
-            throw std::runtime_error("fork");
-        }
-        if (pid_ == 0) {
-            ::dup2(out_pipe[1], STDOUT_FILENO);
-            ::dup2(err_pipe[1], STDERR_FILENO);
-            ::signal(SIGINT, SIG_DFL);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out_pipe[1]);
-        ::close(err_pipe[1]);
-        out_ = out_pipe[0];
-        err_ = err_pipe[0];
+        const StartedProgram started = start_program(VAZERE_BINARY, arguments);
+        pid_ = started.pid;
+        out_ = started.out;
+        err_ = started.err;
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;

@@ -81,8 +81,16 @@ inline std::vector<char*> c_strings(std::vector<std::string>& texts) {
     return pointers;
 }
 
-inline ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
-                                 const ProcessSetup& setup = {}) {
+// A started program: its process and the reading ends of its standard output (-1 when it goes to
+// setup.stdout_path) and error.
+struct StartedProgram {
+    pid_t pid = -1;
+    int out = -1;
+    int err = -1;
+};
+
+inline StartedProgram start_program(const std::string& program, const std::vector<std::string>& arguments,
+                                    const ProcessSetup& setup = {}) {
     std::vector<std::string> command{program};
     for (const std::string& argument : arguments) {
         command.push_back(argument);
@@ -146,11 +154,20 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
     }
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
+    if (!setup.stdout_path.empty()) {
+        ::close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
+    return {child, out_pipe[0], err_pipe[0]};
+}
 
+inline ProcessResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                                 const ProcessSetup& setup = {}) {
+    const StartedProgram started = start_program(program, arguments, setup);
     ProcessResult result;
-    std::array<pollfd, 2> streams{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
+    std::array<pollfd, 2> streams{{{started.out, POLLIN, 0}, {started.err, POLLIN, 0}}};
     std::array<std::string*, 2> sinks{&result.out, &result.err};
-    int open_streams = 2;
+    int open_streams = started.out >= 0 ? 2 : 1;
     while (open_streams > 0) {
         if (::poll(streams.data(), streams.size(), -1) < 0 && errno != EINTR) {
             break;
@@ -171,7 +188,7 @@ inline ProcessResult run_program(const std::string& program, const std::vector<s
         }
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    if (::waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
     }
     return result;
