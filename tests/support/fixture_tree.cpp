@@ -48,15 +48,7 @@ void make_file(const std::string& path, std::uint64_t size) {
     if (slash != std::string::npos && slash > 0) {
         make_dirs(path.substr(0, slash));
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        fail("create " + path);
-    }
-    const bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-    ::close(fd);
-    if (!ok) {
-        fail("truncate " + path);
-    }
+    make_file_at(AT_FDCWD, path, size);
 }
 
 std::string make_deep_chain(const std::string& base, int depth, const std::string& name,
