@@ -4,9 +4,10 @@
 #include "style.h"
 
 #include <QApplication>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QPointer>
 #include <QStyleFactory>
@@ -20,7 +21,11 @@ const QString PORTAL_PATH = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString PORTAL_SETTINGS = QStringLiteral("org.freedesktop.portal.Settings");
 const QString APPEARANCE_NAMESPACE = QStringLiteral("org.freedesktop.appearance");
 const QString COLOUR_SCHEME_KEY = QStringLiteral("color-scheme");
-constexpr int PORTAL_TIMEOUT_MS = 1000;
+// ReadOne came with version 2 of the portal; older portals only know Read.
+const QString READ_ONE = QStringLiteral("ReadOne");
+const QString READ = QStringLiteral("Read");
+// Nothing waits for the answer, so a portal the bus starts on demand at login may take its time.
+constexpr int PORTAL_TIMEOUT_MS = 25'000;
 
 struct ModeName {
     AppearanceMode mode;
@@ -75,54 +80,78 @@ Appearance& Appearance::instance() {
         const QPalette platform_palette = QGuiApplication::palette();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setFont(application_font());
-        the_appearance = new Appearance(QDBusConnection::sessionBus(), platform_palette, qApp);
+        the_appearance = new Appearance(std::nullopt, platform_palette, qApp);
     }
     return *the_appearance;
 }
 
-Appearance::Appearance(QDBusConnection bus, QPalette platform_palette, QObject* parent)
+Appearance::Appearance(std::optional<QDBusConnection> bus, QPalette platform_palette, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), platform_palette_(std::move(platform_palette)) {
     apply(true);
 }
 
 void Appearance::set_mode(AppearanceMode mode) {
     mode_ = mode;
+    ++decision_;
     if (mode != AppearanceMode::System) {
         apply(mode == AppearanceMode::Dark);
         return;
     }
+    if (!bus().isConnected()) {
+        // No portal to wait for: the desktop states nothing.
+        apply(platform_is_dark());
+        return;
+    }
     follow_portal();
-    portal_scheme_ = read_portal_scheme();
-    apply(portal_scheme_.value_or(platform_is_dark()));
+    read_portal_scheme(READ_ONE, decision_);
 }
 
-std::optional<bool> Appearance::read_portal_scheme() {
-    if (!bus_.isConnected()) {
-        return std::nullopt;
+QDBusConnection Appearance::bus() {
+    if (!bus_) {
+        bus_ = QDBusConnection::sessionBus();
     }
-    const QDeadlineTimer deadline(PORTAL_TIMEOUT_MS);
-    // ReadOne came with version 2 of the portal; older portals only know Read.
-    for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, method);
-        call << APPEARANCE_NAMESPACE << COLOUR_SCHEME_KEY;
-        const auto remaining = static_cast<int>(deadline.remainingTime());
-        if (remaining <= 0) {
-            break;
-        }
-        const QDBusMessage reply = bus_.call(call, QDBus::Block, remaining);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            return scheme_from_value(reply.arguments().constFirst());
-        }
-        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-            break;
-        }
+    return *bus_;
+}
+
+void Appearance::read_portal_scheme(const QString& method, std::uint64_t decision) {
+    QDBusMessage call = QDBusMessage::createMethodCall(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, method);
+    call << APPEARANCE_NAMESPACE << COLOUR_SCHEME_KEY;
+    auto* watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, PORTAL_TIMEOUT_MS), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method, decision](QDBusPendingCallWatcher* answer) {
+                answer->deleteLater();
+                take_portal_answer(*answer, method, decision);
+            });
+}
+
+void Appearance::take_portal_answer(const QDBusPendingCall& answer, const QString& method,
+                                    std::uint64_t decision) {
+    if (decision != decision_) {
+        Q_EMIT portal_read_ended(false);
+        return;
     }
-    return std::nullopt;
+    if (!answer.isError()) {
+        apply(scheme_from_value(answer.reply().arguments().value(0)).value_or(platform_is_dark()));
+        Q_EMIT portal_read_ended(true);
+        return;
+    }
+    const QDBusError::ErrorType error = answer.error().type();
+    if (error == QDBusError::UnknownMethod && method == READ_ONE) {
+        read_portal_scheme(READ, decision);
+        return;
+    }
+    if (error == QDBusError::NoReply || error == QDBusError::Timeout) {
+        // A portal that took the call and never answered tells nothing about the desktop.
+        Q_EMIT portal_read_ended(false);
+        return;
+    }
+    // No portal on the bus, or one that refuses: the desktop states nothing.
+    apply(platform_is_dark());
+    Q_EMIT portal_read_ended(true);
 }
 
 void Appearance::follow_portal() {
-    if (following_portal_ || !bus_.isConnected()) {
+    if (following_portal_) {
         return;
     }
     // QtDBus finds the slot's parameter types by name, and a name is known only once its type is
@@ -130,8 +159,8 @@ void Appearance::follow_portal() {
     qRegisterMetaType<QDBusVariant>();
     // QtDBus offers no function-pointer form for a bus signal.
     following_portal_ =
-        bus_.connect(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, QStringLiteral("SettingChanged"), this,
-                     SLOT(on_portal_setting_changed(QString, QString, QDBusVariant)));
+        bus().connect(PORTAL_SERVICE, PORTAL_PATH, PORTAL_SETTINGS, QStringLiteral("SettingChanged"), this,
+                      SLOT(on_portal_setting_changed(QString, QString, QDBusVariant)));
 }
 
 void Appearance::on_portal_setting_changed(const QString& name_space, const QString& key,
@@ -139,9 +168,10 @@ void Appearance::on_portal_setting_changed(const QString& name_space, const QStr
     if (name_space != APPEARANCE_NAMESPACE || key != COLOUR_SCHEME_KEY) {
         return;
     }
-    portal_scheme_ = scheme_from_value(value.variant());
     if (mode_ == AppearanceMode::System) {
-        apply(portal_scheme_.value_or(platform_is_dark()));
+        // Newer than any answer still to come.
+        ++decision_;
+        apply(scheme_from_value(value.variant()).value_or(platform_is_dark()));
     }
 }
 

@@ -10,8 +10,8 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -26,8 +26,8 @@ const QString PORTAL_SERVICE = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString PORTAL_PATH = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString PORTAL_SETTINGS = QStringLiteral("org.freedesktop.portal.Settings");
 
-// A stand-in for the desktop's settings portal. It lives on a thread of its own, so that the
-// window's blocking call can be answered.
+// A stand-in for the desktop's settings portal, answering at once. It lives on a thread of its
+// own, as a portal lives in a process of its own.
 class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
@@ -35,7 +35,6 @@ class FakePortal : public QObject {
 public:
     std::atomic<uint> scheme{0};
     std::atomic<bool> knows_read_one{true};
-    std::atomic<bool> answers{true};
 
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& name_space, const QString& key, const QDBusMessage& message) {
@@ -60,10 +59,6 @@ public:
 private:
     QDBusVariant answer(const QString& name_space, const QString& key, const QDBusMessage& message,
                         bool wrapped) {
-        if (!answers) {
-            message.setDelayedReply(true); // and never reply
-            return {};
-        }
         if (name_space != QLatin1String("org.freedesktop.appearance") ||
             key != QLatin1String("color-scheme")) {
             message.setDelayedReply(true);
@@ -133,6 +128,65 @@ QPalette palette_of_lightness(bool dark) {
     return palette;
 }
 
+QStringList step_list(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list << QString::fromLatin1(text);
+    }
+    return list;
+}
+
+QString lightness(const Appearance& appearance) {
+    return appearance.dark() ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QVariant scheme_value(const QString& name) {
+    return QVariant::fromValue(name == QLatin1String("dark") ? 1u : 2u);
+}
+
+// A portal on a private bus that takes every call and holds it until the test answers it. It runs
+// on the test's thread, so it can take a call only once the caller is back in the event loop: a
+// caller that waited for the answer would have given up before the portal even had the call.
+struct HeldPortal {
+    test::PrivateBus bus;
+    test::StandInService portal;
+
+    bool start() {
+        portal.silent = true;
+        QDBusConnection portal_bus = bus.connect(QStringLiteral("held portal"));
+        return bus.started() && portal_bus.registerVirtualObject(PORTAL_PATH, &portal) &&
+               portal_bus.registerService(PORTAL_SERVICE);
+    }
+    // Looked up by name each time, so that hang_up() leaves nothing holding it open.
+    static QDBusConnection connection() { return QDBusConnection(QStringLiteral("held portal")); }
+    QDBusConnection client() { return bus.connect(QStringLiteral("client of the held portal")); }
+
+    // Answers the held call `call` (from 1) with the scheme "dark" or "light", as its method does.
+    bool answer(std::size_t call, const QString& scheme) {
+        const QDBusMessage& held = portal.calls.at(call - 1);
+        QVariant value = QVariant::fromValue(QDBusVariant(scheme_value(scheme)));
+        if (held.member() == QLatin1String("Read")) {
+            value = QVariant::fromValue(QDBusVariant(value));
+        }
+        return connection().send(held.createReply(value));
+    }
+    // Refuses the held call `call` as a portal that does not know its method.
+    bool refuse(std::size_t call) {
+        return connection().send(
+            portal.calls.at(call - 1).createErrorReply(QDBusError::UnknownMethod, QStringLiteral("unknown")));
+    }
+    // Announces the scheme "dark" or "light", as the portal does when the desktop's setting changes.
+    bool change(const QString& scheme) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(PORTAL_PATH, PORTAL_SETTINGS, QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme_value(scheme)));
+        return connection().send(signal);
+    }
+    // Leaves the bus with its calls unanswered; the bus then tells each caller that no answer will come.
+    void hang_up() { QDBusConnection::disconnectFromBus(QStringLiteral("held portal")); }
+};
+
 } // namespace
 
 class TestSystemAppearance : public QObject {
@@ -149,8 +203,9 @@ private Q_SLOTS:
     void older_portal_without_read_one();
     void follows_changes_while_running();
     void changes_are_ignored_outside_system();
-    void silent_portal_times_out_to_the_palette();
     void no_portal_falls_back_to_the_palette();
+    void portal_that_holds_its_answers_data();
+    void portal_that_holds_its_answers();
 
 private:
     QProcess bus_daemon_;
@@ -159,6 +214,7 @@ private:
     FakePortal* portal_ = nullptr;
     QDBusConnection client() { return QDBusConnection::connectToBus(address_, QStringLiteral("client")); }
     void emit_setting(const QString& name_space, uint scheme);
+    static void choose_system(Appearance& appearance);
 };
 
 void TestSystemAppearance::initTestCase() {
@@ -204,7 +260,6 @@ void TestSystemAppearance::cleanupTestCase() {
 void TestSystemAppearance::init() {
     portal_->scheme = 0;
     portal_->knows_read_one = true;
-    portal_->answers = true;
     QDBusConnection portal_bus(QStringLiteral("portal"));
     QVERIFY(portal_bus.interface()->isServiceRegistered(PORTAL_SERVICE).value() ||
             portal_bus.registerService(PORTAL_SERVICE));
@@ -218,6 +273,15 @@ void TestSystemAppearance::emit_setting(const QString& name_space, uint scheme) 
         Q_EMIT portal_->SettingChanged(name_space, QStringLiteral("color-scheme"),
                                        QDBusVariant(QVariant::fromValue(scheme)));
     });
+}
+
+// Chooses System and waits until the portal's answer, or its absence, has decided.
+void TestSystemAppearance::choose_system(Appearance& appearance) {
+    QSignalSpy ended(&appearance, &Appearance::portal_read_ended);
+    appearance.set_mode(AppearanceMode::System);
+    QCOMPARE(appearance.mode(), AppearanceMode::System);
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended[0][0].toBool(), true);
 }
 
 // The first choice of System in a program: nothing has used a D-Bus variant yet, and the portal,
@@ -234,7 +298,7 @@ void TestSystemAppearance::follows_a_portal_started_by_the_first_choice() {
     QVERIFY(!connection.interface()->isServiceRegistered(PORTAL_SERVICE).value());
 
     Appearance appearance(connection, palette_of_lightness(true));
-    appearance.set_mode(AppearanceMode::System);
+    choose_system(appearance);
     QVERIFY2(connection.interface()->isServiceRegistered(PORTAL_SERVICE).value(), qPrintable(bus.errors()));
     QVERIFY(!appearance.dark());
 
@@ -265,8 +329,7 @@ void TestSystemAppearance::follows_the_portal_scheme() {
     portal_->scheme = scheme;
     Appearance appearance(client(), palette_of_lightness(platform_dark));
     QVERIFY(appearance.dark()); // "Dark" until told otherwise
-    appearance.set_mode(AppearanceMode::System);
-    QCOMPARE(appearance.mode(), AppearanceMode::System);
+    choose_system(appearance);
     QCOMPARE(appearance.dark(), dark);
 }
 
@@ -274,7 +337,7 @@ void TestSystemAppearance::older_portal_without_read_one() {
     portal_->knows_read_one = false;
     portal_->scheme = 2;
     Appearance appearance(client(), palette_of_lightness(true));
-    appearance.set_mode(AppearanceMode::System);
+    choose_system(appearance);
     QVERIFY(!appearance.dark());
 }
 
@@ -282,7 +345,7 @@ void TestSystemAppearance::follows_changes_while_running() {
     portal_->scheme = 1;
     Appearance appearance(client(), palette_of_lightness(false));
     QSignalSpy changes(&appearance, &Appearance::changed);
-    appearance.set_mode(AppearanceMode::System);
+    choose_system(appearance);
     QVERIFY(appearance.dark());
     QCOMPARE(changes.size(), 0);
 
@@ -306,7 +369,7 @@ void TestSystemAppearance::changes_are_ignored_outside_system() {
     QSignalSpy changes(&appearance, &Appearance::changed);
     // A second appearance that follows the portal shows when the signal has arrived.
     Appearance witness(client(), palette_of_lightness(false));
-    witness.set_mode(AppearanceMode::System);
+    choose_system(witness);
     QVERIFY(!witness.dark());
 
     emit_setting(QStringLiteral("org.freedesktop.appearance"), 1);
@@ -315,30 +378,90 @@ void TestSystemAppearance::changes_are_ignored_outside_system() {
     QCOMPARE(changes.size(), 0);
 }
 
-void TestSystemAppearance::silent_portal_times_out_to_the_palette() {
-    portal_->answers = false;
-    portal_->scheme = 2;
-    Appearance appearance(client(), palette_of_lightness(true));
-    QElapsedTimer clock;
-    clock.start();
-    appearance.set_mode(AppearanceMode::Light);
-    appearance.set_mode(AppearanceMode::System);
-    QVERIFY(appearance.dark());
-    // Bounded by our timeout of one second, not by the bus's default of 25 seconds.
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-}
-
 void TestSystemAppearance::no_portal_falls_back_to_the_palette() {
     QDBusConnection(QStringLiteral("portal")).unregisterService(PORTAL_SERVICE);
     portal_->scheme = 1;
     Appearance on_light(client(), palette_of_lightness(false));
-    on_light.set_mode(AppearanceMode::System);
+    choose_system(on_light);
     QVERIFY(!on_light.dark());
 
     Appearance without_bus(QDBusConnection(QStringLiteral("no such connection")),
                            palette_of_lightness(false));
     without_bus.set_mode(AppearanceMode::System);
     QVERIFY(!without_bus.dark());
+}
+
+void TestSystemAppearance::portal_that_holds_its_answers_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("calls");
+
+    // Each step: what happens, then the appearance it leaves. The appearance starts as Dark on a
+    // dark platform, so that a choice of System that gave up waiting would show as "dark".
+    QTest::addRow("answered") << step_list({"Light -> light", "System -> light", "answer 1 dark -> dark"})
+                              << 1;
+    QTest::addRow("Dark chosen before the answer")
+        << step_list({"Light -> light", "System -> light", "Dark -> dark", "answer 1 light -> dark"}) << 1;
+    QTest::addRow("System again, the first answer late")
+        << step_list({"Light -> light", "System -> light", "Dark -> dark", "System -> dark",
+                      "answer 1 light -> dark", "answer 2 light -> light"})
+        << 2;
+    QTest::addRow("System again, the answers in reverse")
+        << step_list({"Light -> light", "System -> light", "Dark -> dark", "System -> dark",
+                      "answer 2 light -> light", "answer 1 dark -> light"})
+        << 2;
+    QTest::addRow("a change announced before the answer")
+        << step_list({"Light -> light", "System -> light", "change dark -> dark", "answer 1 light -> dark"})
+        << 1;
+    QTest::addRow("older portal") << step_list({"Light -> light", "System -> light", "refuse 1 -> light",
+                                                "answer 2 dark -> dark"})
+                                  << 2;
+    QTest::addRow("older portal, Dark chosen before the refusal")
+        << step_list({"Light -> light", "System -> light", "Dark -> dark", "refuse 1 -> dark"}) << 1;
+    QTest::addRow("never answered") << step_list({"Light -> light", "System -> light", "hang up -> light"})
+                                    << 1;
+}
+
+void TestSystemAppearance::portal_that_holds_its_answers() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, calls);
+    // Whatever the portal does, or never does, there is nothing to say about it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    HeldPortal held;
+    QVERIFY2(held.start(), qPrintable(held.bus.errors()));
+    Appearance appearance(held.client(), palette_of_lightness(true));
+    QSignalSpy ended(&appearance, &Appearance::portal_read_ended);
+    for (const QString& step : std::as_const(steps)) {
+        const QStringList parts = step.split(QStringLiteral(" -> "));
+        const QStringList action = parts.constFirst().split(u' ');
+        const qsizetype calls_before = qsizetype(held.portal.calls.size());
+        const qsizetype ended_before = ended.size();
+        if (const std::optional<AppearanceMode> mode = appearance_mode_from_name(action[0])) {
+            appearance.set_mode(*mode);
+            if (*mode == AppearanceMode::System) {
+                // Back from set_mode before the portal, on this thread, could even take the call.
+                QTRY_COMPARE(qsizetype(held.portal.calls.size()), calls_before + 1);
+            }
+        } else if (action[0] == QLatin1String("answer")) {
+            QVERIFY(held.answer(action[1].toULong(), action[2]));
+            QTRY_COMPARE(ended.size(), ended_before + 1);
+        } else if (action[0] == QLatin1String("refuse")) {
+            QVERIFY(held.refuse(action[1].toULong()));
+            // Either the read goes on with the older method, or it ends, overtaken.
+            QTRY_VERIFY(qsizetype(held.portal.calls.size()) > calls_before || ended.size() > ended_before);
+        } else if (action[0] == QLatin1String("change")) {
+            QVERIFY(held.change(action[1]));
+            QTRY_COMPARE(lightness(appearance), parts[1]);
+        } else if (action[0] == QLatin1String("hang")) {
+            held.hang_up();
+            QTRY_COMPARE(ended.size(), ended_before + 1);
+            QCOMPARE(ended.last()[0].toBool(), false);
+        } else {
+            QFAIL(qPrintable(step));
+        }
+        QVERIFY2(lightness(appearance) == parts[1],
+                 qPrintable(step + QStringLiteral(", but ") + lightness(appearance)));
+    }
+    QCOMPARE(qsizetype(held.portal.calls.size()), qsizetype(calls));
 }
 
 int main(int argc, char* argv[]) {
