@@ -34,25 +34,6 @@ int regular_files_below(const std::string& path) {
     return count;
 }
 
-// The finds of a scan of `start`, as the window would remove them.
-std::vector<FoundTarget> found_below(const std::string& start) {
-    const VazereScanner scanner;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
-    std::vector<FoundTarget> targets;
-    scanner.scan_stream(
-        start, InterruptEvent(),
-        [&](ResidueHit&& hit) {
-            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
-        },
-        options);
-    for (FoundTarget& target : targets) {
-        target.origin.identity = scan_start.identity;
-    }
-    return targets;
-}
-
 // Exchanges `place` and `link` (a link to the decoy) as fast as it can until stopped, and leaves
 // `place` as it was.
 class Swapper {
