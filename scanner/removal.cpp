@@ -180,6 +180,7 @@ public:
 private:
     std::optional<RemovalResult> open_root(int parent_fd, const std::string& name,
                                            std::optional<FileIdentity> expected);
+    std::optional<RemovalResult> remove_root(int parent_fd, const std::string& name);
     std::optional<RemovalResult> handle_entry(const ListedEntry& entry);
     std::optional<RemovalResult> remove_emptied_directory();
     std::optional<RemovalResult> list_top();
@@ -210,7 +211,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
     if (auto error = open_root(parent_fd, name, expected)) {
         return error;
     }
-    while (!frames_.empty()) {
+    for (;;) {
         Frame& top = frames_.back();
         std::optional<RemovalResult> error;
         if (top.next < top.entries.size()) {
@@ -218,7 +219,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
         } else if (frames_.size() > 1) {
             error = remove_emptied_directory();
         } else {
-            frames_.clear();
+            break;
         }
         if (error) {
             return error;
@@ -229,10 +230,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
             return refused(RemovalRefusal::stopped);
         }
     }
-    if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
-        return system_failure(errno, path_);
-    }
-    return std::nullopt;
+    return remove_root(parent_fd, name);
 }
 
 std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::string& name,
@@ -279,6 +277,53 @@ std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::st
     root.identity = expected;
     frames_.push_back(std::move(root));
     return list_top();
+}
+
+// The emptied root goes by its name, and only while the name still leads to it: its descriptor,
+// held past the removal, tells afterwards whether the directory removed was this one.
+std::optional<RemovalResult> TreeRemover::remove_root(int parent_fd, const std::string& name) {
+    const Frame& root = frames_.front();
+    if (!root.identity) {
+        frames_.clear();
+        if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
+            return system_failure(errno, path_);
+        }
+        return std::nullopt;
+    }
+    // While its descriptor is held, no other file can be given the root's inode number.
+    const auto is_root = [&](const EntryStatus& named) {
+        return named.dev == root.status.dev && named.ino == root.status.ino;
+    };
+    EntryStatus named;
+    if (!read_status(parent_fd, name.c_str(), named)) {
+        return system_failure(errno, path_);
+    }
+    if (!is_root(named)) {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
+    if (hooks_.on_root_emptied) {
+        hooks_.on_root_emptied(path_);
+    }
+    if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
+        const int error = errno;
+        if (read_status(parent_fd, name.c_str(), named) && !is_root(named)) {
+            return refused(RemovalRefusal::not_what_was_found);
+        }
+        return system_failure(error, path_);
+    }
+    struct stat after {};
+    if (::fstat(root.fd.get(), &after) != 0) {
+        // A network or FUSE file system may no longer know a removed directory at all.
+        if (errno == ESTALE || errno == ENOENT) {
+            return std::nullopt;
+        }
+        return system_failure(errno, path_);
+    }
+    // Another directory swapped in under the name between the check and the removal went instead.
+    if (after.st_nlink != 0) {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
+    return std::nullopt;
 }
 
 std::optional<RemovalResult> TreeRemover::handle_entry(const ListedEntry& entry) {
