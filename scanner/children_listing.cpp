@@ -2,6 +2,7 @@
 
 #include "dir_reader.h"
 #include "path_resolver.h"
+#include "read_identity.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,18 +23,27 @@ ChildrenListing failure(int error) {
 // Fills in identity, kind and size: one status read without following a link, and a second one
 // through a link.
 void classify(int dir_fd, ChildEntry& entry) {
-    struct stat status {};
-    if (::fstatat(dir_fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct statx own {};
+    const std::optional<FileIdentity> identity =
+        read_identity_at(dir_fd, entry.name.c_str(), STATX_SIZE, &own);
+    if (!identity) {
         return;
     }
-    entry.identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-    if (S_ISLNK(status.st_mode) && ::fstatat(dir_fd, entry.name.c_str(), &status, 0) != 0) {
-        return;
+    entry.identity = *identity;
+    mode_t mode = own.stx_mode;
+    std::uint64_t size = own.stx_size;
+    if (S_ISLNK(mode)) {
+        struct stat status {};
+        if (::fstatat(dir_fd, entry.name.c_str(), &status, 0) != 0) {
+            return;
+        }
+        mode = status.st_mode;
+        size = static_cast<std::uint64_t>(status.st_size);
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(mode)) {
         entry.is_dir = true;
-    } else if (S_ISREG(status.st_mode)) {
-        entry.size_bytes = static_cast<std::uint64_t>(status.st_size);
+    } else if (S_ISREG(mode)) {
+        entry.size_bytes = size;
     }
 }
 

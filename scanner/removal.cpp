@@ -3,6 +3,7 @@
 #include "dir_reader.h"
 #include "path_resolver.h"
 #include "python_quote.h"
+#include "read_identity.h"
 #include "tree_measurer.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
@@ -16,7 +17,6 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,16 +93,20 @@ struct EntryStatus {
     ino_t ino = 0;
     mode_t mode = 0;
     std::optional<bool> mount_root; // unset where the kernel does not report the attribute
+    // As a status by name tells it: a directory's generation, which only a descriptor of it gives,
+    // is left out.
+    FileIdentity identity;
 };
 
 // Status of `name` in `dir_fd` without following a link.
 bool read_status(int dir_fd, const char* name, EntryStatus& status) {
     struct statx buffer {};
-    if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &buffer) != 0) {
+    if (!stat_entry(dir_fd, name, 0, buffer)) {
         return false;
     }
-    status.dev = makedev(buffer.stx_dev_major, buffer.stx_dev_minor);
-    status.ino = buffer.stx_ino;
+    status.identity = identity_from(buffer, -1);
+    status.dev = static_cast<dev_t>(status.identity.dev);
+    status.ino = static_cast<ino_t>(status.identity.ino);
     status.mode = buffer.stx_mode;
     if ((buffer.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
         status.mount_root = (buffer.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
@@ -120,14 +124,20 @@ bool is_same_directory(int fd, const EntryStatus& listed) {
     return ::fstat(fd, &opened) == 0 && opened.st_dev == listed.dev && opened.st_ino == listed.ino;
 }
 
-FileIdentity identity_of(const EntryStatus& status) {
-    return {static_cast<std::uint64_t>(status.dev), static_cast<std::uint64_t>(status.ino)};
+bool has_identity(int fd, const FileIdentity& expected) {
+    const std::optional<FileIdentity> identity = read_identity(fd);
+    return identity && *identity == expected;
 }
 
-bool has_identity(int fd, FileIdentity expected) {
-    struct stat opened {};
-    return ::fstat(fd, &opened) == 0 && FileIdentity{static_cast<std::uint64_t>(opened.st_dev),
-                                                     static_cast<std::uint64_t>(opened.st_ino)} == expected;
+// True when the entry whose status was read by name may be the file `expected`. Its identity is
+// whole but for a directory's generation, which a descriptor of it has to settle: a directory
+// passed here is checked again once opened (TreeRemover::open_root).
+bool may_be(const EntryStatus& status, const FileIdentity& expected) {
+    if (status.identity == expected) {
+        return true;
+    }
+    return S_ISDIR(status.mode) && status.identity.stamp_kind == FileIdentity::Stamp::none &&
+           status.identity.dev == expected.dev && status.identity.ino == expected.ino;
 }
 
 bool is_symlink(int dir_fd, const char* name) {
@@ -148,6 +158,8 @@ struct Frame {
     UniqueFd fd; // closed while the directory is outside the window of open descriptors
     std::string name;
     EntryStatus status;
+    // The root's whole identity, when it is to be removed only while it is that file.
+    std::optional<FileIdentity> identity;
     std::vector<ListedEntry> entries;
     std::size_t next = 0;
 };
@@ -168,6 +180,7 @@ public:
 private:
     std::optional<RemovalResult> open_root(int parent_fd, const std::string& name,
                                            std::optional<FileIdentity> expected);
+    std::optional<RemovalResult> remove_root(int parent_fd, const std::string& name);
     std::optional<RemovalResult> handle_entry(const ListedEntry& entry);
     std::optional<RemovalResult> remove_emptied_directory();
     std::optional<RemovalResult> list_top();
@@ -198,7 +211,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
     if (auto error = open_root(parent_fd, name, expected)) {
         return error;
     }
-    while (!frames_.empty()) {
+    for (;;) {
         Frame& top = frames_.back();
         std::optional<RemovalResult> error;
         if (top.next < top.entries.size()) {
@@ -206,7 +219,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
         } else if (frames_.size() > 1) {
             error = remove_emptied_directory();
         } else {
-            frames_.clear();
+            break;
         }
         if (error) {
             return error;
@@ -217,10 +230,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
             return refused(RemovalRefusal::stopped);
         }
     }
-    if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
-        return system_failure(errno, path_);
-    }
-    return std::nullopt;
+    return remove_root(parent_fd, name);
 }
 
 std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::string& name,
@@ -229,7 +239,7 @@ std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::st
     if (!read_status(parent_fd, name.c_str(), root.status)) {
         return system_failure(errno, path_);
     }
-    if (expected && identity_of(root.status) != *expected) {
+    if (expected && !may_be(root.status, *expected)) {
         return refused(RemovalRefusal::not_what_was_found);
     }
     if (S_ISLNK(root.status.mode)) {
@@ -255,11 +265,65 @@ std::optional<RemovalResult> TreeRemover::open_root(int parent_fd, const std::st
         }
         return system_failure(error, path_);
     }
-    if (!is_same_directory(root.fd.get(), root.status)) {
+    // The whole identity, the generation included where it stands in for a birth time, of what
+    // was opened: the file under the name may have been made again since the status was read.
+    const std::optional<FileIdentity> opened = read_identity(root.fd.get());
+    if (!opened || opened->dev != root.status.identity.dev || opened->ino != root.status.identity.ino) {
         return refused(RemovalRefusal::symlink);
     }
+    if (expected && *opened != *expected) {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
+    root.identity = expected;
     frames_.push_back(std::move(root));
     return list_top();
+}
+
+// The emptied root goes by its name, and only while the name still leads to it: its descriptor,
+// held past the removal, tells afterwards whether the directory removed was this one.
+std::optional<RemovalResult> TreeRemover::remove_root(int parent_fd, const std::string& name) {
+    const Frame& root = frames_.front();
+    if (!root.identity) {
+        frames_.clear();
+        if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
+            return system_failure(errno, path_);
+        }
+        return std::nullopt;
+    }
+    // While its descriptor is held, no other file can be given the root's inode number.
+    const auto is_root = [&](const EntryStatus& named) {
+        return named.dev == root.status.dev && named.ino == root.status.ino;
+    };
+    EntryStatus named;
+    if (!read_status(parent_fd, name.c_str(), named)) {
+        return system_failure(errno, path_);
+    }
+    if (!is_root(named)) {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
+    if (hooks_.on_root_emptied) {
+        hooks_.on_root_emptied(path_);
+    }
+    if (::unlinkat(parent_fd, name.c_str(), AT_REMOVEDIR) != 0) {
+        const int error = errno;
+        if (read_status(parent_fd, name.c_str(), named) && !is_root(named)) {
+            return refused(RemovalRefusal::not_what_was_found);
+        }
+        return system_failure(error, path_);
+    }
+    struct stat after {};
+    if (::fstat(root.fd.get(), &after) != 0) {
+        // A network or FUSE file system may no longer know a removed directory at all.
+        if (errno == ESTALE || errno == ENOENT) {
+            return std::nullopt;
+        }
+        return system_failure(errno, path_);
+    }
+    // Another directory swapped in under the name between the check and the removal went instead.
+    if (after.st_nlink != 0) {
+        return refused(RemovalRefusal::not_what_was_found);
+    }
+    return std::nullopt;
 }
 
 std::optional<RemovalResult> TreeRemover::handle_entry(const ListedEntry& entry) {
@@ -313,6 +377,10 @@ std::optional<RemovalResult> TreeRemover::remove_emptied_directory() {
         // The emptied directory was moved elsewhere meanwhile: its parent is not the one listed.
         if (!is_same_directory(parent.fd.get(), parent.status)) {
             return refused(RemovalRefusal::symlink);
+        }
+        // Nor, for the root, one made again under its inode number while its descriptor was closed.
+        if (parent.identity && !has_identity(parent.fd.get(), *parent.identity)) {
+            return refused(RemovalRefusal::not_what_was_found);
         }
     }
     const std::string name = std::move(child.name);
@@ -574,7 +642,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
         EntryStatus status;
         // Entries listed through a find that is a link are refused, as its removal is.
         if (read_status(dir.get(), find_name.c_str(), status) && S_ISLNK(status.mode) &&
-            identity_of(status) == target.find) {
+            status.identity == target.find) {
             return refused(RemovalRefusal::symlink);
         }
         return descent_failure(error, path);
@@ -587,7 +655,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
     if (!read_status(find.get(), entry, status)) {
         return system_failure(errno, path);
     }
-    if (identity_of(status) != target.entry) {
+    if (!may_be(status, target.entry)) {
         return refused(RemovalRefusal::not_what_was_found);
     }
     if (S_ISDIR(status.mode)) {

@@ -1,6 +1,7 @@
 #include "walk_rules.h"
 
 #include "path_resolver.h"
+#include "read_identity.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,27 +15,22 @@
 
 namespace vazere {
 
-namespace {
-
-FileIdentity identity_of(const struct stat& status) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
-} // namespace
-
 ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path,
                      const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd)
     : scanner_(scanner), start_path_(start_path), interrupt_event_(interrupt_event), hooks_(hooks),
       prune_(start_path == "/") {
+    if (const std::optional<FileIdentity> start = read_identity(start_fd)) {
+        start_identity_ = *start;
+    }
     struct stat status {};
     UniqueFd up;
     int current = start_fd;
     while (::fstat(current, &status) == 0) {
-        const FileIdentity identity = identity_of(status);
-        if (!start_chain_.empty() && start_chain_.back() == identity) {
+        const std::pair<std::uint64_t, std::uint64_t> numbers{status.st_dev, status.st_ino};
+        if (!start_chain_.empty() && start_chain_.back() == numbers) {
             break; // the root is its own parent
         }
-        start_chain_.push_back(identity);
+        start_chain_.push_back(numbers);
         UniqueFd next(::openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!next) {
             break;
@@ -85,23 +81,27 @@ void MatchKind::apply(ResidueHit& hit) const {
 OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name) {
     // `name` comes from a directory listing and is followed by its terminating NUL.
     OpenedMatch match;
-    struct stat status {};
-    if (::fstatat(stack.fd(), name.data(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        match.kind.identity = identity_of(status);
-        if (S_ISLNK(status.st_mode)) {
-            std::string target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1, '\0');
-            const ssize_t length = ::readlinkat(stack.fd(), name.data(), target.data(), target.size());
-            target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-            match.kind.link_target = std::move(target);
-        }
+    struct statx status {};
+    const bool known = stat_entry(stack.fd(), name.data(), STATX_SIZE, status);
+    if (known && S_ISLNK(status.stx_mode)) {
+        std::string target(static_cast<std::size_t>(std::max<std::uint64_t>(status.stx_size, PATH_MAX)) + 1,
+                           '\0');
+        const ssize_t length = ::readlinkat(stack.fd(), name.data(), target.data(), target.size());
+        target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        match.kind.link_target = std::move(target);
     }
     match.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!match.fd && is_out_of_resources(errno)) {
         const int cause = errno;
         throw std::system_error(cause, std::generic_category(), "opening a match");
     }
-    if (match.fd && match.kind.link_target && ::fstat(match.fd.get(), &status) == 0 &&
-        rules.holds_start(identity_of(status))) {
+    if (known) {
+        // The descriptor serves for a generation only where the file system reports no birth time.
+        match.kind.identity = identity_from(status, match.fd ? match.fd.get() : -1);
+    }
+    struct stat opened {};
+    if (match.fd && match.kind.link_target && ::fstat(match.fd.get(), &opened) == 0 &&
+        rules.holds_start(opened.st_dev, opened.st_ino)) {
         match.kind.link_holds_scan = true;
         match.fd.reset();
     }

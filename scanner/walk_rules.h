@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vazere {
@@ -30,13 +31,12 @@ public:
 
     const std::string& start_path() const { return start_path_; }
     // The start directory's identity.
-    FileIdentity start_identity() const {
-        return start_chain_.empty() ? FileIdentity{} : start_chain_.front();
-    }
-    // True when `directory` is the start or one above it, up to the root: a link that leads
-    // there would have the walk measure the scan over again, or the whole machine.
-    bool holds_start(FileIdentity directory) const {
-        return std::find(start_chain_.begin(), start_chain_.end(), directory) != start_chain_.end();
+    FileIdentity start_identity() const { return start_identity_; }
+    // True when the directory of device `dev` and inode `ino` is the start or one above it, up to
+    // the root: a link that leads there would have the walk measure the scan over again, or the
+    // whole machine.
+    bool holds_start(std::uint64_t dev, std::uint64_t ino) const {
+        return std::find(start_chain_.begin(), start_chain_.end(), std::pair{dev, ino}) != start_chain_.end();
     }
 
     // The stop test of a directory just listed: false when the walk has to end before it.
@@ -86,7 +86,8 @@ private:
     const ScanHooks* hooks_;
     bool prune_;
     std::array<bool, 256> pattern_starts_{};
-    std::vector<FileIdentity> start_chain_; // the start first, the root last
+    FileIdentity start_identity_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> start_chain_; // devices and inodes, the start first
 };
 
 // The start directory, reached however long its path is; links in it are followed. When it

@@ -14,7 +14,7 @@ struct ChildEntry {
     std::string name;                        // raw bytes
     bool is_dir = false;                     // a directory once any symbolic link is followed
     std::optional<std::uint64_t> size_bytes; // set only for a regular file once links are followed
-    FileIdentity identity;                   // of the entry itself, a link not followed; {0, 0} when unread
+    FileIdentity identity; // of the entry itself, a link not followed; no file's when unread
 };
 
 enum class ListingOutcome {

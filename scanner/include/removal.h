@@ -16,6 +16,9 @@ struct RemovalHooks {
     // The whole listing of a directory of the tree (named by its full path) has been read, and
     // none of its entries has been touched yet.
     std::function<void(std::string_view dir_path)> on_listed;
+    // A find or listed entry removed by identity (delete_found()) has been emptied and its name
+    // found still leading to it; the name is about to be removed. Named by the removed path.
+    std::function<void(std::string_view path)> on_root_emptied;
 };
 
 // The text of a removal that refuses to follow a symbolic link.

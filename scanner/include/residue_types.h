@@ -19,11 +19,20 @@ inline std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
                                                              : a + b;
 }
 
-// Which file an entry is: its device and inode, as a status read without following a link gives
-// them. Two entries with the same identity are the same file; {0, 0} is no file's.
+// Which file an entry is: its device and inode number, as a status read without following a link
+// gives them, and what tells a file made again under the same inode number apart from the one
+// before: its birth time where the file system reports one, else the inode's generation where the
+// file system keeps one and the file is a directory (read through a descriptor of it), else
+// nothing. Equal identities are the same file; an identity read with a birth time or a generation
+// never equals one read without. The default value is no file's.
 struct FileIdentity {
+    enum class Stamp : std::uint8_t { none, birth, generation };
+
     std::uint64_t dev = 0;
     std::uint64_t ino = 0;
+    std::int64_t stamp = 0;              // birth: seconds since 1970; generation: the generation
+    std::uint32_t stamp_nanoseconds = 0; // birth: nanoseconds of the second
+    Stamp stamp_kind = Stamp::none;
 
     bool operator==(const FileIdentity&) const = default;
 };

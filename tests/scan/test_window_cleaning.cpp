@@ -1,11 +1,13 @@
 // Cleaning as the window runs it after a real scan: what goes on disk, the log, the status line,
 // the rows left, and the "Everything clean! ✨" state.
 
+#include "ext4_mount.h"
 #include "results_model.h"
 #include "scan_support.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vazere;
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void names_cannot_forge_log_lines();
     void a_folder_swapped_for_a_link_is_left_alone_data();
     void a_folder_swapped_for_a_link_is_left_alone();
+    void a_folder_made_again_under_its_inode_number_is_left_alone();
     void cannot_scan_a_start_that_fails_data();
     void cannot_scan_a_start_that_fails();
 };
@@ -259,6 +262,37 @@ void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
     QVERIFY(exists(decoy + "/work/.cursor/d"));
     // The scanned folder, now under another name, keeps everything too: four files in all.
     QCOMPARE(regular_files_below(dir.path()), 4);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
+}
+
+// After the scan the row's folder is removed and made again holding a new file, and ext4 gives the
+// new folder the inode number of the one removed: Clean All leaves it, and its new file, alone.
+void TestWindowCleaning::a_folder_made_again_under_its_inode_number_is_left_alone() {
+    const Ext4Mount mount;
+    if (!mount.mounted()) {
+        QSKIP(mount.skip_reason().constData());
+    }
+    const std::string start = mount.path() + "/home";
+    const std::string find = start + "/work/.claude";
+    make_file(find + "/settings.json", 10);
+    ShownWindow window;
+    scan(*window, start);
+    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
+    struct stat before {};
+    struct stat after {};
+    QVERIFY(::stat(find.c_str(), &before) == 0);
+    QVERIFY(std::filesystem::remove_all(find) == 2);
+    make_file(find + "/new.json", 20);
+    QVERIFY(::stat(find.c_str(), &after) == 0);
+    if (after.st_ino != before.st_ino) {
+        QSKIP("ext4 did not give the folder made again the inode number of the one removed");
+    }
+    clean_with(*window, clean_all_button(*window));
+
+    QCOMPARE(last_log_line(*window),
+             QStringLiteral("Failed to delete %1: It is no longer what the scan found")
+                 .arg(QString::fromStdString(find)));
+    QVERIFY(exists(find + "/new.json"));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
 }
 

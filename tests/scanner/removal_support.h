@@ -6,6 +6,7 @@
 #include "removal.h"
 #include "residue_types.h"
 #include "unprivileged.h"
+#include "vazere_scanner.h"
 
 #include <QByteArray>
 #include <cerrno>
@@ -126,6 +127,25 @@ private:
     std::string target_;
     int error_ = 0;
 };
+
+// The finds of a scan of `start`, as the window would remove them.
+inline std::vector<FoundTarget> found_below(const std::string& start) {
+    const VazereScanner scanner;
+    ScanStart scan_start;
+    ScanOptions options;
+    options.start = &scan_start;
+    std::vector<FoundTarget> targets;
+    scanner.scan_stream(
+        start, InterruptEvent(),
+        [&](ResidueHit&& hit) {
+            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
+        },
+        options);
+    for (FoundTarget& target : targets) {
+        target.origin.identity = scan_start.identity;
+    }
+    return targets;
+}
 
 // Descriptors this process holds open.
 inline int open_descriptor_count() {

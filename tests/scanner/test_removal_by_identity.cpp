@@ -34,25 +34,6 @@ int regular_files_below(const std::string& path) {
     return count;
 }
 
-// The finds of a scan of `start`, as the window would remove them.
-std::vector<FoundTarget> found_below(const std::string& start) {
-    const VazereScanner scanner;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
-    std::vector<FoundTarget> targets;
-    scanner.scan_stream(
-        start, InterruptEvent(),
-        [&](ResidueHit&& hit) {
-            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
-        },
-        options);
-    for (FoundTarget& target : targets) {
-        target.origin.identity = scan_start.identity;
-    }
-    return targets;
-}
-
 // Exchanges `place` and `link` (a link to the decoy) as fast as it can until stopped, and leaves
 // `place` as it was.
 class Swapper {
@@ -99,6 +80,8 @@ private Q_SLOTS:
     void swaps_during_removals_lose_nothing();
     void another_folder_under_the_find_s_name_is_left_alone();
     void a_find_is_measured_again_only_where_the_scan_found_it();
+    void a_folder_swapped_in_as_the_find_is_removed_is_not_taken_for_it_data();
+    void a_folder_swapped_in_as_the_find_is_removed_is_not_taken_for_it();
     void a_stop_ends_a_removal_part_way_data();
     void a_stop_ends_a_removal_part_way();
 };
@@ -236,6 +219,46 @@ void TestRemovalByIdentity::a_find_is_measured_again_only_where_the_scan_found_i
     QVERIFY(facts.in_home);
     QCOMPARE(facts.git_work_tree, std::optional<std::string>("/w"));
     QCOMPARE(facts.git_tracked_files, std::uint64_t{3});
+}
+
+void TestRemovalByIdentity::a_folder_swapped_in_as_the_find_is_removed_is_not_taken_for_it_data() {
+    QTest::addColumn<bool>("at_last_step"); // swapped after the name was checked, not before
+    QTest::addRow("once the find is listed, before its name is checked") << false;
+    QTest::addRow("between the check of its name and its removal") << true;
+}
+
+// The find is emptied through its descriptor, then removed by its name. An empty folder moved in
+// under that name meanwhile is not the find: the removal says so instead of reporting success,
+// and the find, elsewhere now, stays.
+void TestRemovalByIdentity::a_folder_swapped_in_as_the_find_is_removed_is_not_taken_for_it() {
+    QFETCH(bool, at_last_step);
+    TempDir tmp;
+    const std::string start = tmp / "home";
+    make_file(start + "/p/.claude/old", 1);
+    const std::vector<FoundTarget> found = found_below(start);
+    QCOMPARE(found.size(), std::size_t{1});
+    const FoundTarget& target = found.front();
+    const std::string moved = start + "/p/.claude-moved";
+    int swaps = 0;
+    const auto swap = [&](std::string_view path) {
+        if (path == target.path() && swaps++ == 0 &&
+            (std::rename(target.path().c_str(), moved.c_str()) != 0 ||
+             ::mkdir(target.path().c_str(), 0755) != 0)) {
+            qFatal("could not swap %s", target.path().c_str());
+        }
+    };
+    RemovalHooks hooks;
+    (at_last_step ? hooks.on_root_emptied : hooks.on_listed) = swap;
+
+    const RemovalResult result = delete_found(target, hooks);
+    QCOMPARE(swaps, 1);
+    QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
+    QCOMPARE(bytes(removal_message(target.path(), result)),
+             bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+    QVERIFY(exists(moved));
+    // Checked before the removal, the folder swapped in is left in place; swapped in after the check,
+    // the empty folder went in the find's stead.
+    QCOMPARE(exists(target.path()), !at_last_step);
 }
 
 void TestRemovalByIdentity::a_stop_ends_a_removal_part_way_data() {

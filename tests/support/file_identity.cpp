@@ -1,13 +1,19 @@
 #include "file_identity.h"
 
+#include "read_identity.h"
+#include "unique_fd.h"
+
+#include <fcntl.h>
+
 namespace vazere::test {
 
 FileIdentity identity_of(const std::string& path, bool follow) {
-    struct stat status {};
-    if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0) {
+    // Read by the scanner's own rule, so that a test compares like with like.
+    const UniqueFd fd(::open(path.c_str(), O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    if (!fd) {
         return {};
     }
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return read_identity(fd.get()).value_or(FileIdentity{});
 }
 
 } // namespace vazere::test

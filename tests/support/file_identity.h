@@ -5,11 +5,11 @@
 #include "residue_types.h"
 
 #include <string>
-#include <sys/stat.h>
 
 namespace vazere::test {
 
-// The identity of `path` (through a last link when `follow`); {0, 0} when it cannot be read.
+// The identity of `path` (through a last link when `follow`), read as the scanner reads it; no
+// file's when it cannot be read.
 FileIdentity identity_of(const std::string& path, bool follow = true);
 
 } // namespace vazere::test
