@@ -235,7 +235,7 @@ void TestRemovalByIdentity::a_find_is_measured_again_only_where_the_scan_found_i
     QCOMPARE(facts.files, std::uint64_t{1});
     QVERIFY(facts.in_home);
     QCOMPARE(facts.git_work_tree, std::optional<std::string>("/w"));
-    QCOMPARE(facts.git_tracked_files, std::uint64_t{3});
+    QCOMPARE(facts.git_tracked_files, std::optional<std::uint64_t>{3});
 }
 
 void TestRemovalByIdentity::a_stop_ends_a_removal_part_way_data() {
