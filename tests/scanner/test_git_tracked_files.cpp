@@ -6,6 +6,7 @@
 #include "fixture_tree.h"
 #include "git_directory.h"
 #include "git_fixture.h"
+#include "stall_mount.h"
 #include "tracked_files.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void one_reading_for_every_find_of_a_scan_data();
     void one_reading_for_every_find_of_a_scan();
     void hard_linked_index_read_once();
+    void unknown_when_the_file_system_gives_up_data();
+    void unknown_when_the_file_system_gives_up();
     void folders_beyond_the_budget_are_unknown();
     void object_format_from_configuration_data();
     void object_format_from_configuration();
@@ -378,6 +381,33 @@ void TestGitTrackedFiles::hard_linked_index_read_once() {
         QCOMPARE(facts.git_tracked_files, std::optional<std::uint64_t>{3});
     }
     QCOMPARE(places.indexes_read(), std::size_t{1});
+}
+
+void TestGitTrackedFiles::unknown_when_the_file_system_gives_up_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addRow("opening the index") << QStringLiteral("open");
+    QTest::addRow("reading it") << QStringLiteral("read");
+}
+
+// An index on a file system that gave up (a network mount past its time-out, a FUSE file system in
+// trouble) is unknown, not empty.
+void TestGitTrackedFiles::unknown_when_the_file_system_gives_up() {
+    QFETCH(QString, operation);
+    if (const auto reason = fuse_unavailable_reason()) {
+        QSKIP(reason->c_str());
+    }
+    StallMount mount;
+    run_shell(mount.backing(), QString::fromLatin1(REPO));
+    mount.fail(operation.toStdString(), "repo/.git/index");
+    PlaceFinder places("");
+    FindFacts facts;
+    places.locate(mount.mount_point() + "/repo/.cursor", facts);
+    QCOMPARE(facts.git_work_tree, std::optional<std::string>(mount.mount_point() + "/repo"));
+    QCOMPARE(facts.git_tracked_files, std::nullopt);
+    mount.release();
+    PlaceFinder next_scan("");
+    next_scan.locate(mount.mount_point() + "/repo/.cursor", facts);
+    QCOMPARE(facts.git_tracked_files, std::optional<std::uint64_t>{3});
 }
 
 // Counts held beyond the budget are given up in index order: those kept stay exact, those after
