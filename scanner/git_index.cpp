@@ -92,6 +92,8 @@ bool IndexReader::fill() {
     return true;
 }
 
+// The trailing checksum is read, to name a shared index by, but not verified: Git verifies it only
+// in `git fsck`, and reads an index for every other command without, as here.
 bool IndexReader::start() {
     if (size_ < HEADER_SIZE + hash_size_) {
         return fail();
