@@ -235,7 +235,9 @@ void TestGitTrackedFiles::counts_tracked_files_data() {
         << QByteArray("repo/.cursor") << qint64{3};
     QTest::addRow("split index: format 4")
         << split_repo_with("git -C repo update-index --index-version 4\n"
-                           "touch repo/.cursor/new.mdc\ngit -C repo add .cursor/new.mdc\n")
+                           "git -C repo update-index --split-index\n"
+                           "touch repo/.cursor/new.mdc\necho x > repo/.cursor/mcp.json\n"
+                           "git -C repo add .cursor\n")
         << QByteArray("repo/.cursor") << qint64{4};
     QTest::addRow("split index of a linked work tree")
         << split_repo_with("git -C repo worktree add -q ../linked\n"
