@@ -56,6 +56,7 @@ bench:
 	@QT_QPA_PLATFORM=offscreen build/release/bench/results_bench
 	@QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench "$(BENCH_TREE)"
 	@python3 bench/removal_bench.py --build build/release
+	@python3 bench/git_index_bench.py --after build/release/cli/vazere
 	@# The window's cleaning removes what it finds: it works on a copy.
 	@copy="$$(mktemp -d)" && cp -a "$(BENCH_TREE)" "$$copy/home" && \
 		QT_QPA_PLATFORM=offscreen build/release/bench/scan_responsiveness_bench "$$copy/home" --clean; \

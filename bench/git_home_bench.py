@@ -92,7 +92,7 @@ def compare(before, after, tree, runs):
 def tracked_total(vazere, tree):
     out = subprocess.run([vazere, "scan", str(tree), "--json"], capture_output=True, text=True, check=True).stdout
     finds = [json.loads(line) for line in out.splitlines()]
-    return len(finds), sum(find.get("git_tracked_files", 0) for find in finds)
+    return len(finds), sum(find.get("git_tracked_files") or 0 for find in finds)
 
 
 def main():

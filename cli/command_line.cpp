@@ -212,7 +212,8 @@ scan    Lists every match below PATH (default: the home directory), one per line
                        on disk), files, dirs, newest_mtime (ISO 8601 UTC, null
                        when empty), in_git_work_tree (path or null),
                        git_tracked_files (files inside that its index
-                       tracks), in_home, installed_software, mounts_inside
+                       tracks, null when unknown), in_home,
+                       installed_software, mounts_inside
                        (other file systems mounted inside, whose files
                        removing it does not free),
                        complete (false when something inside could not be

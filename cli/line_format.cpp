@@ -84,7 +84,8 @@ std::string json_line(std::string_view category, const ResidueItem& item) {
     line += ",\"newest_mtime\":" + (facts.newest_mtime ? iso_time(*facts.newest_mtime) : std::string("null"));
     line += ",\"in_git_work_tree\":" +
             (facts.git_work_tree ? json_string(path_text(*facts.git_work_tree)) : std::string("null"));
-    line += ",\"git_tracked_files\":" + std::to_string(facts.git_tracked_files);
+    line += ",\"git_tracked_files\":" +
+            (facts.git_tracked_files ? std::to_string(*facts.git_tracked_files) : std::string("null"));
     line += std::string(",\"in_home\":") + (facts.in_home ? "true" : "false");
     line += std::string(",\"installed_software\":") + (facts.installed_software ? "true" : "false");
     line += ",\"mounts_inside\":" + std::to_string(facts.mounts_inside);

@@ -34,6 +34,10 @@ VazereScanner::VazereScanner()
                  "sys",    "tmp",     "proc",      "root",           "snap"} {}
 
 const std::string* VazereScanner::match_category(std::string_view name) const {
+    return category_matching(name);
+}
+
+const std::string* category_matching(std::string_view name) {
     for (const auto& category : CATEGORIES) {
         for (const auto& pattern : category.patterns) {
             if (name.starts_with(pattern)) {

@@ -1,11 +1,8 @@
 #include "git_index.h"
 
-#include "unique_fd.h"
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vazere {
@@ -13,188 +10,272 @@ namespace vazere {
 namespace {
 
 constexpr std::size_t HEADER_SIZE = 12;
-constexpr std::size_t HASH_SIZE = 20; // SHA-1; the trailing checksum has the same size
-// ctime, mtime, dev, ino, mode, uid, gid, size (4 bytes each), the object name and the flags.
-constexpr std::size_t ENTRY_FIXED_SIZE = 40 + HASH_SIZE + 2;
+// ctime, mtime, dev, ino, mode, uid, gid, size: 4 bytes each, before the object name and the flags.
+constexpr std::size_t STAT_SIZE = 40;
+constexpr std::size_t MODE_OFFSET = 24;
 constexpr std::uint16_t EXTENDED_FLAG = 0x4000;
-// Larger indexes are not real ones; reading them would only cost memory.
-constexpr off_t LARGEST_INDEX = off_t{1} << 30;
+constexpr std::uint16_t NAME_LENGTH_MASK = 0xFFF; // a longer name says 0xFFF and ends at its NUL
+// Intent-to-add and skip-worktree: the extended flags Git knows; any other is a format it rejects.
+constexpr std::uint16_t KNOWN_EXTENDED_FLAGS = 0x6000;
+constexpr std::uint32_t SPARSE_DIRECTORY_MODE = 040000;
+// The link extension holds two bitmaps of the shared index's entries; a real one is a few KiB.
+constexpr std::uint32_t LARGEST_LINK = std::uint32_t{16} << 20;
 
-std::uint32_t big_endian_32(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+std::uint32_t big_endian_32(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) |
+           std::uint32_t{b[3]};
+}
+
+std::uint16_t big_endian_16(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return static_cast<std::uint16_t>((b[0] << 8) | b[1]);
 }
 
 // Git's offset varint of format 4: each continuation adds one before shifting.
-bool read_varint(const unsigned char*& at, const unsigned char* end, std::uint64_t& value) {
+bool read_varint(const char*& at, const char* end, std::uint64_t& value) {
     if (at == end) {
         return false;
     }
-    unsigned char byte = *at++;
+    auto byte = static_cast<unsigned char>(*at++);
     value = byte & 0x7Fu;
     while (byte & 0x80u) {
-        if (at == end || value > (std::uint64_t{1} << 56)) {
+        if (at == end || value >= (std::uint64_t{1} << 56)) {
             return false;
         }
-        byte = *at++;
+        byte = static_cast<unsigned char>(*at++);
         value = ((value + 1) << 7) | (byte & 0x7Fu);
     }
     return true;
 }
 
-bool read_whole(int fd, std::string& out, off_t limit) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit) {
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+} // namespace
+
+IndexReader::IndexReader(int fd, std::uint64_t size, std::size_t hash_size)
+    : fd_(fd), size_(size), hash_size_(hash_size) {}
+
+bool IndexReader::read_at(std::uint64_t offset, char* into, std::size_t length) {
+    while (length > 0) {
+        const ssize_t got = ::pread(fd_, into, length, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
-            return false; // an error, or the file shrank meanwhile
+            return fail(); // an error, or a file shorter than its status said
         }
-        done += static_cast<std::size_t>(got);
+        into += got;
+        offset += static_cast<std::uint64_t>(got);
+        length -= static_cast<std::size_t>(got);
     }
     return true;
 }
 
-// The Git directory named by a ".git" file: "gitdir: PATH", PATH relative to the work tree.
-UniqueFd linked_git_directory(int work_tree_fd, int git_file_fd) {
-    std::string text;
-    if (!read_whole(git_file_fd, text, 64 * 1024)) {
-        return {};
+bool IndexReader::fill() {
+    const std::uint64_t limit = size_ - hash_size_;
+    if (end_ - at_ >= LONGEST_ENTRY || buffer_offset_ + end_ >= limit) {
+        return true;
     }
-    constexpr std::string_view PREFIX = "gitdir: ";
-    if (!text.starts_with(PREFIX)) {
-        return {};
+    if (buffer_.empty()) {
+        // Most indexes are small: no more than the file is held.
+        buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, limit)));
     }
-    text.erase(0, PREFIX.size());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
+    std::memmove(buffer_.data(), buffer_.data() + at_, end_ - at_);
+    buffer_offset_ += at_;
+    end_ -= at_;
+    at_ = 0;
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(buffer_.size() - end_, limit - (buffer_offset_ + end_)));
+    if (!read_at(buffer_offset_ + end_, buffer_.data() + end_, wanted)) {
+        return false;
     }
-    if (text.empty() || text.find('\0') != std::string::npos) {
-        return {};
-    }
-    return UniqueFd(::openat(work_tree_fd, text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    end_ += wanted;
+    return true;
 }
 
-} // namespace
-
-std::vector<std::string> git_index_paths(std::string_view index_bytes) {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(index_bytes.data());
-    if (index_bytes.size() < HEADER_SIZE + HASH_SIZE || std::memcmp(begin, "DIRC", 4) != 0) {
-        return {};
+// The trailing checksum is read, to name a shared index by, but not verified: Git verifies it only
+// in `git fsck`, and reads an index for every other command without, as here.
+bool IndexReader::start() {
+    if (size_ < HEADER_SIZE + hash_size_) {
+        return fail();
     }
-    const std::uint32_t version = big_endian_32(begin + 4);
-    if (version < 2 || version > 4) {
-        return {};
+    checksum_.resize(hash_size_);
+    if (!fill() || end_ < HEADER_SIZE || !read_at(size_ - hash_size_, checksum_.data(), hash_size_)) {
+        return fail();
     }
-    const std::uint32_t count = big_endian_32(begin + 8);
-    // Extensions follow the entries; the checksum ends the file. Neither is needed here.
-    const unsigned char* const end = begin + index_bytes.size() - HASH_SIZE;
-    if (count > (static_cast<std::size_t>(end - begin) - HEADER_SIZE) / ENTRY_FIXED_SIZE) {
-        return {};
+    const char* header = buffer_.data();
+    version_ = big_endian_32(header + 4);
+    count_ = big_endian_32(header + 8);
+    if (std::memcmp(header, "DIRC", 4) != 0 || version_ < 2 || version_ > 4) {
+        return fail();
     }
-    std::vector<std::string> paths;
-    paths.reserve(count);
-    std::string previous;
-    const unsigned char* at = begin + HEADER_SIZE;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const unsigned char* const entry = at;
-        if (static_cast<std::size_t>(end - at) < ENTRY_FIXED_SIZE) {
-            return {};
-        }
-        const auto flags =
-            static_cast<std::uint16_t>((at[ENTRY_FIXED_SIZE - 2] << 8) | at[ENTRY_FIXED_SIZE - 1]);
-        at += ENTRY_FIXED_SIZE;
-        if (flags & EXTENDED_FLAG) {
-            if (version < 3 || end - at < 2) {
-                return {};
-            }
-            at += 2;
-        }
-        std::string path;
-        if (version == 4) {
-            // The path is the previous one less its last `strip` bytes, followed by what comes here.
-            std::uint64_t strip = 0;
-            if (!read_varint(at, end, strip) || strip > previous.size()) {
-                return {};
-            }
-            path.assign(previous, 0, previous.size() - static_cast<std::size_t>(strip));
-        }
-        const auto* const nul =
-            static_cast<const unsigned char*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
-        if (nul == nullptr) {
-            return {};
-        }
-        path.append(reinterpret_cast<const char*>(at), static_cast<std::size_t>(nul - at));
-        if (path.empty()) {
-            return {};
-        }
-        if (version == 4) {
-            at = nul + 1;
-        } else {
-            // NUL-padded to a multiple of eight bytes, with at least one NUL.
-            const std::size_t length = static_cast<std::size_t>(nul - entry);
-            const std::size_t padded = (length + 8) & ~std::size_t{7};
-            if (padded > static_cast<std::size_t>(end - entry)) {
-                return {};
-            }
-            at = entry + padded;
-        }
-        if (path != previous || paths.empty()) {
-            paths.push_back(path);
-        }
-        previous = std::move(path);
-    }
-    // A counted prefix needs sorted paths; a sound index is, and a damaged one costs a sort.
-    if (!std::is_sorted(paths.begin(), paths.end())) {
-        std::sort(paths.begin(), paths.end());
-        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    }
-    return paths;
+    at_ = HEADER_SIZE;
+    return true;
 }
 
-std::vector<std::string> read_git_index(int work_tree_fd) {
-    struct stat status {};
-    if (::fstatat(work_tree_fd, ".git", &status, 0) != 0) {
-        return {};
+bool IndexReader::next(IndexEntry& entry) {
+    if (failed_ || read_ == count_ || !fill()) {
+        return false;
     }
-    UniqueFd git_directory;
-    if (S_ISDIR(status.st_mode)) {
-        git_directory.reset(::openat(work_tree_fd, ".git", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    } else if (S_ISREG(status.st_mode)) {
-        const UniqueFd git_file(::openat(work_tree_fd, ".git", O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (git_file) {
-            git_directory = linked_git_directory(work_tree_fd, git_file.get());
+    const char* const begin = buffer_.data() + at_;
+    const char* const end = buffer_.data() + end_;
+    const std::size_t fixed = STAT_SIZE + hash_size_ + 2;
+    if (static_cast<std::size_t>(end - begin) < fixed) {
+        return fail();
+    }
+    const std::uint16_t flags = big_endian_16(begin + fixed - 2);
+    const char* name = begin + fixed;
+    if (flags & EXTENDED_FLAG) {
+        if (end - name < 2 || (big_endian_16(name) & ~KNOWN_EXTENDED_FLAGS) != 0) {
+            return fail();
         }
+        name += 2;
     }
-    if (!git_directory) {
-        return {};
+    const std::size_t length = flags & NAME_LENGTH_MASK;
+    if (version_ == 4) {
+        // The previous path less its last `strip` bytes, then what is written here; the first
+        // entry has no previous path and ignores `strip`.
+        std::uint64_t strip = 0;
+        if (!read_varint(name, end, strip) || (read_ > 0 && strip > path_.size())) {
+            return fail();
+        }
+        const std::size_t kept = read_ > 0 ? path_.size() - static_cast<std::size_t>(strip) : 0;
+        const auto* nul =
+            static_cast<const char*>(std::memchr(name, 0, static_cast<std::size_t>(end - name)));
+        if (nul == nullptr ||
+            (length != NAME_LENGTH_MASK && length != kept + static_cast<std::size_t>(nul - name))) {
+            return fail();
+        }
+        path_.resize(kept);
+        path_.append(name, static_cast<std::size_t>(nul - name));
+        entry.path = path_;
+        at_ = static_cast<std::size_t>(nul + 1 - buffer_.data());
+    } else {
+        const auto in_hand = static_cast<std::size_t>(end - name);
+        const std::size_t searched = length == NAME_LENGTH_MASK ? in_hand : std::min(length + 1, in_hand);
+        const auto* nul = static_cast<const char*>(std::memchr(name, 0, searched));
+        if (nul == nullptr || (length != NAME_LENGTH_MASK && nul != name + length)) {
+            return fail();
+        }
+        // NUL-padded to a multiple of eight bytes, with at least one NUL.
+        const std::size_t padded = (static_cast<std::size_t>(nul - begin) + 8) & ~std::size_t{7};
+        if (padded > static_cast<std::size_t>(end - begin)) {
+            return fail();
+        }
+        entry.path = std::string_view(name, static_cast<std::size_t>(nul - name));
+        at_ += padded;
     }
-    // Non-blocking, so that a FIFO put in its place cannot stall the scan.
-    const UniqueFd index(::openat(git_directory.get(), "index", O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    std::string bytes;
-    if (!index || !read_whole(index.get(), bytes, LARGEST_INDEX)) {
-        return {};
-    }
-    return git_index_paths(bytes);
+    entry.sparse_directory = big_endian_32(begin + MODE_OFFSET) == SPARSE_DIRECTORY_MODE;
+    ++read_;
+    return true;
 }
 
-std::uint64_t count_tracked_inside(const std::vector<std::string>& sorted_paths, std::string_view relative) {
-    if (relative.empty()) {
-        return 0;
+bool IndexReader::finish(IndexLink& link) {
+    if (failed_ || read_ != count_) {
+        return fail();
     }
-    // Every path below "relative/" sorts from that prefix up to "relative0", '0' following '/'.
-    const std::string first = std::string(relative) + '/';
-    const std::string past = std::string(relative) + '0';
-    const auto from = std::lower_bound(sorted_paths.begin(), sorted_paths.end(), first);
-    const auto to = std::lower_bound(from, sorted_paths.end(), past);
-    return static_cast<std::uint64_t>(to - from);
+    link = IndexLink{};
+    std::uint64_t offset = buffer_offset_ + at_;
+    const std::uint64_t limit = size_ - hash_size_;
+    // Fewer than eight bytes left before the checksum are no extension, and Git ignores them.
+    while (limit - offset >= 8) {
+        char header[8];
+        if (!read_at(offset, header, sizeof header)) {
+            return false;
+        }
+        const std::uint32_t length = big_endian_32(header + 4);
+        if (length > limit - offset - 8) {
+            return fail();
+        }
+        const std::string_view signature(header, 4);
+        if (signature == "link") {
+            if (length > LARGEST_LINK || length < hash_size_) {
+                return fail();
+            }
+            std::string data(length, '\0');
+            if (!read_at(offset + 8, data.data(), length)) {
+                return false;
+            }
+            link.present = true;
+            link.shared_hash = data.substr(0, hash_size_);
+            std::string_view rest = std::string_view(data).substr(hash_size_);
+            if (!rest.empty()) {
+                EwahBits bits;
+                std::size_t deleted = 0;
+                std::size_t replaced = 0;
+                if (!bits.parse(rest, deleted) || !bits.parse(rest.substr(deleted), replaced) ||
+                    deleted + replaced != rest.size()) {
+                    return fail();
+                }
+                link.delete_bitmap = rest.substr(0, deleted);
+                link.replace_bitmap = rest.substr(deleted);
+            }
+        } else if (signature != "sdir" && (header[0] < 'A' || header[0] > 'Z')) {
+            // A lower-case signature marks an extension that a reader must understand.
+            return fail();
+        }
+        offset += 8 + std::uint64_t{length};
+    }
+    return true;
+}
+
+std::uint64_t EwahBits::word(std::size_t index) const {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(words_[index * 8 + i]);
+    }
+    return value;
+}
+
+bool EwahBits::parse(std::string_view bytes, std::size_t& used) {
+    // Its size in bits, the count of 64-bit words, the words, the position of the last marker word.
+    if (bytes.size() < 8) {
+        return false;
+    }
+    const std::uint64_t count = big_endian_32(bytes.data() + 4);
+    if (bytes.size() < 12 || (bytes.size() - 12) / 8 < count) {
+        return false;
+    }
+    *this = EwahBits{};
+    count_ = static_cast<std::size_t>(count);
+    words_ = bytes.substr(8, count_ * 8);
+    used = 12 + count_ * 8;
+    return true;
+}
+
+bool EwahBits::next(std::uint64_t& position) {
+    for (;;) {
+        if (run_left_ > 0) {
+            --run_left_;
+            position = position_ - run_left_ - 1;
+            return true;
+        }
+        if (literal_ != 0) {
+            position = literal_base_ + static_cast<std::uint64_t>(__builtin_ctzll(literal_));
+            literal_ &= literal_ - 1;
+            return true;
+        }
+        if (literals_left_ > 0) {
+            --literals_left_;
+            literal_ = word(next_word_++);
+            literal_base_ = position_;
+            position_ += 64;
+            continue;
+        }
+        if (next_word_ >= count_) {
+            return false;
+        }
+        // A marker word: bit 0 the bit of a run, bits 1 to 32 its length in words, the rest the
+        // count of literal words that follow.
+        const std::uint64_t marker = word(next_word_++);
+        const std::uint64_t run = ((marker >> 1) & 0xFFFFFFFFu) * 64;
+        position_ += run;
+        run_left_ = (marker & 1) != 0 ? run : 0;
+        literals_left_ = marker >> 33;
+        if (literals_left_ > count_ - next_word_) {
+            malformed_ = true;
+            return false;
+        }
+    }
 }
 
 } // namespace vazere

@@ -1,6 +1,7 @@
 #include "dir_reader.h"
 #include "dir_stack.h"
 #include "find_place.h"
+#include "path_resolver.h"
 #include "tree_measurer.h"
 #include "vazere_scanner.h"
 #include "walk_pool.h"
@@ -82,7 +83,7 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
         }
         const WalkBudget budget = walk_budget(options.threads);
         // Hits are delivered on the calling thread, so one finder serves them all.
-        PlaceFinder places(options.home);
+        PlaceFinder places(options.home, real_path_of(root.get()));
         const std::function<void(ResidueHit &&)> located = [&](ResidueHit&& hit) {
             places.locate(hit.path, hit.facts);
             on_hit(std::move(hit));

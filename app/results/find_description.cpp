@@ -111,10 +111,15 @@ QString find_description(std::string_view category, std::string_view size_text, 
                     "vazere::FindDescription",
                     "\nInside the Git work tree %1: it may hold settings shared with the project.")
                     .arg(short_path(*facts.git_work_tree, home));
-        if (facts.git_tracked_files != 0) {
+        if (!facts.git_tracked_files) {
+            text += QLatin1Char(' ') +
+                    QCoreApplication::translate(
+                        "vazere::FindDescription",
+                        "Git's index could not be read here: whether Git tracks files inside is unknown.");
+        } else if (*facts.git_tracked_files != 0) {
             text += QLatin1Char(' ') +
                     count_text(
-                        facts.git_tracked_files,
+                        *facts.git_tracked_files,
                         QT_TRANSLATE_NOOP("vazere::FindDescription",
                                           "%1 file here is tracked by Git: removing it changes the project."),
                         QT_TRANSLATE_NOOP("vazere::FindDescription",

@@ -274,6 +274,10 @@ Belongs to installed software: removing it can break that software.</source>
         <source>%1 files here are tracked by Git: removing them changes the project.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Git&apos;s index could not be read here: whether Git tracks files inside is unknown.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::Footer</name>

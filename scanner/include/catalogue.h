@@ -50,6 +50,9 @@ inline const std::vector<Category> CATEGORIES{
      .settings_in_home = false},
 };
 
+// The name of the first category with a pattern that `name` begins with, or nullptr.
+const std::string* category_matching(std::string_view name);
+
 // The record named `name`, or nullptr.
 const Category* find_category(std::string_view name);
 

@@ -62,7 +62,9 @@ struct FindFacts {
     // The nearest Git work tree around it (an ancestor holding ".git"), as path bytes.
     std::optional<std::string> git_work_tree;
     // Of the files inside, how many that work tree's index tracks: removing them changes the project.
-    std::uint64_t git_tracked_files = 0;
+    // Nothing when that cannot be known: the index could not be read as Git reads it, or a sparse
+    // index holds the find's folder, or one inside or around it, as a single entry.
+    std::optional<std::uint64_t> git_tracked_files = 0;
     bool in_home = false;            // directly in the home directory
     bool installed_software = false; // below a hidden directory of the home, or below /usr
 

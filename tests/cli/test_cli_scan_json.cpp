@@ -70,6 +70,7 @@ private Q_SLOTS:
     void sort_and_filters();
     void older_than_leaves_out_what_could_not_be_read();
     void counts_what_git_tracks();
+    void unknown_count_is_null();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -235,6 +236,27 @@ void TestCliScanJson::counts_what_git_tracks() {
     }
     QCOMPARE(tracked, (std::map<std::string, QJsonValue>{{"app/.claude", QJsonValue(0)},
                                                          {"app/.cursor", QJsonValue(2)}}));
+}
+
+// An index that cannot be read tells nothing: null, not 0; a repository without one tracks nothing.
+void TestCliScanJson::unknown_count_is_null() {
+    const std::string work = dir_->path() + "/work";
+    make_dirs(work);
+    run_shell(work, QStringLiteral("git init -q cut\n"
+                                   "git init -q fresh\n"
+                                   "mkdir -p cut/.cursor fresh/.cursor\n"
+                                   "touch cut/.cursor/a fresh/.cursor/a\n"
+                                   "git -C cut add -A\n"
+                                   "truncate -s 100 cut/.git/index\n"));
+    const ProcessResult result = run_vazere({"scan", work, "--json"});
+    QCOMPARE(result.exit_code, 0);
+    std::map<std::string, QJsonValue> tracked;
+    for (const QJsonObject& object : parse_lines(result.out)) {
+        QVERIFY(object.contains(QLatin1String("git_tracked_files")));
+        tracked[path_of(object).substr(work.size() + 1)] = object.value(QLatin1String("git_tracked_files"));
+    }
+    QCOMPARE(tracked, (std::map<std::string, QJsonValue>{{"cut/.cursor", QJsonValue(QJsonValue::Null)},
+                                                         {"fresh/.cursor", QJsonValue(0)}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliScanJson)

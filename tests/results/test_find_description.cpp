@@ -25,6 +25,7 @@ private Q_SLOTS:
     void sentences();
     void ages_data();
     void ages();
+    void row_tooltip_and_description_data();
     void row_tooltip_and_description();
 };
 
@@ -135,6 +136,26 @@ void TestFindDescription::sentences_data() {
            "removing them changes the project.\nBelongs to installed software: removing it can break that "
            "software.";
 
+    FindFacts unknown = git;
+    unknown.git_tracked_files.reset();
+    QTest::addRow("Git's index could not be read")
+        << "Claude"
+        << "4.0 KB" << qulonglong{4096} << unknown
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/work/acme/ora-hash: it may hold settings shared with the project. Git's index could not be "
+           "read "
+           "here: whether Git tracks files inside is unknown.";
+    FindFacts unknown_installed = installed;
+    unknown_installed.git_tracked_files.reset();
+    QTest::addRow("Git's index could not be read, then installed software")
+        << "Node Modules"
+        << "4.0 KB" << qulonglong{4096} << unknown_installed
+        << "Frees 4.0 KB on disk \u00B7 1 file \u00B7 last changed just now\nInside the Git work tree "
+           "~/.vscode/ext: it may hold settings shared with the project. Git's index could not be read here: "
+           "whether Git tracks files inside is unknown.\nBelongs to installed software: removing it can "
+           "break "
+           "that software.";
+
     FindFacts link;
     link.files = 1;
     link.newest_mtime = NOW - 30;
@@ -212,8 +233,19 @@ void TestFindDescription::ages() {
     QCOMPARE(time_ago(seconds), text);
 }
 
+void TestFindDescription::row_tooltip_and_description_data() {
+    QTest::addColumn<bool>("count_known");
+    QTest::addColumn<QString>("git_sentence");
+    QTest::addRow("nothing tracked") << true << QString();
+    QTest::addRow("Git's index could not be read")
+        << false
+        << QStringLiteral(" Git's index could not be read here: whether Git tracks files inside is unknown.");
+}
+
 // The model gives a row's sentences as its tooltip and after what its check box and expand button do.
 void TestFindDescription::row_tooltip_and_description() {
+    QFETCH(bool, count_known);
+    QFETCH(QString, git_sentence);
     ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.set_home_directory("/home/u");
@@ -223,13 +255,17 @@ void TestFindDescription::row_tooltip_and_description() {
     row.facts.files = 3;
     row.facts.newest_mtime = NOW - 2 * DAY;
     row.facts.git_work_tree = "/home/u/work/p";
+    if (!count_known) {
+        row.facts.git_tracked_files.reset();
+    }
     std::vector<ResidueRow> rows;
     rows.push_back(std::move(row));
     model.set_rows(std::move(rows));
 
     const QString facts = QStringLiteral("Frees 4.0 KB on disk \u00B7 3 files \u00B7 last changed 2 days "
                                          "ago\nInside the Git work tree ~/work/p: it "
-                                         "may hold settings shared with the project.");
+                                         "may hold settings shared with the project.") +
+                          git_sentence;
     const QModelIndex index = model.index(0, 0);
     QCOMPARE(index.data(Qt::ToolTipRole).toString(), facts);
     QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(),

@@ -218,7 +218,7 @@ void TestRemovalByIdentity::a_find_is_measured_again_only_where_the_scan_found_i
     QCOMPARE(facts.files, std::uint64_t{1});
     QVERIFY(facts.in_home);
     QCOMPARE(facts.git_work_tree, std::optional<std::string>("/w"));
-    QCOMPARE(facts.git_tracked_files, std::uint64_t{3});
+    QCOMPARE(facts.git_tracked_files, std::optional<std::uint64_t>{3});
 }
 
 void TestRemovalByIdentity::a_folder_swapped_in_as_the_find_is_removed_is_not_taken_for_it_data() {

@@ -9,7 +9,9 @@ one command a line, each answered by one line:
 
     block OPERATION PATH  hold every later OPERATION (a FUSE operation: readdir, getattr,
                           unlink, rmdir, ...) on PATH (relative to the mount) -> ok
-    release               let every held request go, and hold nothing more -> ok
+    fail OPERATION PATH   answer every later OPERATION on PATH with EIO, as a file system that
+                          gave up does -> ok
+    release               let every held request go, and hold and fail nothing more -> ok
     blocked               how many requests are being held now -> a number
     served OPERATION PATH how many OPERATION requests on PATH have been answered -> a number
 
@@ -37,6 +39,7 @@ class StallFs(Operations):
         self.control_path = control_path
         self.condition = threading.Condition()
         self.holds = set()
+        self.failing = set()
         self.held = 0
         self.served = {}
 
@@ -48,6 +51,8 @@ class StallFs(Operations):
                 while key in self.holds:
                     self.condition.wait()
                 self.held -= 1
+            if key in self.failing:
+                raise FuseOSError(errno.EIO)
         try:
             return super().__call__(op, path, *args)
         finally:
@@ -87,8 +92,12 @@ class StallFs(Operations):
             if verb == "block" and op:
                 self.holds.add(key)
                 return "ok"
+            if verb == "fail" and op:
+                self.failing.add(key)
+                return "ok"
             if verb == "release":
                 self.holds.clear()
+                self.failing.clear()
                 self.condition.notify_all()
                 return "ok"
             if verb == "blocked":

@@ -131,7 +131,12 @@ public:
         expect_ok(ask("block " + std::string(operation) + " " + std::string(path)));
     }
 
-    // Lets every held request go; nothing is held any more.
+    // Answers every later `operation` on `path` with EIO, as a file system that gave up does.
+    void fail(std::string_view operation, std::string_view path) {
+        expect_ok(ask("fail " + std::string(operation) + " " + std::string(path)));
+    }
+
+    // Lets every held request go; nothing is held or failed any more.
     void release() { expect_ok(ask("release")); }
 
     // How many requests are being held now.
