@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Times `vazere scan` against `du -sb` and `gdu` on generated fixture trees.
 
-For each scale: make the tree with the fixture generator (or reuse it), check that vazere reports
-exactly the hits the generator expects, warm the cache, then time every command (median of --runs,
-the commands taking turns) and print wall times, ratios to du and peak memory.
+For each scale: make the tree with the fixture generator, bench/make_tree.py (or reuse the one it
+made before), check that vazere reports exactly the hits the generator expects, warm the cache,
+then time every command (median of --runs, the commands taking turns) and print wall times, ratios
+to du and peak memory.
 
 Then, on the --cold-scale tree, the same with the page cache dropped before every run (needs root;
 otherwise the table says why it is left out): vazere's default against every thread count from 1 to
@@ -14,6 +15,7 @@ against `rm -rf` on copies of the same hits, cold and warm.
 """
 
 import argparse
+import hashlib
 import os
 import shutil
 import signal
@@ -25,6 +27,10 @@ import time
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parent.parent
+GENERATOR = REPO_ROOT / "bench" / "make_tree.py"
+# What the trees and their expected hits follow from: a change to any of these makes them anew.
+GENERATOR_SOURCES = [GENERATOR, *sorted((REPO_ROOT / "bench" / "fixture_tree").glob("*.py")),
+                     REPO_ROOT / "scanner" / "include" / "catalogue.h"]
 SEED = "1"
 
 # (target name, measured command, limit as a ratio to du)
@@ -36,8 +42,6 @@ GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
 def parse_args():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/release", help="build directory holding cli/vazere")
-    ap.add_argument("--generator", help="make_tree.py (default: $VAZERE_TREE_GENERATOR, "
-                                        "else ../shared/bench/make_tree.py beside the repository)")
     ap.add_argument("--scales", default="0.25,1,2", help="comma-separated tree scales (default 0.25,1,2)")
     ap.add_argument("--runs", type=int, default=5, help="timed runs per command (default 5)")
     ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "vazere-bench"),
@@ -48,9 +52,11 @@ def parse_args():
     return ap.parse_args()
 
 
-def generator_path(args):
-    chosen = args.generator or os.environ.get("VAZERE_TREE_GENERATOR")
-    return Path(chosen) if chosen else REPO_ROOT.parent / "shared" / "bench" / "make_tree.py"
+def generator_digest():
+    digest = hashlib.sha256()
+    for source in GENERATOR_SOURCES:
+        digest.update(source.read_bytes())
+    return digest.hexdigest()
 
 
 def remove_tree(path):
@@ -59,19 +65,22 @@ def remove_tree(path):
     shutil.rmtree(path, ignore_errors=True)
 
 
-def ensure_tree(generator, work, scale):
-    """The tree for `scale`, made unless a complete one is already there. Returns (tree, expect, summary)."""
+def ensure_tree(work, scale):
+    """The tree for `scale`, made unless a complete one of this generator is already there.
+    Returns (tree, expect, summary)."""
     base = work / f"scale-{scale}-seed-{SEED}"
-    tree, expect, summary = base / "home", base / "expected.tsv", base / "summary.txt"
-    if summary.exists() and tree.is_dir() and expect.exists():
+    tree, expect, summary, stamp = base / "home", base / "expected.tsv", base / "summary.txt", base / "generator"
+    digest = generator_digest()
+    if summary.exists() and tree.is_dir() and expect.exists() and stamp.exists() and stamp.read_text() == digest:
         return tree, expect, summary.read_text()
     remove_tree(base)
     base.mkdir(parents=True)
     print(f"making the scale {scale} tree in {base} ...", flush=True)
-    made = subprocess.run([sys.executable, str(generator), str(tree), "--scale", scale, "--seed", SEED,
+    made = subprocess.run([sys.executable, str(GENERATOR), str(tree), "--scale", scale, "--seed", SEED,
                            "--expect", str(expect)], capture_output=True, text=True)
     if made.returncode != 0:
         sys.exit(f"the generator failed:\n{made.stderr}")
+    stamp.write_text(digest)
     # Written last: its presence marks a complete tree.
     summary.write_text(made.stdout)
     return tree, expect, made.stdout
@@ -290,14 +299,14 @@ def removal_rounds(vazere, expect, tree, work, runs):
     return {key: statistics.median(values) for key, values in walls.items()}, len(hits)
 
 
-def cold_tables(args, vazere, generator, missed):
+def cold_tables(args, vazere, missed):
     scale = args.cold_scale
     print(f"\ncold cache, scale {scale}: page cache dropped before every run, median of {args.cold_runs}")
     reason = why_no_cold_cache()
     if reason:
         print(f"  left out: {reason}")
         return
-    tree, expect, summary = ensure_tree(generator, Path(args.work), scale)
+    tree, expect, summary = ensure_tree(Path(args.work), scale)
     print(f"  {summary_counts(summary)}")
     commands = sweep_commands(vazere)
     commands["du"] = ["du", "-sb"]
@@ -353,11 +362,8 @@ def main():
     args = parse_args()
     build = Path(args.build) if Path(args.build).is_absolute() else REPO_ROOT / args.build
     vazere = build / "cli" / "vazere"
-    generator = generator_path(args)
     if not vazere.exists():
         sys.exit(f"{vazere} is missing: build the release tree first")
-    if not generator.exists():
-        sys.exit(f"fixture generator {generator} not found: pass --generator or set VAZERE_TREE_GENERATOR")
 
     commands = {
         "du": ["du", "-sb"],
@@ -376,7 +382,7 @@ def main():
     print(f"{os.cpu_count()} processors, median of {args.runs} runs, warm cache, trees in {args.work}")
     wrong, missed = [], []
     for scale in args.scales.split(","):
-        tree, expect, summary = ensure_tree(generator, Path(args.work), scale)
+        tree, expect, summary = ensure_tree(Path(args.work), scale)
         problems, hits = check_hits(vazere, tree, expect)
         wrong += [f"scale {scale}: {p}" for p in problems]
         results = bench_scale(commands, args.runs, tree)
@@ -402,7 +408,7 @@ def main():
                 missed.append(f"scale {scale}: vazere peak memory {rss:.1f} MiB")
 
     if args.cold_scale:
-        tree, _expect, _summary = ensure_tree(generator, Path(args.work), args.cold_scale)
+        tree, _expect, _summary = ensure_tree(Path(args.work), args.cold_scale)
         commands = sweep_commands(vazere)
         commands["du"] = ["du", "-sb"]
         with tempfile.NamedTemporaryFile() as report:
@@ -412,7 +418,7 @@ def main():
         print(f"\nwarm cache, scale {args.cold_scale}: every thread count, median of {args.runs}")
         print_sweep("warm", {name: value for name, value in results.items() if name != "du"},
                     results["du"][0], SWEEP_TARGETS["warm"], missed)
-        cold_tables(args, vazere, generator, missed)
+        cold_tables(args, vazere, missed)
 
     print()
     for title, items in (("wrong results", wrong), ("targets missed", missed)):
