@@ -49,6 +49,11 @@ QString handed_over_text(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QByteArray file_uri(std::string_view path) {
+    return QByteArrayLiteral("file://") +
+           QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/");
+}
+
 std::u32string lower_case_key(std::string_view bytes) {
     std::u32string key;
     key.reserve(bytes.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ QString display_text(std::string_view bytes);
 // well-formed UTF-8, which any program reads back as the same bytes; otherwise display_text(), the
 // closest a text can come.
 QString handed_over_text(std::string_view bytes);
+
+// The file:// URI of the absolute `path` (bytes, as the file system names it), for a program that
+// takes URIs (text/uri-list): every byte but '/' and the unreserved characters percent-encoded, so
+// that it names exactly that file whatever its bytes.
+QByteArray file_uri(std::string_view path);
 
 // Sort key of a listed name: its code points, each lower-cased.
 std::u32string lower_case_key(std::string_view bytes);

@@ -230,11 +230,11 @@ void ResultsDelegate::paint_row(QPainter* painter, const QStyleOptionViewItem& o
     painter->setBrush(index.data(ResultsModel::BadgeColourRole).value<QColor>());
     painter->drawRoundedRect(g.badge, BADGE_RADIUS, BADGE_RADIUS);
     painter->setFont(badge_font_);
-    painter->setPen(colours::ON_FILL_TEXT);
+    painter->setPen(colours::text_on_fill(index.data(ResultsModel::BadgeColourRole).value<QColor>()));
     painter->drawText(g.badge, Qt::AlignCenter, badge_text(index));
 
     painter->setFont(row_font_);
-    painter->setPen(colours::SIZE);
+    painter->setPen(colours::SIZE.pick(dark_));
     const QString size_text = index.data(ResultsModel::SizeTextRole).toString();
     painter->drawText(g.size, Qt::AlignRight | Qt::AlignVCenter, size_text);
     painter->setPen(colours::TEXT.pick(dark_));
@@ -287,7 +287,7 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
 
     if (kind_of(index) == LineKind::note) {
         painter->setFont(line_font_);
-        painter->setPen(index.data(ResultsModel::WarningRole).toBool() ? colours::SIZE
+        painter->setPen(index.data(ResultsModel::WarningRole).toBool() ? colours::SIZE.pick(dark_)
                                                                        : colours::NOTE_TEXT.pick(dark_));
         painter->drawText(g.label, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
         return;
@@ -314,7 +314,7 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
                                                Qt::ElideRight, name_area.width()));
     if (!g.size.isEmpty()) {
         painter->setFont(line_size_font_);
-        painter->setPen(colours::SIZE);
+        painter->setPen(colours::SIZE.pick(dark_));
         painter->drawText(g.size, Qt::AlignRight | Qt::AlignVCenter,
                           index.data(ResultsModel::EntrySizeTextRole).toString());
     }

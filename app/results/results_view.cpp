@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
@@ -447,7 +448,12 @@ bool ResultsView::copy_path(const QModelIndex& index) {
     if (path == nullptr) {
         return false;
     }
-    QGuiApplication::clipboard()->setText(handed_over_text(*path));
+    // The text for whatever takes text; the URI, which a text cannot always be, for whatever takes
+    // files: it names the folder whatever bytes its path holds.
+    auto* data = new QMimeData;
+    data->setText(handed_over_text(*path));
+    data->setData(QStringLiteral("text/uri-list"), file_uri(*path) + "\r\n");
+    QGuiApplication::clipboard()->setMimeData(data);
     return true;
 }
 

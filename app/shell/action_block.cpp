@@ -18,6 +18,20 @@ namespace {
 const std::array<QString, 4> SPINNER_FRAMES{QStringLiteral("-"), QStringLiteral("\\"), QStringLiteral("|"),
                                             QStringLiteral("/")};
 constexpr int SPINNER_MS = 400;
+constexpr int SCAN_BUTTON_HEIGHT = 130;
+
+// START SCAN and STOP, SCAN_BUTTON_HEIGHT high, which the layout takes as their least height
+// too. Where a screen too small for the window's least size leaves the sidebar shorter than that,
+// the layout takes what is missing from its tallest part first, which is this button: it gets
+// shorter rather than lying over Clean Selected.
+class ScanButton : public QPushButton {
+public:
+    ScanButton() { setMaximumHeight(SCAN_BUTTON_HEIGHT); }
+    QSize sizeHint() const override { return {QPushButton::sizeHint().width(), SCAN_BUTTON_HEIGHT}; }
+    QSize minimumSizeHint() const override {
+        return {QPushButton::minimumSizeHint().width(), SCAN_BUTTON_HEIGHT};
+    }
+};
 
 // A key that clicks `button` while it can be pressed.
 void press_with_key(QWidget* parent, const QKeySequence& key, QPushButton* button) {
@@ -40,12 +54,12 @@ ActionBlock::ActionBlock(QWidget* parent) : QWidget(parent), run_later_(run_late
     auto* scan_cell = new QWidget;
     auto* scan_stack = tight_layout<QVBoxLayout>(scan_cell);
     start_ = make_button(tr("START SCAN"), "run_scan_button", tr("Start scan"),
-                         tr("Scans the chosen scope in the chosen mode (F5)"));
+                         tr("Scans the chosen scope in the chosen mode (F5)"), false, new ScanButton);
     // Its text turns into a spinner while it shows; its name stays.
-    stop_ = make_button(tr("STOP"), "stop_scan_button", tr("Stop scan"), tr("Stops the running scan (Esc)"));
+    stop_ = make_button(tr("STOP"), "stop_scan_button", tr("Stop scan"), tr("Stops the running scan (Esc)"),
+                        false, new ScanButton);
     for (QPushButton* button : {start_, stop_}) {
         button->setProperty("focus_radius", 18);
-        button->setFixedHeight(130);
         button->setFont(pixel_font(15, true));
         scan_stack->addWidget(button);
     }

@@ -13,8 +13,10 @@ QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignme
 }
 
 QPushButton* make_button(const QString& text, const char* object_name, const QString& name,
-                         const QString& description, bool choice) {
-    auto* button = new QPushButton;
+                         const QString& description, bool choice, QPushButton* button) {
+    if (button == nullptr) {
+        button = new QPushButton;
+    }
     if (choice) {
         // Before the text, whose change notice may already make the accessible interface that
         // this property chooses.

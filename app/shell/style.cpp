@@ -39,9 +39,9 @@ const NamedColour NAMED_COLOURS[] = {
     {u"STOP", single(STOP)},
     {u"NPM", single(NPM)},
     {u"NEUTRAL_BORDER", single(NEUTRAL_BORDER)},
-    {u"VERSION_TEXT", single(VERSION_TEXT)},
+    {u"VERSION_TEXT", VERSION_TEXT},
     {u"ON_FILL_TEXT", single(ON_FILL_TEXT)},
-    {u"HEADER_DESCRIPTION", single(HEADER_DESCRIPTION)},
+    {u"HEADER_DESCRIPTION", HEADER_DESCRIPTION},
     {u"CLEAN_SELECTED_HOVER", single(CLEAN_SELECTED_HOVER)},
     {u"CLEAN_SELECTED", single(CLEAN_SELECTED)},
     {u"NAV_HOVER", NAV_HOVER},
@@ -199,7 +199,7 @@ QPalette application_palette(bool dark) {
     palette.setColor(QPalette::HighlightedText, ON_FILL_TEXT);
     palette.setColor(QPalette::ToolTipBase, pick(PANEL));
     palette.setColor(QPalette::ToolTipText, pick(TEXT));
-    palette.setColor(QPalette::PlaceholderText, pick(DISABLED_TEXT));
+    palette.setColor(QPalette::PlaceholderText, pick(PLACEHOLDER_TEXT));
     palette.setColor(QPalette::Link, pick(FOCUS_RING));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, pick(DISABLED_TEXT));

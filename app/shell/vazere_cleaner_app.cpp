@@ -19,6 +19,7 @@
 #include "results_model.h"
 #include "results_view.h"
 #include "scan_controller.h"
+#include "screen_fit.h"
 #include "section_header.h"
 #include "style.h"
 #include "tips_carousel.h"
@@ -80,7 +81,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     install_accessible_interfaces(); // before the first widget
     setObjectName(QStringLiteral("VazereCleanerApp"));
     setWindowTitle(tr("Vazere Cleaner - AI Residue Removal"));
-    resize(1100, 720);
+    new ScreenFit(this, QSize(1100, 720));
 
     keep_toolkit_settings_off_disk();
     choose_folder_ = [this] {

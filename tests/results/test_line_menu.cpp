@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <vector>
@@ -72,6 +73,12 @@ bool choose(QMenu* menu, const QString& text) {
 
 QString clipboard() {
     return QGuiApplication::clipboard()->text();
+}
+
+// The clipboard's text/uri-list, one URI and its line end.
+QByteArray clipboard_uri_list() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr ? data->data(QStringLiteral("text/uri-list")) : QByteArray();
 }
 
 } // namespace
@@ -202,26 +209,36 @@ void TestLineMenu::copy_path_data() {
     QTest::addColumn<QByteArray>("row_name");
     QTest::addColumn<QByteArray>("entry_name"); // empty: the row's own path
     QTest::addColumn<QString>("copied");        // after the temporary folder's path
+    QTest::addColumn<QByteArray>("uri_tail");   // the URI's, after the temporary folder's
 
     QTest::addRow("UTF-8 row") << QByteArray("caf\xC3\xA9 .claude") << QByteArray()
-                               << QStringLiteral(u"/caf\u00E9 .claude");
+                               << QStringLiteral(u"/caf\u00E9 .claude") << QByteArray("/caf%C3%A9%20.claude");
     QTest::addRow("UTF-8 entry") << QByteArray(".cursor") << QByteArray("\xE2\x9C\xA8 notes.md")
-                                 << QStringLiteral(u"/.cursor/\u2728 notes.md");
+                                 << QStringLiteral(u"/.cursor/\u2728 notes.md")
+                                 << QByteArray("/.cursor/%E2%9C%A8%20notes.md");
     // Valid UTF-8 is copied exactly, even where the list shows an escape.
-    QTest::addRow("UTF-8 with a tab")
-        << QByteArray("a\tb/.gemini") << QByteArray() << QStringLiteral("/a\tb/.gemini");
+    QTest::addRow("UTF-8 with a tab") << QByteArray("a\tb/.gemini") << QByteArray()
+                                      << QStringLiteral("/a\tb/.gemini") << QByteArray("/a%09b/.gemini");
     QTest::addRow("row with a byte that is not UTF-8")
-        << QByteArray("caf\xE9/.claude") << QByteArray() << QStringLiteral("/caf\\xe9/.claude");
+        << QByteArray("caf\xE9/.claude") << QByteArray() << QStringLiteral("/caf\\xe9/.claude")
+        << QByteArray("/caf%E9/.claude");
     QTest::addRow("entry with a byte that is not UTF-8")
-        << QByteArray(".claude") << QByteArray("n\xFFo.json") << QStringLiteral("/.claude/n\\xffo.json");
+        << QByteArray(".claude") << QByteArray("n\xFFo.json") << QStringLiteral("/.claude/n\\xffo.json")
+        << QByteArray("/.claude/n%FFo.json");
     QTest::addRow("a surrogate encoded in UTF-8 is not UTF-8")
-        << QByteArray("\xED\xA0\x80/.claude") << QByteArray() << QStringLiteral("/\\xed\\xa0\\x80/.claude");
+        << QByteArray("\xED\xA0\x80/.claude") << QByteArray() << QStringLiteral("/\\xed\\xa0\\x80/.claude")
+        << QByteArray("/%ED%A0%80/.claude");
+    // What a URI reserves is encoded; a percent sign too, so that it never reads as an escape.
+    QTest::addRow("characters a URI reserves")
+        << QByteArray("50% #1?a=b&c;d") << QByteArray() << QStringLiteral("/50% #1?a=b&c;d")
+        << QByteArray("/50%25%20%231%3Fa%3Db%26c%3Bd");
 }
 
 void TestLineMenu::copy_path() {
     QFETCH(QByteArray, row_name);
     QFETCH(QByteArray, entry_name);
     QFETCH(QString, copied);
+    QFETCH(QByteArray, uri_tail);
     TempDir tmp;
     const std::string row_path = tmp / row_name.toStdString();
     make_dirs(row_path);
@@ -246,6 +263,11 @@ void TestLineMenu::copy_path() {
     QVERIFY(menu != nullptr);
     QVERIFY(choose(menu, QStringLiteral("Copy Path")));
     QCOMPARE(clipboard(), q(tmp.path()) + copied);
+    // The URI names the very bytes of the path.
+    const QByteArray folder = QByteArray::fromStdString(tmp.path());
+    QCOMPARE(clipboard_uri_list(), "file://" + folder.toPercentEncoding("/") + uri_tail + "\r\n");
+    const std::string path = entry_name.isEmpty() ? row_path : row_path + '/' + entry_name.toStdString();
+    QCOMPARE(QByteArray::fromPercentEncoding(clipboard_uri_list().chopped(2).mid(7)).toStdString(), path);
     QVERIFY(exists(row_path));
 }
 

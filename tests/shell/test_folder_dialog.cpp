@@ -3,13 +3,16 @@
 // earlier program left there do not decide where the dialog opens.
 
 #include "home_directory.h"
+#include "style.h"
 #include "window_support.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QTimer>
+#include <QTreeView>
 #include <map>
 #include <memory>
 
@@ -77,6 +80,8 @@ class TestFolderDialog : public QObject {
 private Q_SLOTS:
     void leaves_the_user_directories_as_they_were_data();
     void leaves_the_user_directories_as_they_were();
+    void follows_the_appearance_data();
+    void follows_the_appearance();
 };
 
 void TestFolderDialog::leaves_the_user_directories_as_they_were_data() {
@@ -127,6 +132,56 @@ void TestFolderDialog::leaves_the_user_directories_as_they_were() {
     QCOMPARE(opened_in, QDir(QString::fromStdString(home_directory().value_or("/"))).absolutePath());
     // The toolkit's own dialog: a desktop's would keep recent folders in the user's configuration.
     QVERIFY(!native);
+}
+
+void TestFolderDialog::follows_the_appearance_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("dark") << true;
+    QTest::addRow("light") << false;
+}
+
+// The dialog takes the window's appearance, also where a desktop's theme gives the toolkit's lists
+// and buttons colours of its own, and shows each column of its list whole.
+void TestFolderDialog::follows_the_appearance() {
+    QFETCH(bool, dark);
+    QVERIFY(QDir().mkpath(user_dir("home") + QStringLiteral("/projects"))); // a line to list
+    // What a theme of the other kind would give them.
+    const QPalette theme = application_palette(!dark);
+    QApplication::setPalette(theme, "QAbstractItemView");
+    QApplication::setPalette(theme, "QAbstractButton");
+    ShownWindow window;
+    Appearance::instance().set_mode(dark ? AppearanceMode::Dark : AppearanceMode::Light);
+    QColor window_colour;
+    QColor list_colour;
+    QColor button_colour;
+    bool dates_whole = false;
+    answer_dialog([&](QFileDialog* dialog) {
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        window_colour = dialog->palette().color(QPalette::Window);
+        list_colour = list->viewport()->palette().color(QPalette::Base);
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            if (button->isEnabled() && button->isVisible()) {
+                button_colour = button->palette().color(QPalette::ButtonText);
+            }
+        }
+        // The last column, once the folder is listed, at the dialog's first size.
+        dates_whole = QTest::qWaitFor([&] {
+            return list->model()->rowCount(list->rootIndex()) > 0 &&
+                   list->header()->sectionSize(3) >=
+                       static_cast<QAbstractItemView*>(list)->sizeHintForColumn(3);
+        });
+        dialog->reject();
+    });
+    press_custom_folder(*window);
+    const QPalette program = QApplication::palette();
+    QApplication::setPalette(program, "QAbstractItemView");
+    QApplication::setPalette(program, "QAbstractButton");
+    Appearance::instance().set_mode(AppearanceMode::Dark);
+
+    QCOMPARE(window_colour, colours::WINDOW.pick(dark));
+    QCOMPARE(list_colour, colours::TEXT_BOX.pick(dark));
+    QCOMPARE(button_colour, colours::TEXT.pick(dark));
+    QVERIFY(dates_whole);
 }
 
 int main(int argc, char** argv) {

@@ -14,9 +14,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScreen>
 
 using namespace vazere;
 using namespace vazere::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -149,6 +151,8 @@ private Q_SLOTS:
     void a_cleaning_keeps_the_size();
     void the_longest_status_shows_whole_data();
     void the_longest_status_shows_whole();
+    void the_window_fits_the_screen_data();
+    void the_window_fits_the_screen();
 };
 
 void TestWindowSizes::least_size_is_at_most_800_by_560() {
@@ -248,6 +252,54 @@ void TestWindowSizes::the_longest_status_shows_whole() {
     part<Footer>(*window)->show_status(QStringLiteral("Ready to scan"));
     QCoreApplication::sendPostedEvents();
     QTRY_VERIFY(part<QLabel>(*window, "maker")->isVisible());
+}
+
+void TestWindowSizes::the_window_fits_the_screen_data() {
+    // The screens of the offscreen platform's configuration; each frames a window with 2 pixels.
+    QTest::addColumn<QString>("screen_name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("least_gives_way");
+    QTest::addRow("larger than the window") << u"1920x1080"_s << QSize(1100, 720) << false;
+    QTest::addRow("as large as the window") << u"1100x720"_s << QSize(1096, 716) << false;
+    QTest::addRow("smaller than the window") << u"1024x600"_s << QSize(1020, 596) << false;
+    QTest::addRow("smaller than its least size") << u"800x520"_s << QSize(796, 516) << true;
+}
+
+// The window opens within the screen's free area, frame included, and where that is less than its
+// least size, gives way and lays itself out in what it has. Brought to a larger screen, it wants
+// its least size again.
+void TestWindowSizes::the_window_fits_the_screen() {
+    QFETCH(QString, screen_name);
+    QFETCH(QSize, size);
+    QFETCH(bool, least_gives_way);
+    QScreen* screen = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        screen = candidate->name() == screen_name ? candidate : screen;
+    }
+    QVERIFY2(screen != nullptr, "the tests' screens are not configured");
+    Appearance::instance().set_mode(AppearanceMode::Dark);
+    // With the logo, whose height counts in the least size.
+    VazereCleanerApp window(QStringLiteral(VAZERE_SOURCE_ASSETS));
+    QVERIFY(window.has_logo());
+    window.move(screen->availableGeometry().topLeft());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.screen(), screen);
+    QTRY_COMPARE(window.size(), size);
+    QVERIFY(screen->availableGeometry().contains(window.frameGeometry()));
+    const QSize needed = window.minimumSizeHint();
+    QCOMPARE(needed.height() > size.height(), least_gives_way);
+    QCOMPARE(window.minimumSize(), least_gives_way ? QSize(needed.width(), size.height()) : needed);
+
+    fill(window, State::busy_with_long_texts);
+    // Laid out anew, level by level, as the events of the new content come.
+    QTRY_VERIFY2(layout_faults(&window).isEmpty(),
+                 qPrintable(layout_faults(&window).join(QLatin1Char('\n'))));
+    QCOMPARE(window.size(), size);
+
+    window.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    QTRY_COMPARE(window.screen(), QGuiApplication::primaryScreen());
+    QTRY_COMPARE(window.minimumSize(), window.minimumSizeHint());
 }
 
 QTEST_MAIN(TestWindowSizes)
