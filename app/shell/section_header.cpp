@@ -36,8 +36,8 @@ SectionHeader::SectionHeader(QWidget* parent) : QFrame(parent) {
     place(grid, count_, 0, 1, {16, 10, 16, 10}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void SectionHeader::show_mode(const QString& mode) {
-    const bool ai = mode == QLatin1String("ai");
+void SectionHeader::show_mode(ScanMode mode) {
+    const bool ai = mode == ScanMode::ai;
     setProperty("look", ai ? QStringLiteral("ai") : QStringLiteral("npm"));
     restyle(this);
     if (ai) {

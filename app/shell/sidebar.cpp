@@ -114,9 +114,8 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
 
 void Sidebar::build_mode(QGridLayout* sidebar_grid) {
     place_elastic(sidebar_grid, make_label(tr("Scan Mode:"), pixel_font(12, true)), 5, 0, {20, 14, 20, 4});
-    mode_ = QStringLiteral("ai");
     auto* group = new QButtonGroup(this);
-    const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
+    const auto mode_button = [&](const QString& text, const char* object_name, ScanMode value) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QLatin1String(object_name));
         radio->setAccessibleName(tr("Scan mode: %1").arg(text));
@@ -139,8 +138,8 @@ void Sidebar::build_mode(QGridLayout* sidebar_grid) {
         });
         return radio;
     };
-    ai_ = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
-    npm_ = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    ai_ = mode_button(tr("AI Tools"), "ai_radio", ScanMode::ai);
+    npm_ = mode_button(tr("NPM Modules"), "npm_radio", ScanMode::npm);
     ai_->setToolTip(tr("Look for the folders of AI assistants"));
     npm_->setToolTip(tr("Look for node_modules folders"));
     place_elastic(sidebar_grid, ai_, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);

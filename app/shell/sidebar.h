@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity.h"
+#include "catalogue.h"
 
 #include <QFrame>
 #include <QPixmap>
@@ -37,8 +38,8 @@ public:
 Q_SIGNALS:
     void scope_chosen(vazere::ScanScope scope); // Home or Full System
     void custom_folder_requested();             // Custom Folder or Ctrl+O
-    // A click on a mode, the one already chosen too; "ai" or "npm".
-    void mode_chosen(const QString& mode);
+    // A click on a mode, the one already chosen too: ai or npm.
+    void mode_chosen(vazere::ScanMode mode);
     void logs_toggled(bool shown);
 
 private:
@@ -53,7 +54,7 @@ private:
     QPushButton* custom_folder_ = nullptr;
     QRadioButton* ai_ = nullptr;
     QRadioButton* npm_ = nullptr;
-    QString mode_;
+    ScanMode mode_ = ScanMode::ai;
     ActionBlock* actions_ = nullptr;
     QComboBox* appearance_menu_ = nullptr;
     ToggleSwitch* logs_switch_ = nullptr;

@@ -33,7 +33,7 @@ private Q_SLOTS:
 
 void TestScanMode::ai_look_at_start() {
     ShownWindow window;
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QVERIFY(ai_radio(*window)->isChecked());
     QCOMPARE(fill_colour(scan_header_frame(*window)), colours::PRIMARY);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
@@ -61,7 +61,7 @@ void TestScanMode::header_follows_the_mode() {
         QCOMPARE(scan_header_count(*window)->text(), QString());
     }
     const bool npm = mode == QLatin1String("npm");
-    QCOMPARE(window->scan_mode(), mode);
+    QCOMPARE(window->scan_mode(), npm ? ScanMode::npm : ScanMode::ai);
     QCOMPARE(npm_radio(*window)->isChecked(), npm);
     QCOMPARE(ai_radio(*window)->isChecked(), !npm);
     QCOMPARE(fill_colour(scan_header_frame(*window)), npm ? colours::NPM : colours::PRIMARY);
@@ -74,7 +74,7 @@ void TestScanMode::selecting_the_selected_mode_empties_the_count() {
     ShownWindow window;
     scan_header_count(*window)->setText(QStringLiteral("3 items"));
     QTest::mouseClick(ai_radio(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QCOMPARE(scan_header_count(*window)->text(), QString());
 }
 
@@ -89,8 +89,8 @@ void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
 
 void TestScanMode::category_lists_match_the_catalogue() {
     ShownWindow window;
-    const std::vector<std::string>& ai = mode_categories("ai");
-    const std::vector<std::string>& npm = mode_categories("npm");
+    const std::vector<std::string>& ai = mode_categories(vazere::ScanMode::ai);
+    const std::vector<std::string>& npm = mode_categories(vazere::ScanMode::npm);
     QCOMPARE(ai, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
     QCOMPARE(npm, (std::vector<std::string>{"Node Modules"}));
     std::vector<std::string> catalogue;
@@ -108,10 +108,10 @@ void TestScanMode::category_lists_match_the_catalogue() {
 void TestScanMode::toggling_a_radio_without_a_click_sets_the_mode() {
     ShownWindow window;
     npm_radio(*window)->toggle();
-    QCOMPARE(window->scan_mode(), QStringLiteral("npm"));
+    QCOMPARE(window->scan_mode(), ScanMode::npm);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
     ai_radio(*window)->toggle();
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
 }
 

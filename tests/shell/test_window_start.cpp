@@ -49,7 +49,7 @@ void TestWindowStart::start_state() {
     QVERIFY(window.exposed());
 
     QVERIFY(!scan_control(*window)->is_running());
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Ready to scan"));
     QCOMPARE(window->scan_target(), home_directory().value_or("/"));
     QCOMPARE(path_display(*window)->text(),
@@ -59,7 +59,7 @@ void TestWindowStart::start_state() {
     QCOMPARE(system_btn(*window)->property("selected").toBool(), false);
     QCOMPARE(custom_folder_btn(*window)->property("selected").toBool(), false);
 
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QVERIFY(ai_radio(*window)->isChecked());
     QVERIFY(!npm_radio(*window)->isChecked());
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
