@@ -188,7 +188,7 @@ inline void press_custom_folder(QWidget& window) {
 
 // The selected filter.
 inline QString active_filter(QWidget& window) {
-    return filter_bar(window)->active_filter();
+    return filter_bar(window)->selected_label();
 }
 
 // The scope's name as its button says it in English: "Home", "System" or "Custom".

@@ -1,4 +1,4 @@
-#include "cleaning.h"
+#include "cleaning_plan.h"
 
 #include "path_text.h"
 #include "vazere_scanner.h"
@@ -37,11 +37,11 @@ RowAction decide_row_action(const ResidueRow& row) {
 
 CleaningPlan plan_clean_selected(const ResidueRows& rows) {
     CleaningPlan plan;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ResidueRow& row = *rows[i];
+    for (const auto& record : rows) {
+        const ResidueRow& row = *record;
         switch (decide_row_action(row)) {
         case RowAction::remove_row:
-            plan.push_back({found_row(row), i, true});
+            plan.push_back({found_row(row), row.id, true});
             break;
         case RowAction::remove_children:
             for (const ChildRow& child : row.child_rows) {
@@ -49,7 +49,7 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
                     FoundTarget target = found_row(row);
                     target.entry_name = child_name(row, child);
                     target.entry = child.identity;
-                    plan.push_back({std::move(target), i, false});
+                    plan.push_back({std::move(target), row.id, false});
                 }
             }
             break;
@@ -60,11 +60,11 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
     return plan;
 }
 
-CleaningPlan plan_clean_all(const ResidueRows& rows, const std::string& active_filter) {
+CleaningPlan plan_clean_all(const ResidueRows& rows, const CategoryFilter& filter) {
     CleaningPlan plan;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (active_filter == ALL_LABEL || rows[i]->cat == active_filter) {
-            plan.push_back({found_row(*rows[i]), i, true});
+    for (const auto& row : rows) {
+        if (filter.matches(row->category)) {
+            plan.push_back({found_row(*row), row->id, true});
         }
     }
     return plan;
