@@ -234,7 +234,7 @@ void TestAccessibleControls::stop_keeps_its_name_while_the_spinner_turns() {
         tick();
     }
     QVERIFY(do_action(stop, QAccessibleActionInterface::pressAction()));
-    QTRY_VERIFY(scan_control(*window)->interrupt_event().is_set());
+    QTRY_VERIFY(scan_control(*window)->stop_requested());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 }

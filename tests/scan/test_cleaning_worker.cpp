@@ -130,7 +130,7 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
 
     // Scope and mode stay usable.
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_mode(), QStringLiteral("npm"));
+    QCOMPARE(window->scan_mode(), ScanMode::npm);
     QTest::mouseClick(system_btn(*window), Qt::LeftButton);
     QCOMPARE(window->scan_target(), std::string("/"));
 
@@ -168,7 +168,7 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     ShownWindow window;
     scan(*window, tree);
     // Every row checked, so that those left show they keep their checks.
-    results_model(*window)->set_all_visible(true, active_filter(*window).toStdString());
+    results_model(*window)->set_all_visible(true, filter_bar(*window)->active_filter());
     const auto gate = hold_removal_at(*window, static_cast<std::size_t>(stopped_in));
     QTest::mouseClick(clean_selected_button(*window), Qt::LeftButton);
     QTRY_VERIFY(gate->reached());
@@ -246,7 +246,7 @@ void TestCleaningWorker::closing_the_window_during_a_cleaning() {
     scan(**window, tree);
     const auto gate = hold_removal_at(**window, 1);
     QTest::mouseClick(clean_all_button(**window), Qt::LeftButton);
-    const std::weak_ptr<const CleaningSignals> cleaning = cleaning_control(**window)->current_signals();
+    const std::weak_ptr<const JobState> cleaning = cleaning_control(**window)->current_job();
     QTRY_VERIFY(gate->reached());
     window.reset(); // the worker holds nothing the window frees
     gate->open();
