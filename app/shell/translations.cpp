@@ -1,6 +1,6 @@
 #include "translations.h"
 
-#include "vazere_cleaner_app.h"
+#include "data_files.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

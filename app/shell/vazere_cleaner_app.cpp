@@ -6,6 +6,7 @@
 #include "appearance.h"
 #include "byte_text.h"
 #include "cleaning_controller.h"
+#include "cleaning_plan.h"
 #include "filter_bar.h"
 #include "folder_dialog.h"
 #include "footer.h"
@@ -25,55 +26,12 @@
 #include "tips_carousel.h"
 #include "vazere_scanner.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
 namespace vazere {
-
-QString find_data_dir(const QString& name) {
-    const QString program_dir = QCoreApplication::applicationDirPath();
-    const QString beside_program = program_dir + QLatin1Char('/') + name;
-    if (QFileInfo(beside_program).isDir()) {
-        return beside_program;
-    }
-    // An installed tree moved or packaged under another prefix than the one it was built for
-    // keeps its data directory at the same place relative to the program.
-    const QString in_tree =
-        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/") + name);
-    if (QFileInfo(in_tree).isDir()) {
-        return in_tree;
-    }
-    return QStringLiteral(VAZERE_DATA_DIR "/") + name;
-}
-
-std::optional<QPixmap> load_logo(const QString& file) {
-    if (!QFileInfo(file).isFile()) {
-        return std::nullopt;
-    }
-    // The reader refuses images too large to decode safely, so a hostile file costs little.
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    // Drawn at the largest pixel ratio of the screens, so the logo stays sharp on a 2× screen.
-    const qreal ratio = std::max<qreal>(1.0, qGuiApp->devicePixelRatio());
-    const int side = qRound(42 * ratio);
-    QPixmap logo =
-        QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    if (logo.isNull()) {
-        return std::nullopt;
-    }
-    logo.setDevicePixelRatio(ratio);
-    return logo;
-}
 
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     : scanner_(std::make_shared<const VazereScanner>()), scan_target_(home_directory().value_or("/")),
@@ -165,18 +123,15 @@ void VazereCleanerApp::connect_panels() {
     connect(actions, &ActionBlock::clean_selected_requested, this,
             [this] { start_cleaning(plan_clean_selected(results_->model()->residue_rows()), false); });
     connect(actions, &ActionBlock::clean_all_requested, this, [this] {
-        start_cleaning(
-            plan_clean_all(results_->model()->residue_rows(), filter_bar_->active_filter().toStdString()),
-            true);
+        start_cleaning(plan_clean_all(results_->model()->residue_rows(), filter_bar_->active_filter()), true);
     });
 
     ResultsModel* model = results_->model();
-    connect(filter_bar_, &FilterBar::filter_chosen, model,
-            [model](const QString& label) { model->apply_filter(label.toStdString()); });
+    connect(filter_bar_, &FilterBar::filter_chosen, model, &ResultsModel::apply_filter);
     connect(filter_bar_, &FilterBar::check_all_requested, model,
-            [this, model] { model->set_all_visible(true, filter_bar_->active_filter().toStdString()); });
+            [this, model] { model->set_all_visible(true, filter_bar_->active_filter()); });
     connect(filter_bar_, &FilterBar::check_none_requested, model,
-            [this, model] { model->set_all_visible(false, filter_bar_->active_filter().toStdString()); });
+            [this, model] { model->set_all_visible(false, filter_bar_->active_filter()); });
     connect(filter_bar_, &FilterBar::bubbles_changed, this, &VazereCleanerApp::update_tab_order);
 }
 
@@ -262,7 +217,7 @@ void VazereCleanerApp::choose_folder(const std::string& path) {
     log(tr("Custom path: %1").arg(display_text(scan_target_)));
 }
 
-void VazereCleanerApp::choose_mode(const QString& mode) {
+void VazereCleanerApp::choose_mode(ScanMode mode) {
     scan_mode_ = mode;
     // A click on the mode already chosen empties the header's count too, as any choice does.
     header_->show_mode(mode);
@@ -338,8 +293,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
             }
         }
         filter_bar_->show_bubbles(bubbles);
-        std::vector<ResidueRow> rows =
-            make_rows(scan.results, mode_categories(result.mode.toStdString()), scan.origin);
+        std::vector<ResidueRow> rows = make_rows(scan.results, mode_categories(result.mode), scan.origin);
         const auto count = static_cast<int>(rows.size());
         results_->model()->set_rows(std::move(rows));
         header_->show_count(count);
@@ -358,8 +312,10 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return;
     }
     // Removes only what the scan and the listings saw, never through a link swapped in since.
-    cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::atomic<bool>& stop) {
-        return delete_found(target, {}, &stop);
+    cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::stop_token& stop) {
+        std::atomic<bool> stopped{false};
+        const std::stop_callback on_stop(stop, [&stopped] { stopped.store(true); });
+        return delete_found(target, {}, &stopped);
     });
     set_activity(Activity::cleaning);
     footer_->show_status(tr("Cleaning..."));
@@ -383,24 +339,16 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
     if (!success) {
         return;
     }
-    const std::size_t position = position_now(removal.row);
     if (removal.whole_row) {
-        results_->model()->remove_records({position});
+        results_->model()->remove_row(removal.row);
         header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     } else {
-        results_->model()->remove_entry(position, removal.target.path());
+        results_->model()->remove_entry(removal.row, removal.target.path());
     }
 }
 
-void VazereCleanerApp::show_find_measured(std::size_t row, const Measurement& measurement) {
-    results_->model()->set_measurement(position_now(row), measurement);
-}
-
-std::size_t VazereCleanerApp::position_now(std::size_t planned_row) const {
-    // Each row the cleaning removed so far stood before or at its place in the plan's rows.
-    const std::vector<std::size_t>& removed = cleanings_->outcome().dropped;
-    return planned_row - static_cast<std::size_t>(
-                             std::lower_bound(removed.begin(), removed.end(), planned_row) - removed.begin());
+void VazereCleanerApp::show_find_measured(RowId row, const Measurement& measurement) {
+    results_->model()->set_measurement(row, measurement);
 }
 
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
