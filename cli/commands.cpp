@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <stop_token>
 #include <system_error>
 #include <unordered_map>
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int EXIT_INTERRUPTED = 130;
 
-// How often the wait for the walk looks at the stop signal, which a signal handler cannot wake.
+// How often the wait for the walk looks at the interrupt flag, which a signal handler cannot wake.
 constexpr std::chrono::milliseconds STOP_POLL{20};
 // How long a stopped walk may still take to finish the finds in hand before what was found is
 // printed without them: beyond it, a walk thread is most likely held in the kernel by a file
@@ -45,10 +46,13 @@ int finish_output(int status) {
     return status;
 }
 
-// Waits for the walk to end, once it has been stopped for STOP_WAIT at most.
-void wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) {
+// Waits for the walk to end, once it has been stopped for STOP_WAIT at most. A signal handler may
+// not ask for a stop itself (request_stop() takes a lock and runs callbacks): it sets
+// `interrupted`, which this wait turns into the walk's stop within STOP_POLL.
+void wait_for_walk(BackgroundScan& walk, const std::atomic<bool>& interrupted, std::stop_source& stop) {
     while (!walk.wait_until(std::chrono::steady_clock::now() + STOP_POLL)) {
-        if (interrupt_event.is_set()) {
+        if (interrupted.load()) {
+            stop.request_stop();
             walk.wait_until(std::chrono::steady_clock::now() + STOP_WAIT);
             return;
         }
@@ -58,7 +62,7 @@ void wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) 
 } // namespace
 
 int run_scan(const CommandLine& command, const std::string& start_path,
-             const InterruptEvent& interrupt_event) {
+             const std::atomic<bool>& interrupted) {
     const VazereScanner scanner;
     ScanOptions options;
     options.threads = command.threads;
@@ -70,9 +74,13 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     ::sigemptyset(&interrupt_only);
     ::sigaddset(&interrupt_only, SIGINT);
     ::pthread_sigmask(SIG_BLOCK, &interrupt_only, &previous);
-    BackgroundScan walk(scanner, start_path, command.mode, interrupt_event, options);
+    std::stop_source stop;
+    if (interrupted.load()) {
+        stop.request_stop(); // caught before the walk began: it looks at nothing
+    }
+    BackgroundScan walk(scanner, start_path, command.mode, stop.get_token(), options);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    wait_for_walk(walk, interrupt_event);
+    wait_for_walk(walk, interrupted, stop);
     const ModeScan scan = walk.so_far();
     if (scan.start_error != 0) {
         // Not "No residues found.": nothing was looked at.
@@ -124,7 +132,7 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         const std::string_view category = category_of[item.path];
         write_text(stdout, command.json ? json_line(category, item) : hit_line(category, item));
     }
-    int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
+    int status = finish_output(interrupted.load() ? EXIT_INTERRUPTED : 0);
     // Closed before a walk held in the kernel is waited for, so that a pipeline reading the
     // output ends; the program itself cannot end before the kernel lets those threads go.
     if (std::fclose(stdout) != 0 && status != 1) {

@@ -7,14 +7,13 @@ namespace vazere {
 ScanCollector::ScanCollector(std::string start_path, ScanMode mode)
     : start_path_(std::move(start_path)), mode_(mode), collected_(empty_collection()) {}
 
-void ScanCollector::collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
-                            ScanOptions options) {
+void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options) {
     options.start = &start_;
     options.failure = &failure_;
     options.caller_only_delivers = true;
     try {
         scanner.scan_stream(
-            start_path_, interrupt_event,
+            start_path_, std::move(stop),
             [this](ResidueHit&& hit) {
                 const std::lock_guard lock(mutex_);
                 // Written on this thread before the first hit: from here on it is shared.
@@ -59,10 +58,10 @@ std::error_code ScanCollector::failure() const {
 }
 
 BackgroundScan::BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
-                               const InterruptEvent& interrupt_event, ScanOptions options)
+                               std::stop_token stop, ScanOptions options)
     : collector_(std::move(start_path), mode) {
-    const auto run = [this, &scanner, &interrupt_event, options = std::move(options)] {
-        collector_.collect(scanner, interrupt_event, options);
+    const auto run = [this, &scanner, stop = std::move(stop), options = std::move(options)] {
+        collector_.collect(scanner, stop, options);
     };
     try {
         thread_ = std::thread(run);

@@ -35,12 +35,12 @@ ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& star
 }
 
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
-                       const InterruptEvent& interrupt_event, const ScanOptions& options) {
+                       std::stop_token stop, const ScanOptions& options) {
     ScanStart start;
     ScanOptions with_start = options;
     with_start.start = &start;
     ModeScan scan =
-        keep_mode(scanner.find_residues(start_path, interrupt_event, with_start), mode, start_path, start);
+        keep_mode(scanner.find_residues(start_path, std::move(stop), with_start), mode, start_path, start);
     if (options.start != nullptr) {
         *options.start = start;
     }

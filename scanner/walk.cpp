@@ -62,7 +62,7 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
 
 } // namespace
 
-void VazereScanner::scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
+void VazereScanner::scan_stream(const std::string& start_path, std::stop_token stop,
                                 const std::function<void(ResidueHit&&)>& on_hit,
                                 const ScanOptions& options) const {
     try {
@@ -77,7 +77,7 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
             }
             return;
         }
-        const ScanRules rules(*this, start_path, interrupt_event, options.hooks, root.get());
+        const ScanRules rules(*this, start_path, std::move(stop), options.hooks, root.get());
         if (options.start != nullptr) {
             options.start->identity = rules.start_identity();
         }
@@ -106,12 +106,12 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
     }
 }
 
-ResidueMap VazereScanner::find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
+ResidueMap VazereScanner::find_residues(const std::string& start_path, std::stop_token stop,
                                         const ScanOptions& options) const {
     ResidueMap result = empty_collection();
     try {
         scan_stream(
-            start_path, interrupt_event, [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
+            start_path, std::move(stop), [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
     } catch (const std::exception&) {
         // A failure ends the walk quietly; what it reported so far stays.
     }

@@ -15,9 +15,9 @@
 
 namespace vazere {
 
-ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path,
-                     const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd)
-    : scanner_(scanner), start_path_(start_path), interrupt_event_(interrupt_event), hooks_(hooks),
+ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path, std::stop_token stop,
+                     const ScanHooks* hooks, int start_fd)
+    : scanner_(scanner), start_path_(start_path), stop_(std::move(stop)), hooks_(hooks),
       prune_(start_path == "/") {
     if (const std::optional<FileIdentity> start = read_identity(start_fd)) {
         start_identity_ = *start;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,8 @@ class ScanRules {
 public:
     // `start_fd`: the start directory, open; its identity and those of the directories above it
     // are read here.
-    ScanRules(const VazereScanner& scanner, const std::string& start_path,
-              const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd);
+    ScanRules(const VazereScanner& scanner, const std::string& start_path, std::stop_token stop,
+              const ScanHooks* hooks, int start_fd);
 
     const std::string& start_path() const { return start_path_; }
     // The start directory's identity.
@@ -44,7 +45,7 @@ public:
         if (hooks_ != nullptr && hooks_->on_directory) {
             hooks_->on_directory(path);
         }
-        return !interrupt_event_.is_set();
+        return !stop_.stop_requested();
     }
 
     void before_measure(std::string_view path) const {
@@ -54,7 +55,7 @@ public:
     }
 
     // Read while a match is measured, so that a long measurement does not hold up a stop.
-    bool stop_requested() const { return interrupt_event_.is_set(); }
+    bool stop_requested() const { return stop_.stop_requested(); }
 
     std::chrono::milliseconds stop_grace_time(std::chrono::milliseconds usual) const {
         return hooks_ != nullptr && hooks_->stop_grace_time ? *hooks_->stop_grace_time : usual;
@@ -82,7 +83,7 @@ public:
 private:
     const VazereScanner& scanner_;
     const std::string& start_path_;
-    const InterruptEvent& interrupt_event_;
+    const std::stop_token stop_;
     const ScanHooks* hooks_;
     bool prune_;
     std::array<bool, 256> pattern_starts_{};

@@ -3,8 +3,6 @@
 #include "byte_text.h"
 #include "home_directory.h"
 
-#include <stop_token>
-
 namespace vazere {
 
 struct ScanController::Run {
@@ -17,7 +15,6 @@ struct ScanController::Run {
     const std::string path;
     const ScanMode mode;
     const ScanHooks hooks;
-    InterruptEvent interrupt_event; // set once the job is asked to stop
     ScanCollector collector;
 };
 
@@ -36,8 +33,7 @@ std::uint64_t ScanController::start(const std::string& path, ScanMode mode) {
     // The worker co-owns all it uses, so a controller gone mid-scan frees nothing under it.
     const std::uint64_t number =
         jobs_.start([this, run = run_, options = std::move(options)](const JobContext& job) {
-            const std::stop_callback on_stop(job.stop_token(), [&run] { run->interrupt_event.set(); });
-            run->collector.collect(*run->scanner, run->interrupt_event, options);
+            run->collector.collect(*run->scanner, job.stop_token(), options);
             // Counted and sorted here, off the event thread.
             ScanResult result{job.number(), run->collector.so_far(), run->mode, run->collector.failure()};
             // `this` is used only on the event thread, while the job is current.

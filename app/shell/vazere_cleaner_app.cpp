@@ -313,9 +313,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
     }
     // Removes only what the scan and the listings saw, never through a link swapped in since.
     cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::stop_token& stop) {
-        std::atomic<bool> stopped{false};
-        const std::stop_callback on_stop(stop, [&stopped] { stopped.store(true); });
-        return delete_found(target, {}, &stopped);
+        return delete_found(target, {}, stop);
     });
     set_activity(Activity::cleaning);
     footer_->show_status(tr("Cleaning..."));

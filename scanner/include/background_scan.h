@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -25,8 +26,7 @@ public:
     // Does what scan_for_mode() does, with a thread of the walk's own walking where one can be
     // started (ScanOptions::caller_only_delivers), and ends the collection. `options.start` and
     // `options.failure` are replaced by so_far() and failure(). Once only.
-    void collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
-                 ScanOptions options = {});
+    void collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options = {});
 
     // True once collect() has returned; waits for that until `deadline` at most.
     bool wait_until(std::chrono::steady_clock::time_point deadline);
@@ -57,10 +57,9 @@ private:
 // inherit the signal mask of the thread that makes the object.
 class BackgroundScan {
 public:
-    // `scanner` and `interrupt_event` have to outlive the object. When no thread can be started,
-    // the whole scan runs here.
-    BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
-                   const InterruptEvent& interrupt_event, ScanOptions options = {});
+    // `scanner` has to outlive the object. When no thread can be started, the whole scan runs here.
+    BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode, std::stop_token stop,
+                   ScanOptions options = {});
     BackgroundScan(const BackgroundScan&) = delete;
     BackgroundScan& operator=(const BackgroundScan&) = delete;
     // Waits for the walk to end.

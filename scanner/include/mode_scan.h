@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -34,8 +35,8 @@ ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& star
 
 // Collects below `start_path` and keeps what `mode` shows: ai or npm give that mode's result
 // map (build_mode_result); all keeps the collection with every category. Ends early, like the
-// walk, once `interrupt_event` is set.
+// walk, once a stop is requested on `stop`.
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
-                       const InterruptEvent& interrupt_event, const ScanOptions& options = {});
+                       std::stop_token stop, const ScanOptions& options = {});
 
 } // namespace vazere

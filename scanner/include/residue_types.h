@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -134,17 +133,6 @@ public:
 
 private:
     std::vector<Entry> entries_;
-};
-
-// The stop signal of a scan: set on one thread, tested by the walk on another.
-class InterruptEvent {
-public:
-    void set() { flag_.store(true, std::memory_order_release); }
-    void clear() { flag_.store(false, std::memory_order_release); }
-    bool is_set() const { return flag_.load(std::memory_order_acquire); }
-
-private:
-    std::atomic<bool> flag_{false};
 };
 
 // Why a removal did not remove its whole tree: refused before anything was removed, or stopped

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -75,17 +76,17 @@ public:
 
     // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
     // measured, with its facts, before it is delivered. Never enters a match. Ends quietly on
-    // failure (see ScanOptions::failure) or once `interrupt_event` is seen set; a match still being
+    // failure (see ScanOptions::failure) or once a stop is requested on `stop`; a match still being
     // measured a few thousand entries after that is given up and not delivered, so that a stop is
     // not held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
     // with one thread in walk order, with more in the order the hits are measured in full. Blocks
     // until every thread of the walk has ended.
-    void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
+    void scan_stream(const std::string& start_path, std::stop_token stop,
                      const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
 
     // The whole stream grouped by category (every one of CATEGORIES in order, then "All"), each
     // list sorted by path bytes. Blocks until the walk ends.
-    ResidueMap find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
+    ResidueMap find_residues(const std::string& start_path, std::stop_token stop,
                              const ScanOptions& options = {}) const;
 
     // Apparent size of every file below `path` (which may itself be a link to a directory);

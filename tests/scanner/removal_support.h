@@ -136,7 +136,7 @@ inline std::vector<FoundTarget> found_below(const std::string& start) {
     options.start = &scan_start;
     std::vector<FoundTarget> targets;
     scanner.scan_stream(
-        start, InterruptEvent(),
+        start, {},
         [&](ResidueHit&& hit) {
             targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
         },

@@ -60,14 +60,13 @@ void TestBackgroundScan::same_as_scan_for_mode() {
     const TempDir dir;
     make_sample_tree(dir.path());
     const VazereScanner scanner;
-    const InterruptEvent never;
     ScanOptions options;
     options.threads = threads;
     const ModeScan expected =
-        scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
+        scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {}, options);
     QCOMPARE(expected.total, mode == QStringLiteral("ai") ? 2u : mode == QStringLiteral("npm") ? 31u : 33u);
 
-    BackgroundScan scan(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
+    BackgroundScan scan(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {}, options);
     scan.wait();
     QVERIFY(same(scan.so_far(), expected));
     QVERIFY(!scan.failure());
@@ -76,8 +75,7 @@ void TestBackgroundScan::same_as_scan_for_mode() {
 void TestBackgroundScan::start_error() {
     const TempDir dir;
     const VazereScanner scanner;
-    const InterruptEvent never;
-    BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, never);
+    BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, {});
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 10s));
     QCOMPARE(scan.so_far().start_error, ENOENT);
     QCOMPARE(scan.so_far().total, 0u);
@@ -112,12 +110,11 @@ void TestBackgroundScan::caller_only_delivers() {
     options.hooks = &hooks;
     options.caller_only_delivers = true;
     const VazereScanner scanner;
-    const InterruptEvent never;
     const std::thread::id caller = std::this_thread::get_id();
     std::size_t hits = 0;
     bool delivered_here = true;
     scanner.scan_stream(
-        dir.path(), never,
+        dir.path(), {},
         [&](ResidueHit&&) {
             ++hits;
             delivered_here = delivered_here && std::this_thread::get_id() == caller;
@@ -141,10 +138,10 @@ void TestBackgroundScan::finds_so_far_while_held() {
     mount.block("readdir", "tree/stuck");
     const std::string start = mount.mount_point() + "/tree";
     const VazereScanner scanner;
-    InterruptEvent stop;
+    std::stop_source stop;
     ScanOptions options;
     options.threads = 4;
-    BackgroundScan scan(scanner, start, ScanMode::all, stop, options);
+    BackgroundScan scan(scanner, start, ScanMode::all, stop.get_token(), options);
     // Nothing held may outlive a failed check: the walk could not be waited for.
     const auto release_on_exit = qScopeGuard([&] {
         try {
@@ -159,7 +156,7 @@ void TestBackgroundScan::finds_so_far_while_held() {
     QCOMPARE(so_far.results.find(ALL_LABEL)->front().path, start + "/done/.claude");
     QCOMPARE(so_far.results.find(ALL_LABEL)->front().size_bytes, 100u);
     QCOMPARE(so_far.start_error, 0);
-    stop.set();
+    stop.request_stop();
     QVERIFY(!scan.wait_until(std::chrono::steady_clock::now() + 300ms));
 
     mount.release();

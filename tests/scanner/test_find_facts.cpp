@@ -49,11 +49,10 @@ void hard_link(const std::string& existing, const std::string& link_path) {
 // The one item a scan of `start` finds.
 ResidueItem only_item(const std::string& start, unsigned threads, const std::string& home = {}) {
     static const VazereScanner scanner;
-    InterruptEvent stop;
     ScanOptions options;
     options.threads = threads;
     options.home = home;
-    const ResidueMap map = scanner.find_residues(start, stop, options);
+    const ResidueMap map = scanner.find_residues(start, {}, options);
     const ResidueList* all = map.find("All");
     if (all == nullptr || all->size() != 1) {
         fail("expected exactly one find below " + start);

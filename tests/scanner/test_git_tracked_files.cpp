@@ -353,7 +353,7 @@ void TestGitTrackedFiles::one_reading_for_every_find_of_a_scan() {
                         "git -C repo add -f node_modules src\n"));
     const std::string start_path = real_path(tmp / start.toStdString());
     const std::string work_tree = real_path(tmp / "repo");
-    const ResidueMap found = VazereScanner().find_residues(start_path, InterruptEvent());
+    const ResidueMap found = VazereScanner().find_residues(start_path, {});
     const ResidueList* all = found.find(ALL_LABEL);
     QVERIFY(all != nullptr && !all->empty());
     PlaceFinder places("", start_path);

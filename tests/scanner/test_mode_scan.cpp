@@ -72,8 +72,7 @@ void TestModeScan::keeps_the_modes_categories() {
     make_file(dir / "a/node_modules/pkg/index.js", 2048);
 
     const VazereScanner scanner;
-    const InterruptEvent never;
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never);
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {});
 
     std::vector<std::string> expected_keys;
     for (const QString& key : keys) {
@@ -94,9 +93,9 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
     TempDir dir;
     make_file(dir / ".claude/settings.json", 100);
     const VazereScanner scanner;
-    InterruptEvent stopped;
-    stopped.set();
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), ScanMode::ai, stopped);
+    std::stop_source stopped;
+    stopped.request_stop();
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), ScanMode::ai, stopped.get_token());
     QCOMPARE(scan.total, std::size_t{0});
     QCOMPARE(keys_of(scan.results),
              (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));

@@ -284,10 +284,10 @@ void TestRemovalByIdentity::a_stop_ends_a_removal_part_way() {
         target.entry_name = "sub";
         target.entry = identity_of(start + "/p/.claude/sub", false);
     }
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     RemovalHooks hooks;
-    hooks.on_listed = [&stop](std::string_view) { stop.store(true); }; // STOP, as the listing ends
-    const RemovalResult result = delete_found(target, hooks, &stop);
+    hooks.on_listed = [&stop](std::string_view) { stop.request_stop(); }; // STOP, as the listing ends
+    const RemovalResult result = delete_found(target, hooks, stop.get_token());
 
     QCOMPARE(result.refusal, RemovalRefusal::stopped);
     QVERIFY(!result.success);

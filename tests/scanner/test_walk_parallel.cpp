@@ -146,17 +146,18 @@ void TestWalkParallel::stop_at_a_directory() {
     for (const std::size_t at :
          {std::size_t{0}, std::size_t{1}, expected.handed_over.size() / 3, expected.handed_over.size() - 1}) {
         const std::string& stop_dir = expected.handed_over[at];
-        InterruptEvent stop;
+        std::stop_source stop;
         std::atomic<int> handed_after_stop{0};
         ScanHooks hooks;
         hooks.on_directory = [&](std::string_view path) {
-            if (stop.is_set()) {
+            if (stop.stop_requested()) {
                 ++handed_after_stop;
             } else if (path == stop_dir) {
-                stop.set();
+                stop.request_stop();
             }
         };
-        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
+        const std::vector<Hit> partial =
+            hits_of(collect(expected.dir->path(), threads, &hooks, stop.get_token()));
         // Every hit is a real one with its full size, and nothing at or below the stop is reported.
         for (const auto& hit : partial) {
             QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
@@ -183,17 +184,18 @@ void TestWalkParallel::stop_while_measuring() {
     for (const std::size_t index : {std::size_t{0}, expected.hits.size() / 2}) {
         const Hit& chosen = expected.hits[index];
         const std::string parent = chosen.path.substr(0, chosen.path.rfind('/'));
-        InterruptEvent stop;
+        std::stop_source stop;
         ScanHooks hooks;
         hooks.on_measure = [&](std::string_view path) {
             if (path == chosen.path) {
-                stop.set();
+                stop.request_stop();
             }
         };
         // Time enough to finish every match in hand, however slow the machine: giving up a large
         // one is tested on its own below.
         hooks.stop_grace_time = std::chrono::hours{1};
-        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
+        const std::vector<Hit> partial =
+            hits_of(collect(expected.dir->path(), threads, &hooks, stop.get_token()));
         for (const auto& hit : partial) {
             QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
         }
@@ -209,14 +211,13 @@ void TestWalkParallel::stop_while_measuring() {
 void TestWalkParallel::hits_reach_the_calling_thread() {
     const Tree& tree = trees_.front();
     const VazereScanner scanner;
-    const InterruptEvent stop;
     ScanOptions options;
     options.threads = 4;
     const auto caller = std::this_thread::get_id();
     std::vector<Hit> hits;
     bool elsewhere = false;
     scanner.scan_stream(
-        tree.dir->path(), stop,
+        tree.dir->path(), {},
         [&](ResidueHit&& hit) {
             elsewhere = elsewhere || std::this_thread::get_id() != caller;
             QCOMPARE(hit.size_text, VazereScanner::format_size(hit.size_bytes));
@@ -278,16 +279,16 @@ void TestWalkParallel::stop_during_a_long_measurement() {
     const std::vector<Hit> all = scan_hits(root.path(), 1);
     QCOMPARE(all.size(), std::size_t{3});
 
-    InterruptEvent stop;
+    std::stop_source stop;
     ScanHooks hooks;
     hooks.on_measure = [&](std::string_view path) {
         if (path == big) {
-            stop.set();
+            stop.request_stop();
         }
     };
     // No time beyond the entry allowance: a fast machine would otherwise finish the match in it.
     hooks.stop_grace_time = std::chrono::milliseconds{0};
-    const std::vector<Hit> partial = hits_of(collect(root.path(), threads, &hooks, &stop));
+    const std::vector<Hit> partial = hits_of(collect(root.path(), threads, &hooks, stop.get_token()));
     for (const auto& hit : partial) {
         QVERIFY2(hit.path != big, "measured to the end after the stop");
         QVERIFY2(std::binary_search(all.begin(), all.end(), hit), hit.path.c_str());

@@ -75,12 +75,11 @@ void TestWalkResources::thread_start_fails() {
     };
     std::error_code failure;
     const VazereScanner scanner;
-    const InterruptEvent stop;
     ScanOptions options;
     options.threads = threads;
     options.hooks = &hooks;
     options.failure = &failure;
-    QCOMPARE(hits_of(scanner.find_residues(top_, stop, options)), expected_);
+    QCOMPARE(hits_of(scanner.find_residues(top_, {}, options)), expected_);
     QVERIFY(!failure);
     // No start is tried after the first that failed.
     QCOMPARE(asked.load(), failing);
@@ -139,11 +138,10 @@ void TestWalkResources::few_descriptors() {
     {
         const DescriptorLimit lowered(static_cast<rlim_t>(limit));
         const VazereScanner scanner;
-        const InterruptEvent stop;
         ScanOptions options;
         options.threads = threads;
         options.failure = &failure;
-        map = scanner.find_residues(top_, stop, options);
+        map = scanner.find_residues(top_, {}, options);
     }
     const std::vector<Hit> found = hits_of(map);
     if (failure) {

@@ -251,9 +251,8 @@ void TestWalkRules::hits_carry_measured_size_and_text() {
     make_dirs(root / "c/.trae");
 
     const VazereScanner scanner;
-    const InterruptEvent stop;
     std::vector<ResidueHit> stream;
-    scanner.scan_stream(root.path(), stop, [&](ResidueHit&& hit) { stream.push_back(std::move(hit)); });
+    scanner.scan_stream(root.path(), {}, [&](ResidueHit&& hit) { stream.push_back(std::move(hit)); });
     std::sort(stream.begin(), stream.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     // The facts each hit carries besides are the find facts tests' concern.
     std::vector<ResidueHit> sizes = stream;
@@ -311,12 +310,12 @@ void TestWalkRules::stop_already_set() {
     const TempDir root;
     make_dirs(root / ".claude");
     make_dirs(root / "x/node_modules");
-    InterruptEvent stop;
-    stop.set();
+    std::stop_source stop;
+    stop.request_stop();
     int handed = 0;
     ScanHooks hooks;
     hooks.on_directory = [&](std::string_view) { ++handed; };
-    const ResidueMap map = collect(root.path(), 1, &hooks, &stop);
+    const ResidueMap map = collect(root.path(), 1, &hooks, stop.get_token());
     QCOMPARE(map.size(), std::size_t{6});
     for (const auto& entry : map) {
         QVERIFY(entry.second.empty());
@@ -331,12 +330,12 @@ void TestWalkRules::stop_while_measuring_finishes_the_directory() {
     make_file(root / "d/node_modules/f", 33);
     make_file(root / "d/sub/.cursor/f", 44);
 
-    InterruptEvent stop;
+    std::stop_source stop;
     std::vector<std::string> handed;
     ScanHooks hooks;
     hooks.on_directory = [&](std::string_view path) { handed.emplace_back(path); };
-    hooks.on_measure = [&](std::string_view) { stop.set(); };
-    const ResidueMap map = collect(root / "d", 1, &hooks, &stop);
+    hooks.on_measure = [&](std::string_view) { stop.request_stop(); };
+    const ResidueMap map = collect(root / "d", 1, &hooks, stop.get_token());
 
     // The directory in hand is finished, every match measured in full; the next directory handed
     // over ends the walk before anything is done for it.
@@ -363,14 +362,14 @@ void TestWalkRules::stop_at_a_directory_keeps_what_came_before() {
 
     // Stop at each directory in turn: what was handed over before it is reported, nothing else.
     for (std::size_t at = 0; at < order.size(); ++at) {
-        InterruptEvent stop;
+        std::stop_source stop;
         ScanHooks hooks;
         hooks.on_directory = [&](std::string_view path) {
             if (path == order[at]) {
-                stop.set();
+                stop.request_stop();
             }
         };
-        const std::vector<Hit> partial = hits_of(collect(root.path(), 1, &hooks, &stop));
+        const std::vector<Hit> partial = hits_of(collect(root.path(), 1, &hooks, stop.get_token()));
         std::vector<Hit> expected;
         for (const auto& hit : all) {
             const std::string parent = hit.path.substr(0, hit.path.rfind('/'));

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,13 +53,12 @@ inline std::vector<Hit> hits_of(const ResidueMap& map) {
 }
 
 inline ResidueMap collect(const std::string& start, unsigned threads = 1, const ScanHooks* hooks = nullptr,
-                          const InterruptEvent* stop = nullptr) {
+                          std::stop_token stop = {}) {
     static const VazereScanner scanner;
-    InterruptEvent own;
     ScanOptions options;
     options.threads = threads;
     options.hooks = hooks;
-    return scanner.find_residues(start, stop != nullptr ? *stop : own, options);
+    return scanner.find_residues(start, std::move(stop), options);
 }
 
 inline std::vector<Hit> scan_hits(const std::string& start, unsigned threads = 1) {
