@@ -18,7 +18,7 @@
 #include <limits>
 #include <stop_token>
 #include <system_error>
-#include <unordered_map>
+#include <vector>
 
 namespace vazere::cli {
 
@@ -59,6 +59,27 @@ void wait_for_walk(BackgroundScan& walk, const std::atomic<bool>& interrupted, s
     }
 }
 
+// Whether the filters of `command` let `find` be printed.
+bool is_printed(const CommandLine& command, const ResidueItem& find, std::int64_t now) {
+    if (command.min_size && find.size_bytes < *command.min_size) {
+        return false;
+    }
+    if (!command.older_than_days) {
+        return true;
+    }
+    // A find that could not be read through may hold something newer than what was seen.
+    if (!find.facts.complete) {
+        return false;
+    }
+    if (!find.facts.newest_mtime) {
+        return true;
+    }
+    const std::uint64_t days = *command.older_than_days;
+    const std::int64_t age = now - *find.facts.newest_mtime;
+    return days <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) &&
+           age >= static_cast<std::int64_t>(days) * 86400;
+}
+
 } // namespace
 
 int run_scan(const CommandLine& command, const std::string& start_path,
@@ -81,7 +102,7 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     BackgroundScan walk(scanner, start_path, command.mode, stop.get_token(), options);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     wait_for_walk(walk, interrupted, stop);
-    const ModeScan scan = walk.so_far();
+    const ModeScan scan = walk.take();
     if (scan.start_error != 0) {
         // Not "No residues found.": nothing was looked at.
         write_text(stderr, "vazere: cannot scan " + path_text(start_path) + ": " +
@@ -89,48 +110,29 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         return finish_output(1);
     }
 
-    // "All" carries no categories; every path stands in exactly one category list.
-    std::unordered_map<std::string_view, std::string_view> category_of;
-    for (const auto& [key, items] : scan.results) {
-        if (key != ALL_LABEL) {
-            for (const ResidueItem& item : items) {
-                category_of.emplace(item.path, key);
-            }
+    // The filters and the order apply to what is printed, and the summary counts what is printed.
+    const std::int64_t now = std::time(nullptr);
+    std::vector<const ResidueItem*> printed;
+    printed.reserve(scan.results.size());
+    for (const ResidueItem& find : scan.results.all()) {
+        if (is_printed(command, find, now)) {
+            printed.push_back(&find);
         }
     }
-
-    // The filters and the order apply to what is printed, and the summary counts what is printed.
-    ResidueMap printed;
-    ResidueList& printed_items = printed[ALL_LABEL];
-    if (const ResidueList* all = scan.results.find(ALL_LABEL)) {
-        const std::int64_t now = std::time(nullptr);
-        for (const ResidueItem& item : *all) {
-            if (command.min_size && item.size_bytes < *command.min_size) {
-                continue;
-            }
-            // A find that could not be read through may hold something newer than what was seen.
-            if (command.older_than_days && !item.facts.complete) {
-                continue;
-            }
-            if (command.older_than_days && item.facts.newest_mtime) {
-                const std::uint64_t days = *command.older_than_days;
-                const std::int64_t age = now - *item.facts.newest_mtime;
-                if (days > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) ||
-                    age < static_cast<std::int64_t>(days) * 86400) {
-                    continue;
-                }
-            }
-            printed_items.push_back(item);
-        }
+    if (command.mode == ScanMode::all) {
+        // Every category in one list, by path, rather than category after category.
+        std::sort(printed.begin(), printed.end(),
+                  [](const ResidueItem* a, const ResidueItem* b) { return a->path < b->path; });
     }
     if (command.sort_by_size) {
-        std::stable_sort(
-            printed_items.begin(), printed_items.end(),
-            [](const ResidueItem& a, const ResidueItem& b) { return a.size_bytes > b.size_bytes; });
+        std::stable_sort(printed.begin(), printed.end(), [](const ResidueItem* a, const ResidueItem* b) {
+            return a->size_bytes > b->size_bytes;
+        });
     }
-    for (const ResidueItem& item : printed_items) {
-        const std::string_view category = category_of[item.path];
-        write_text(stdout, command.json ? json_line(category, item) : hit_line(category, item));
+    std::uint64_t printed_bytes = 0;
+    for (const ResidueItem* find : printed) {
+        write_text(stdout, command.json ? json_line(*find) : find_line(*find));
+        printed_bytes = saturating_add(printed_bytes, find->size_bytes);
     }
     int status = finish_output(interrupted.load() ? EXIT_INTERRUPTED : 0);
     // Closed before a walk held in the kernel is waited for, so that a pipeline reading the
@@ -139,7 +141,7 @@ int run_scan(const CommandLine& command, const std::string& start_path,
         std::fprintf(stderr, "vazere: cannot write the output: %s\n", std::strerror(errno));
         status = 1;
     }
-    write_text(stderr, count_results(std::move(printed)).summary() + "\n");
+    write_text(stderr, scan_summary(printed.size(), printed_bytes) + "\n");
     walk.wait();
     if (const std::error_code failure = walk.failure()) {
         // What was printed is right but not all there is.

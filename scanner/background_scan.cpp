@@ -5,7 +5,7 @@
 namespace vazere {
 
 ScanCollector::ScanCollector(std::string start_path, ScanMode mode)
-    : start_path_(std::move(start_path)), mode_(mode), collected_(empty_collection()) {}
+    : start_path_(std::move(start_path)), mode_(mode) {}
 
 void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options) {
     options.start = &start_;
@@ -14,11 +14,11 @@ void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, 
     try {
         scanner.scan_stream(
             start_path_, std::move(stop),
-            [this](ResidueHit&& hit) {
+            [this](ResidueItem&& find) {
                 const std::lock_guard lock(mutex_);
-                // Written on this thread before the first hit: from here on it is shared.
+                // Written on this thread before the first find: from here on it is shared.
                 shown_start_ = start_;
-                collected_.add(std::move(hit));
+                collected_.push_back(std::move(find));
             },
             options);
     } catch (const std::exception&) {
@@ -26,6 +26,10 @@ void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, 
     }
     const std::lock_guard lock(mutex_);
     shown_start_ = start_;
+    // Sorted under the lock, so that so_far() finds the finds in one place or the other; it waits
+    // for no more than this sort, which touches no disk.
+    result_ = keep_mode(ResidueMap(std::move(collected_)), mode_, start_path_, start_);
+    collected_ = {};
     ended_ = true;
     ended_signal_.notify_all();
 }
@@ -41,15 +45,29 @@ void ScanCollector::wait() {
 }
 
 ModeScan ScanCollector::so_far() const {
-    ResidueMap collection;
+    std::vector<ResidueItem> finds;
     ScanStart start;
     {
         const std::lock_guard lock(mutex_);
-        collection = collected_;
+        if (ended_) {
+            return result_;
+        }
+        finds = collected_;
         start = shown_start_;
     }
-    sort_by_path(collection);
-    return keep_mode(std::move(collection), mode_, start_path_, start);
+    return keep_mode(ResidueMap(std::move(finds)), mode_, start_path_, start);
+}
+
+ModeScan ScanCollector::take() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (ended_) {
+            ModeScan taken = std::move(result_);
+            result_ = keep_mode({}, mode_, start_path_, shown_start_);
+            return taken;
+        }
+    }
+    return so_far();
 }
 
 std::error_code ScanCollector::failure() const {

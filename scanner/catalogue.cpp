@@ -4,29 +4,28 @@
 
 namespace vazere {
 
-ResidueList& ResidueMap::operator[](std::string_view key) {
-    for (auto& [name, list] : entries_) {
-        if (name == key) {
-            return list;
-        }
-    }
-    return entries_.emplace_back(std::string(key), ResidueList{}).second;
+ResidueMap::ResidueMap(std::vector<ResidueItem> finds) : finds_(std::move(finds)) {
+    std::sort(finds_.begin(), finds_.end(), [](const ResidueItem& a, const ResidueItem& b) {
+        return a.category != b.category ? a.category < b.category : a.path < b.path;
+    });
 }
 
-const ResidueList* ResidueMap::find(std::string_view key) const {
-    for (const auto& [name, list] : entries_) {
-        if (name == key) {
-            return &list;
-        }
-    }
-    return nullptr;
+std::span<const ResidueItem> ResidueMap::in_category(CategoryIndex category) const {
+    const auto found =
+        std::ranges::equal_range(finds_, category, std::ranges::less{}, &ResidueItem::category);
+    return {found.begin(), found.end()};
 }
 
-void ResidueMap::add(ResidueHit&& hit) {
-    ResidueItem item{std::move(hit.path), std::move(hit.size_text), hit.size_bytes, std::move(hit.facts),
-                     hit.identity};
-    (*this)[hit.category].push_back(item);
-    (*this)[ALL_LABEL].push_back(std::move(item));
+std::span<const ResidueItem> ResidueMap::in_category(std::string_view name) const {
+    const std::optional<CategoryIndex> category = category_index(name);
+    return category ? in_category(*category) : std::span<const ResidueItem>();
+}
+
+void ResidueMap::keep_only(ScanMode mode) {
+    if (mode == ScanMode::all) {
+        return;
+    }
+    std::erase_if(finds_, [mode](const ResidueItem& find) { return CATEGORIES[find.category].mode != mode; });
 }
 
 VazereScanner::VazereScanner()
@@ -34,18 +33,31 @@ VazereScanner::VazereScanner()
                  "sys",    "tmp",     "proc",      "root",           "snap"} {}
 
 const std::string* VazereScanner::match_category(std::string_view name) const {
-    return category_matching(name);
+    const std::optional<CategoryIndex> category = category_matching(name);
+    return category ? &category_name(*category) : nullptr;
 }
 
-const std::string* category_matching(std::string_view name) {
-    for (const auto& category : CATEGORIES) {
-        for (const auto& pattern : category.patterns) {
+const std::string& category_name(CategoryIndex index) {
+    return CATEGORIES[index].name;
+}
+
+std::optional<CategoryIndex> category_index(std::string_view name) {
+    const Category* found = find_category(name);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<CategoryIndex>(found - CATEGORIES.data());
+}
+
+std::optional<CategoryIndex> category_matching(std::string_view name) {
+    for (std::size_t index = 0; index < CATEGORIES.size(); ++index) {
+        for (const auto& pattern : CATEGORIES[index].patterns) {
             if (name.starts_with(pattern)) {
-                return &category.name;
+                return static_cast<CategoryIndex>(index);
             }
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string join_path(std::string_view parent, std::string_view name) {
@@ -122,22 +134,6 @@ const std::vector<std::string>& mode_categories(ScanMode mode) {
         break;
     }
     return ALL;
-}
-
-ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& categories) {
-    ResidueList all;
-    for (const auto& category : categories) {
-        if (const ResidueList* found = collection.find(category)) {
-            all.insert(all.end(), found->begin(), found->end());
-        }
-    }
-    ResidueMap result;
-    result[ALL_LABEL] = std::move(all);
-    for (const auto& category : categories) {
-        const ResidueList* found = collection.find(category);
-        result[category] = found ? *found : ResidueList{};
-    }
-    return result;
 }
 
 } // namespace vazere

@@ -1,34 +1,32 @@
 #include "mode_scan.h"
 
-#include "tree_measurer.h"
-
 namespace vazere {
 
 std::string ModeScan::summary() const {
+    return scan_summary(total, total_bytes);
+}
+
+std::string scan_summary(std::size_t total, std::uint64_t total_bytes) {
     if (total == 0) {
         return "No residues found.";
     }
-    return "Found " + std::to_string(total) + " items \u2014 " + total_str;
+    return "Found " + std::to_string(total) + " items \u2014 " + VazereScanner::format_size(total_bytes);
 }
 
 ModeScan count_results(ResidueMap results) {
     ModeScan scan;
-    if (const ResidueList* all = results.find(ALL_LABEL)) {
-        scan.total = all->size();
-        for (const ResidueItem& item : *all) {
-            scan.total_bytes = saturating_add(scan.total_bytes, item.size_bytes);
-        }
+    scan.total = results.size();
+    for (const ResidueItem& find : results.all()) {
+        scan.total_bytes = saturating_add(scan.total_bytes, find.size_bytes);
     }
-    scan.total_str = VazereScanner::format_size(scan.total_bytes);
     scan.results = std::move(results);
     return scan;
 }
 
 ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
                    const ScanStart& start) {
-    ModeScan scan = mode == ScanMode::all
-                        ? count_results(std::move(collection))
-                        : count_results(build_mode_result(collection, mode_categories(mode)));
+    collection.keep_only(mode);
+    ModeScan scan = count_results(std::move(collection));
     scan.origin = {start_path, start.identity};
     scan.start_error = start.error;
     return scan;

@@ -18,7 +18,7 @@ namespace vazere {
 namespace {
 
 // The walk in its plain order: every subtree finished before the next sibling.
-void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueHit&&)>& on_hit,
+void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueItem&&)>& on_find,
                      std::size_t window) {
     DirStack stack(window);
     TreeMeasurer measurer(window);
@@ -34,23 +34,20 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
         if (!rules.hand_over(stack.path())) {
             return;
         }
-        const bool whole =
-            match_children(rules, stack, [&](std::string_view name, const std::string& category) {
-                std::string path = join_path(stack.path(), name);
-                rules.before_measure(path);
-                OpenedMatch match = open_match(rules, stack, name);
-                measurer.begin(std::move(match.fd));
-                if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
-                    return false;
-                }
-                measurer.settle_links();
-                const std::uint64_t size = measurer.total();
-                ResidueHit hit{category, std::move(path),  VazereScanner::format_size(size),
-                               size,     measurer.facts(), {}};
-                match.kind.apply(hit);
-                on_hit(std::move(hit));
-                return true;
-            });
+        const bool whole = match_children(rules, stack, [&](std::string_view name, CategoryIndex category) {
+            std::string path = join_path(stack.path(), name);
+            rules.before_measure(path);
+            OpenedMatch match = open_match(rules, stack, name);
+            measurer.begin(std::move(match.fd));
+            if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
+                return false;
+            }
+            measurer.settle_links();
+            ResidueItem find{category, std::move(path), measurer.total(), measurer.facts(), {}};
+            match.kind.apply(find);
+            on_find(std::move(find));
+            return true;
+        });
         if (!whole) {
             return;
         }
@@ -63,7 +60,7 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
 } // namespace
 
 void VazereScanner::scan_stream(const std::string& start_path, std::stop_token stop,
-                                const std::function<void(ResidueHit&&)>& on_hit,
+                                const std::function<void(ResidueItem&&)>& on_find,
                                 const ScanOptions& options) const {
     try {
         UniqueFd root = open_start(start_path);
@@ -82,11 +79,11 @@ void VazereScanner::scan_stream(const std::string& start_path, std::stop_token s
             options.start->identity = rules.start_identity();
         }
         const WalkBudget budget = walk_budget(options.threads);
-        // Hits are delivered on the calling thread, so one finder serves them all.
+        // Finds are delivered on the calling thread, so one finder serves them all.
         PlaceFinder places(options.home, real_path_of(root.get()));
-        const std::function<void(ResidueHit &&)> located = [&](ResidueHit&& hit) {
-            places.locate(hit.path, hit.facts);
-            on_hit(std::move(hit));
+        const std::function<void(ResidueItem &&)> located = [&](ResidueItem&& find) {
+            places.locate(find.path, find.facts);
+            on_find(std::move(find));
         };
         if (budget.threads > 1) {
             walk_in_pool(rules, std::move(root), located, budget, options.caller_only_delivers);
@@ -108,31 +105,15 @@ void VazereScanner::scan_stream(const std::string& start_path, std::stop_token s
 
 ResidueMap VazereScanner::find_residues(const std::string& start_path, std::stop_token stop,
                                         const ScanOptions& options) const {
-    ResidueMap result = empty_collection();
+    std::vector<ResidueItem> finds;
     try {
         scan_stream(
-            start_path, std::move(stop), [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
+            start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); },
+            options);
     } catch (const std::exception&) {
         // A failure ends the walk quietly; what it reported so far stays.
     }
-    sort_by_path(result);
-    return result;
-}
-
-ResidueMap empty_collection() {
-    ResidueMap collection;
-    for (const auto& category : CATEGORIES) {
-        collection[category.name];
-    }
-    collection[ALL_LABEL];
-    return collection;
-}
-
-void sort_by_path(ResidueMap& collection) {
-    for (auto& entry : collection) {
-        std::sort(entry.second.begin(), entry.second.end(),
-                  [](const ResidueItem& a, const ResidueItem& b) { return a.path < b.path; });
-    }
+    return ResidueMap(std::move(finds));
 }
 
 } // namespace vazere

@@ -64,17 +64,17 @@ UniqueFd open_start(const std::string& start_path) {
     return start;
 }
 
-void MatchKind::apply(ResidueHit& hit) const {
-    hit.identity = identity;
+void MatchKind::apply(ResidueItem& find) const {
+    find.identity = identity;
     if (link_target) {
         // Removing a link to a directory is refused: it frees nothing, whatever it leads to.
-        hit.facts.link_target = link_target;
-        hit.facts.freed_bytes = 0;
-        hit.facts.kept_elsewhere_bytes = 0;
+        find.facts.link_target = link_target;
+        find.facts.freed_bytes = 0;
+        find.facts.kept_elsewhere_bytes = 0;
     }
     if (link_holds_scan) {
-        hit.facts.link_holds_scan = true;
-        hit.facts.complete = false;
+        find.facts.link_holds_scan = true;
+        find.facts.complete = false;
     }
 }
 

@@ -72,12 +72,12 @@ public:
         return prune_ && is_pruned(start_path_, parent, name, scanner_.skip_dirs());
     }
 
-    const std::string* category_of(std::string_view name) const {
+    std::optional<CategoryIndex> category_of(std::string_view name) const {
         // Most names cannot begin any pattern; a table look-up settles them.
         if (name.empty() || !pattern_starts_[static_cast<unsigned char>(name.front())]) {
-            return nullptr;
+            return std::nullopt;
         }
-        return scanner_.match_category(name);
+        return category_matching(name);
     }
 
 private:
@@ -101,8 +101,8 @@ struct MatchKind {
     std::optional<std::string> link_target;
     bool link_holds_scan = false;
 
-    // Sets what this tells in `hit`, once the match has been measured.
-    void apply(ResidueHit& hit) const;
+    // Sets what this tells in `find`, once it has been measured.
+    void apply(ResidueItem& find) const;
 };
 
 struct OpenedMatch {
@@ -201,8 +201,8 @@ template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack
             stack.set_child_kind(ref, DirStack::Kind::skip);
             continue;
         }
-        const std::string* category = rules.category_of(name);
-        if (category == nullptr) {
+        const std::optional<CategoryIndex> category = rules.category_of(name);
+        if (!category) {
             // A link is never gone into; only its name could have mattered.
             if (kind == DirStack::Kind::link) {
                 stack.set_child_kind(ref, DirStack::Kind::skip);

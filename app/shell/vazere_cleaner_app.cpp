@@ -284,11 +284,10 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         header_->show_count(0);
     } else {
         log(tr("Scan complete. %1 items found (%2).")
-                .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
+                .arg(QString::number(scan.total), size_text(scan.total_bytes)));
         std::vector<QString> bubbles{ALL_FILTER};
         for (const Category& category : CATEGORIES) {
-            const ResidueList* list = scan.results.find(category.name);
-            if (list != nullptr && !list->empty()) {
+            if (!scan.results.in_category(category.name).empty()) {
                 bubbles.push_back(QString::fromStdString(category.name));
             }
         }

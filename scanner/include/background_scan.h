@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vazere {
 
@@ -24,17 +25,23 @@ public:
     ScanCollector& operator=(const ScanCollector&) = delete;
 
     // Does what scan_for_mode() does, with a thread of the walk's own walking where one can be
-    // started (ScanOptions::caller_only_delivers), and ends the collection. `options.start` and
-    // `options.failure` are replaced by so_far() and failure(). Once only.
+    // started (ScanOptions::caller_only_delivers), and ends the collection with its result sorted
+    // and counted. `options.start` and `options.failure` are replaced by so_far() and failure().
+    // Once only.
     void collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options = {});
 
     // True once collect() has returned; waits for that until `deadline` at most.
     bool wait_until(std::chrono::steady_clock::time_point deadline);
     void wait();
 
-    // What scan_for_mode() would give had the walk ended with the hits handed over so far: once
-    // the walk has ended, just what it gives.
+    // What scan_for_mode() would give had the walk ended with the finds handed over so far: once
+    // the walk has ended, just what it gives. A copy, for a look while the walk runs or a walk given
+    // up; its one consumer takes the result with take().
     ModeScan so_far() const;
+
+    // What the scan found, for its one consumer: once collect() has returned, its result, moved
+    // out, after which so_far() and take() give nothing found; before that, what so_far() gives.
+    ModeScan take();
 
     // What ended the walk early that could not go on (ScanOptions::failure); nothing while the
     // walk has not ended.
@@ -43,14 +50,15 @@ public:
 private:
     const std::string start_path_;
     const ScanMode mode_;
-    ScanStart start_;         // collect()'s thread's until it hands over a hit or ends
+    ScanStart start_;         // collect()'s thread's until it hands over a find or ends
     std::error_code failure_; // collect()'s thread's until it ends
 
     mutable std::mutex mutex_;
     std::condition_variable ended_signal_;
     bool ended_ = false;
     ScanStart shown_start_;
-    ResidueMap collected_;
+    std::vector<ResidueItem> collected_; // until the walk ends, as handed over
+    ModeScan result_;                    // once the walk has ended
 };
 
 // A ScanCollector whose collection runs on a thread of its own from construction. The walk's threads
@@ -70,6 +78,7 @@ public:
     }
     void wait() { collector_.wait(); }
     ModeScan so_far() const { return collector_.so_far(); }
+    ModeScan take() { return collector_.take(); }
     std::error_code failure() const { return collector_.failure(); }
 
 private:

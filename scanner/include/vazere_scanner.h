@@ -15,7 +15,7 @@
 
 namespace vazere {
 
-// The key of every category's items together, in result maps, and the filter that shows them all.
+// The name of every category's finds together: the window's filter that shows them all.
 inline constexpr std::string_view ALL_LABEL = "All";
 
 // Test seam: lets a test act (typically set the stop signal) at a precise point of a walk.
@@ -74,18 +74,18 @@ public:
     // The category whose pattern `name` begins with, or nothing.
     const std::string* match_category(std::string_view name) const;
 
-    // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
-    // measured, with its facts, before it is delivered. Never enters a match. Ends quietly on
-    // failure (see ScanOptions::failure) or once a stop is requested on `stop`; a match still being
+    // Walks the tree below `start_path` and calls `on_find` for every matching directory, each
+    // measured, with its facts, before it is delivered. Never enters a find. Ends quietly on
+    // failure (see ScanOptions::failure) or once a stop is requested on `stop`; a find still being
     // measured a few thousand entries after that is given up and not delivered, so that a stop is
-    // not held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
-    // with one thread in walk order, with more in the order the hits are measured in full. Blocks
+    // not held up by a large one. `on_find` is called on the calling thread, one find at a time;
+    // with one thread in walk order, with more in the order the finds are measured in full. Blocks
     // until every thread of the walk has ended.
     void scan_stream(const std::string& start_path, std::stop_token stop,
-                     const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
+                     const std::function<void(ResidueItem&&)>& on_find,
+                     const ScanOptions& options = {}) const;
 
-    // The whole stream grouped by category (every one of CATEGORIES in order, then "All"), each
-    // list sorted by path bytes. Blocks until the walk ends.
+    // The whole stream, every category's finds. Blocks until the walk ends.
     ResidueMap find_residues(const std::string& start_path, std::stop_token stop,
                              const ScanOptions& options = {}) const;
 
@@ -111,15 +111,5 @@ bool is_pruned(std::string_view start_path, std::string_view parent_path, std::s
 
 // `parent` joined with `name` by "/", without doubling a trailing "/".
 std::string join_path(std::string_view parent, std::string_view name);
-
-// A collection as find_residues() begins it: an empty list for each of CATEGORIES, then "All".
-ResidueMap empty_collection();
-
-// Sorts each list of `collection` by path bytes, as find_residues() gives them.
-void sort_by_path(ResidueMap& collection);
-
-// A scan mode's result map: "All" first, then each of `mode_categories` in order with the
-// collection's list for it; "All" is those lists one after another.
-ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& mode_categories);
 
 } // namespace vazere

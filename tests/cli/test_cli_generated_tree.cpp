@@ -32,8 +32,7 @@ std::string expected_output(const std::string& expect_file) {
         const std::string category = line.substr(0, first_tab);
         const std::uint64_t size = std::stoull(line.substr(first_tab + 1, second_tab - first_tab - 1));
         const std::string path = line.substr(second_tab + 1);
-        output +=
-            vazere::cli::hit_line(category, {path, vazere::VazereScanner::format_size(size), size, {}, {}});
+        output += vazere::cli::find_line({*vazere::category_index(category), path, size, {}, {}});
     }
     return output;
 }

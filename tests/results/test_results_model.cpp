@@ -94,10 +94,8 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
 }
 
 void TestResultsModel::make_rows_follows_the_mode_order() {
-    ResidueMap result;
-    result["All"] = {{"/p/.claude", "1B", 1, {}, {}}, {"/p/.gemini", "2B", 2, {}, {}}};
-    result["Gemini"] = {{"/p/.gemini", "2B", 2, {}, {}}};
-    result["Claude"] = {{"/p/.claude", "1B", 1, {}, {}}};
+    const ResidueMap result({{*category_matching(".claude"), "/p/.claude", 1, {}, {}},
+                             {*category_matching(".gemini"), "/p/.gemini", 2, {}, {}}});
     const std::vector<ResidueRow> rows =
         make_rows(result, {"Gemini", "Claude", "IDE Agents", "Other Tools"}, {});
     QCOMPARE(rows.size(), std::size_t{2});

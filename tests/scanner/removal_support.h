@@ -137,7 +137,7 @@ inline std::vector<FoundTarget> found_below(const std::string& start) {
     std::vector<FoundTarget> targets;
     scanner.scan_stream(
         start, {},
-        [&](ResidueHit&& hit) {
+        [&](ResidueItem&& hit) {
             targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
         },
         options);

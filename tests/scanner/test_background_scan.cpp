@@ -27,7 +27,7 @@ void make_sample_tree(const std::string& root) {
 
 bool same(const ModeScan& a, const ModeScan& b) {
     return a.results == b.results && a.total == b.total && a.total_bytes == b.total_bytes &&
-           a.total_str == b.total_str && a.origin == b.origin && a.start_error == b.start_error;
+           a.origin == b.origin && a.start_error == b.start_error;
 }
 
 } // namespace
@@ -70,6 +70,11 @@ void TestBackgroundScan::same_as_scan_for_mode() {
     scan.wait();
     QVERIFY(same(scan.so_far(), expected));
     QVERIFY(!scan.failure());
+    // Its one consumer takes the result itself; nothing is left behind to be given twice.
+    QVERIFY(same(scan.take(), expected));
+    QVERIFY(scan.take().results.empty());
+    QCOMPARE(scan.so_far().total, 0u);
+    QCOMPARE(scan.so_far().origin, expected.origin);
 }
 
 void TestBackgroundScan::start_error() {
@@ -115,7 +120,7 @@ void TestBackgroundScan::caller_only_delivers() {
     bool delivered_here = true;
     scanner.scan_stream(
         dir.path(), {},
-        [&](ResidueHit&&) {
+        [&](ResidueItem&&) {
             ++hits;
             delivered_here = delivered_here && std::this_thread::get_id() == caller;
         },
@@ -153,15 +158,15 @@ void TestBackgroundScan::finds_so_far_while_held() {
     QVERIFY(mount.wait_blocked(1, 20s));
     QTRY_COMPARE_WITH_TIMEOUT(scan.so_far().total, 1u, 20000);
     const ModeScan so_far = scan.so_far();
-    QCOMPARE(so_far.results.find(ALL_LABEL)->front().path, start + "/done/.claude");
-    QCOMPARE(so_far.results.find(ALL_LABEL)->front().size_bytes, 100u);
+    QCOMPARE(so_far.results.all().front().path, start + "/done/.claude");
+    QCOMPARE(so_far.results.all().front().size_bytes, 100u);
     QCOMPARE(so_far.start_error, 0);
     stop.request_stop();
     QVERIFY(!scan.wait_until(std::chrono::steady_clock::now() + 300ms));
 
     mount.release();
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 20s));
-    QCOMPARE(scan.so_far().results.find(ALL_LABEL)->front().path, start + "/done/.claude");
+    QCOMPARE(scan.so_far().results.all().front().path, start + "/done/.claude");
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundScan)

@@ -53,11 +53,10 @@ ResidueItem only_item(const std::string& start, unsigned threads, const std::str
     options.threads = threads;
     options.home = home;
     const ResidueMap map = scanner.find_residues(start, {}, options);
-    const ResidueList* all = map.find("All");
-    if (all == nullptr || all->size() != 1) {
+    if (map.size() != 1) {
         fail("expected exactly one find below " + start);
     }
-    return all->front();
+    return map.all().front();
 }
 
 struct Expected {
@@ -357,7 +356,7 @@ void TestFindFacts::unreadable_inside_means_incomplete() {
         const auto output = run_unprivileged([&] {
             std::string text;
             const ResidueMap found = collect(start, threads);
-            for (const ResidueItem& item : *found.find("All")) {
+            for (const ResidueItem& item : found.all()) {
                 text += item.path.substr(start.size()) + " " + std::to_string(item.size_bytes) +
                         (item.facts.complete ? " complete" : " incomplete") +
                         (item.facts.newest_mtime ? " dated\n" : " undated\n");
@@ -368,13 +367,13 @@ void TestFindFacts::unreadable_inside_means_incomplete() {
             QSKIP("cannot drop privileges here");
         }
         QCOMPARE(QString::fromStdString(*output),
-                 QStringLiteral("/a/node_modules 10 incomplete dated\n/b/.claude 0 incomplete undated\n"
-                                "/c/.gemini 40 complete dated\n"));
+                 QStringLiteral("/c/.gemini 40 complete dated\n/b/.claude 0 incomplete undated\n"
+                                "/a/node_modules 10 incomplete dated\n"));
     }
     // Root reads everything.
     const ResidueMap found = collect(start);
-    QCOMPARE(found.find("All")->size(), std::size_t{3});
-    for (const ResidueItem& item : *found.find("All")) {
+    QCOMPARE(found.size(), std::size_t{3});
+    for (const ResidueItem& item : found.all()) {
         QVERIFY(item.facts.complete);
     }
 }

@@ -354,10 +354,9 @@ void TestGitTrackedFiles::one_reading_for_every_find_of_a_scan() {
     const std::string start_path = real_path(tmp / start.toStdString());
     const std::string work_tree = real_path(tmp / "repo");
     const ResidueMap found = VazereScanner().find_residues(start_path, {});
-    const ResidueList* all = found.find(ALL_LABEL);
-    QVERIFY(all != nullptr && !all->empty());
+    QVERIFY(!found.empty());
     PlaceFinder places("", start_path);
-    for (const ResidueItem& item : *all) {
+    for (const ResidueItem& item : found.all()) {
         const std::string relative = item.path.substr(work_tree.size() + 1);
         const std::optional<std::uint64_t> git = git_tracked_count(work_tree, relative);
         QVERIFY(git.has_value());

@@ -130,7 +130,6 @@ void TestWalkParallel::same_result_as_one_thread() {
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
     for (int run = 0; run < 3; ++run) {
         const ResidueMap map = collect(expected.dir->path(), threads);
-        QCOMPARE(keys_of(map), keys_of(expected.one_thread));
         QVERIFY(map == expected.one_thread);
     }
 }
@@ -218,10 +217,9 @@ void TestWalkParallel::hits_reach_the_calling_thread() {
     bool elsewhere = false;
     scanner.scan_stream(
         tree.dir->path(), {},
-        [&](ResidueHit&& hit) {
+        [&](ResidueItem&& hit) {
             elsewhere = elsewhere || std::this_thread::get_id() != caller;
-            QCOMPARE(hit.size_text, VazereScanner::format_size(hit.size_bytes));
-            hits.push_back({hit.category, hit.path, hit.size_bytes});
+            hits.push_back({hit.category_name(), hit.path, hit.size_bytes});
         },
         options);
     QVERIFY(!elsewhere);

@@ -64,18 +64,12 @@ void TestWalkPermissions::start_that_cannot_be_listed() {
     QVERIFY(::chmod((root / "start").c_str(), 0311) == 0);
     const auto output = run_unprivileged([&] {
         const ResidueMap map = collect(root / "start");
-        std::string keys;
-        for (const auto& entry : map) {
-            keys += entry.first + (entry.second.empty() ? ":empty;" : ":items;");
-        }
-        return keys;
+        return map.empty() ? std::string("nothing found") : encode_hits(hits_of(map));
     });
     if (!output) {
         QSKIP("cannot drop privileges here");
     }
-    QCOMPARE(*output,
-             std::string("Gemini:empty;Claude:empty;IDE Agents:empty;Other Tools:empty;Node Modules:empty;"
-                         "All:empty;"));
+    QCOMPARE(*output, std::string("nothing found"));
 }
 
 QTEST_GUILESS_MAIN(TestWalkPermissions)

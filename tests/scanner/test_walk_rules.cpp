@@ -31,7 +31,7 @@ private Q_SLOTS:
     void lists_sorted_by_bytes();
     void names_with_odd_bytes();
     void directory_listed_in_many_reads();
-    void hits_carry_measured_size_and_text();
+    void hits_carry_measured_size();
     void directories_handed_over_top_down();
     void stop_already_set();
     void stop_while_measuring_finishes_the_directory();
@@ -84,13 +84,10 @@ void TestWalkRules::mixed_directory_gives_three_hits() {
     make_file(root / ".claude.json", 10);
 
     const ResidueMap map = collect(root.path());
-    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                     "Node Modules", "All"}));
     QCOMPARE(hits_of(map), (std::vector<Hit>{{"Claude", root / ".claude", 0},
                                              {"IDE Agents", root / ".cursor-server", 0},
                                              {"Node Modules", root / "node_modules.bak", 0}}));
-    QCOMPARE(map.find("All")->size(), std::size_t{3});
-    QCOMPARE(map.find("All")->front().size_text, std::string("0B"));
+    QCOMPARE(map.size(), std::size_t{3});
 }
 
 void TestWalkRules::match_is_measured_whole_and_not_entered() {
@@ -173,13 +170,8 @@ void TestWalkRules::start_that_cannot_be_walked() {
     make_dirs(root / "empty");
     make_symlink(root / "missing", root / "dangling");
 
-    const ResidueMap map = collect(root / relative);
-    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                     "Node Modules", "All"}));
-    for (const auto& entry : map) {
-        QVERIFY2(entry.second.empty(), entry.first.c_str());
-    }
-    QVERIFY(collect("").find("All")->empty());
+    QVERIFY(collect(root / relative).empty());
+    QVERIFY(collect("").empty());
 }
 
 void TestWalkRules::lists_sorted_by_bytes() {
@@ -189,23 +181,26 @@ void TestWalkRules::lists_sorted_by_bytes() {
         make_dirs(root / dir);
     }
     const ResidueMap map = collect(root.path());
-    const auto paths = [&](const char* key) {
+    const auto paths = [&](std::span<const ResidueItem> finds) {
         std::vector<std::string> list;
-        for (const auto& item : *map.find(key)) {
-            list.push_back(item.path);
+        for (const ResidueItem& find : finds) {
+            list.push_back(find.path);
         }
         return list;
     };
-    QCOMPARE(paths("Node Modules"),
+    QCOMPARE(paths(map.in_category("Node Modules")),
              (std::vector<std::string>{root / "p/x-y/node_modules", root / "p/x/node_modules"}));
-    QCOMPARE(paths("IDE Agents"), (std::vector<std::string>{root / "Work/.cursor", root / "apps/.cursor"}));
-    QCOMPARE(paths("Claude"),
+    QCOMPARE(paths(map.in_category("IDE Agents")),
+             (std::vector<std::string>{root / "Work/.cursor", root / "apps/.cursor"}));
+    QCOMPARE(paths(map.in_category("Claude")),
              (std::vector<std::string>{root / "a/.claude", root / "\xc3\xa9t\xc3\xa9/.claude",
                                        root / "\xff/.claude"}));
-    QCOMPARE(paths("All"), (std::vector<std::string>{
-                               root / "Work/.cursor", root / "a/.claude", root / "apps/.cursor",
-                               root / "p/x-y/node_modules", root / "p/x/.gemini", root / "p/x/node_modules",
-                               root / "\xc3\xa9t\xc3\xa9/.claude", root / "\xff/.claude"}));
+    // All of them: category after category in catalogue order.
+    QCOMPARE(paths(map.all()),
+             (std::vector<std::string>{root / "p/x/.gemini", root / "a/.claude",
+                                       root / "\xc3\xa9t\xc3\xa9/.claude", root / "\xff/.claude",
+                                       root / "Work/.cursor", root / "apps/.cursor",
+                                       root / "p/x-y/node_modules", root / "p/x/node_modules"}));
 }
 
 void TestWalkRules::names_with_odd_bytes() {
@@ -243,7 +238,7 @@ void TestWalkRules::directory_listed_in_many_reads() {
     QCOMPARE(scan_hits(root.path()), expected);
 }
 
-void TestWalkRules::hits_carry_measured_size_and_text() {
+void TestWalkRules::hits_carry_measured_size() {
     const TempDir root;
     make_file(root / "a/.claude/f", 1536);
     make_file(root / "b/node_modules/x/y", 1048575);
@@ -251,20 +246,21 @@ void TestWalkRules::hits_carry_measured_size_and_text() {
     make_dirs(root / "c/.trae");
 
     const VazereScanner scanner;
-    std::vector<ResidueHit> stream;
-    scanner.scan_stream(root.path(), {}, [&](ResidueHit&& hit) { stream.push_back(std::move(hit)); });
+    std::vector<ResidueItem> stream;
+    scanner.scan_stream(root.path(), {}, [&](ResidueItem&& hit) { stream.push_back(std::move(hit)); });
     std::sort(stream.begin(), stream.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
     // The facts each hit carries besides are the find facts tests' concern.
-    std::vector<ResidueHit> sizes = stream;
-    for (ResidueHit& hit : sizes) {
+    std::vector<ResidueItem> sizes = stream;
+    for (ResidueItem& hit : sizes) {
         QCOMPARE(hit.identity, identity_of(hit.path, false));
         hit.facts = {};
         hit.identity = {};
     }
+    const auto category = [](std::string_view name) { return *category_matching(name); };
     QCOMPARE(sizes,
-             (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536, {}, {}},
-                                      {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576, {}, {}},
-                                      {"IDE Agents", root / "c/.trae", "0B", 0, {}, {}}}));
+             (std::vector<ResidueItem>{{category(".claude"), root / "a/.claude", 1536, {}, {}},
+                                       {category("node_modules"), root / "b/node_modules", 1048576, {}, {}},
+                                       {category(".trae"), root / "c/.trae", 0, {}, {}}}));
     for (const auto& hit : stream) {
         QCOMPARE(hit.size_bytes, VazereScanner::get_dir_size(hit.path));
     }
@@ -316,10 +312,7 @@ void TestWalkRules::stop_already_set() {
     ScanHooks hooks;
     hooks.on_directory = [&](std::string_view) { ++handed; };
     const ResidueMap map = collect(root.path(), 1, &hooks, stop.get_token());
-    QCOMPARE(map.size(), std::size_t{6});
-    for (const auto& entry : map) {
-        QVERIFY(entry.second.empty());
-    }
+    QVERIFY(map.empty());
     QCOMPARE(handed, 1);
 }
 
@@ -400,7 +393,6 @@ void TestWalkRules::huge_size_does_not_end_the_walk() {
     QCOMPARE(hits_of(map), (std::vector<Hit>{{"Node Modules", root / "a/node_modules", 65 * piece},
                                              {"Claude", root / "b/.claude", 3},
                                              {"Claude", root / "c/.claude", 4}}));
-    QCOMPARE(map.find("Node Modules")->front().size_text, VazereScanner::format_size(65 * piece));
 }
 
 void TestWalkRules::pruning_only_from_root() {

@@ -29,24 +29,10 @@ struct Hit {
     bool operator<(const Hit& other) const { return path < other.path; }
 };
 
-// A result map's keys in their order.
-inline std::vector<std::string> keys_of(const ResidueMap& map) {
-    std::vector<std::string> keys;
-    for (const auto& entry : map) {
-        keys.push_back(entry.first);
-    }
-    return keys;
-}
-
 inline std::vector<Hit> hits_of(const ResidueMap& map) {
     std::vector<Hit> hits;
-    for (const auto& [key, list] : map) {
-        if (key == ALL_LABEL) {
-            continue;
-        }
-        for (const auto& item : list) {
-            hits.push_back({key, item.path, item.size_bytes});
-        }
+    for (const ResidueItem& find : map.all()) {
+        hits.push_back({find.category_name(), find.path, find.size_bytes});
     }
     std::sort(hits.begin(), hits.end());
     return hits;
