@@ -103,10 +103,10 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     wait_for_walk(walk, interrupted, stop);
     const ModeScan scan = walk.take();
-    if (scan.start_error != 0) {
+    if (scan.start_error) {
         // Not "No residues found.": nothing was looked at.
         write_text(stderr, "vazere: cannot scan " + path_text(start_path) + ": " +
-                               std::strerror(scan.start_error) + "\n");
+                               std::strerror(scan.start_error.value()) + "\n");
         return finish_output(1);
     }
 

@@ -1,34 +1,29 @@
 #include "background_scan.h"
 
-#include <exception>
-
 namespace vazere {
 
 ScanCollector::ScanCollector(std::string start_path, ScanMode mode)
     : start_path_(std::move(start_path)), mode_(mode) {}
 
 void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options) {
-    options.start = &start_;
-    options.failure = &failure_;
+    options.on_start = [this](const FileIdentity& start) {
+        const std::lock_guard lock(mutex_);
+        start_identity_ = start;
+    };
     options.caller_only_delivers = true;
-    try {
-        scanner.scan_stream(
-            start_path_, std::move(stop),
-            [this](ResidueItem&& find) {
-                const std::lock_guard lock(mutex_);
-                // Written on this thread before the first find: from here on it is shared.
-                shown_start_ = start_;
-                collected_.push_back(std::move(find));
-            },
-            options);
-    } catch (const std::exception&) {
-        // As in find_residues(): a failure ends the walk quietly; what it handed over stays.
-    }
+    const ScanEnd end = scanner.scan_stream(
+        start_path_, std::move(stop),
+        [this](ResidueItem&& find) {
+            const std::lock_guard lock(mutex_);
+            collected_.push_back(std::move(find));
+        },
+        options);
     const std::lock_guard lock(mutex_);
-    shown_start_ = start_;
+    failure_ = end.failure;
     // Sorted under the lock, so that so_far() finds the finds in one place or the other; it waits
     // for no more than this sort, which touches no disk.
-    result_ = keep_mode(ResidueMap(std::move(collected_)), mode_, start_path_, start_);
+    result_ = keep_mode(ResidueMap(std::move(collected_)), mode_, {start_path_, end.start_identity},
+                        end.start_error);
     collected_ = {};
     ended_ = true;
     ended_signal_.notify_all();
@@ -46,16 +41,16 @@ void ScanCollector::wait() {
 
 ModeScan ScanCollector::so_far() const {
     std::vector<ResidueItem> finds;
-    ScanStart start;
+    FileIdentity start;
     {
         const std::lock_guard lock(mutex_);
         if (ended_) {
             return result_;
         }
         finds = collected_;
-        start = shown_start_;
+        start = start_identity_;
     }
-    return keep_mode(ResidueMap(std::move(finds)), mode_, start_path_, start);
+    return keep_mode(ResidueMap(std::move(finds)), mode_, {start_path_, start}, {});
 }
 
 ModeScan ScanCollector::take() {
@@ -63,7 +58,7 @@ ModeScan ScanCollector::take() {
         const std::lock_guard lock(mutex_);
         if (ended_) {
             ModeScan taken = std::move(result_);
-            result_ = keep_mode({}, mode_, start_path_, shown_start_);
+            result_ = keep_mode({}, mode_, taken.origin, taken.start_error);
             return taken;
         }
     }

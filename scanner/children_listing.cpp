@@ -16,7 +16,7 @@ ChildrenListing failure(int error) {
     ChildrenListing listing;
     listing.outcome =
         (error == EACCES || error == EPERM) ? ListingOutcome::permission_denied : ListingOutcome::failed;
-    listing.error = error;
+    listing.error = std::error_code(error, std::generic_category());
     return listing;
 }
 

@@ -23,26 +23,20 @@ ModeScan count_results(ResidueMap results) {
     return scan;
 }
 
-ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
-                   const ScanStart& start) {
+ModeScan keep_mode(ResidueMap collection, ScanMode mode, ScanOrigin origin, std::error_code start_error) {
     collection.keep_only(mode);
     ModeScan scan = count_results(std::move(collection));
-    scan.origin = {start_path, start.identity};
-    scan.start_error = start.error;
+    scan.origin = std::move(origin);
+    scan.start_error = start_error;
     return scan;
 }
 
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
                        std::stop_token stop, const ScanOptions& options) {
-    ScanStart start;
-    ScanOptions with_start = options;
-    with_start.start = &start;
-    ModeScan scan =
-        keep_mode(scanner.find_residues(start_path, std::move(stop), with_start), mode, start_path, start);
-    if (options.start != nullptr) {
-        *options.start = start;
-    }
-    return scan;
+    std::vector<ResidueItem> finds;
+    const ScanEnd end = scanner.scan_stream(
+        start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
+    return keep_mode(ResidueMap(std::move(finds)), mode, {start_path, end.start_identity}, end.start_error);
 }
 
 } // namespace vazere

@@ -61,7 +61,7 @@ constexpr int DIRECTORY_OPEN_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLO
 
 RemovalResult system_failure(int error, std::string_view subject) {
     RemovalResult result;
-    result.error = error;
+    result.error = std::error_code(error, std::generic_category());
     result.subject = subject;
     return result;
 }
@@ -498,7 +498,7 @@ std::string removal_message(std::string_view shown_path, const RemovalResult& re
     }
     std::string message = "Failed to delete " + std::string(shown_path) + ": ";
     message += result.refusal != RemovalRefusal::none ? std::string(refusal_text(result.refusal))
-                                                      : errno_text(result.error, result.subject);
+                                                      : errno_text(result.error.value(), result.subject);
     return message;
 }
 

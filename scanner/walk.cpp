@@ -7,9 +7,7 @@
 #include "walk_pool.h"
 #include "walk_rules.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <new>
 #include <system_error>
 
@@ -59,24 +57,23 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
 
 } // namespace
 
-void VazereScanner::scan_stream(const std::string& start_path, std::stop_token stop,
-                                const std::function<void(ResidueItem&&)>& on_find,
-                                const ScanOptions& options) const {
+ScanEnd VazereScanner::scan_stream(const std::string& start_path, std::stop_token stop,
+                                   const std::function<void(ResidueItem&&)>& on_find,
+                                   const ScanOptions& options) const {
+    ScanEnd end;
     try {
         UniqueFd root = open_start(start_path);
         if (!root) {
-            const int error = errno;
-            if (options.start != nullptr) {
-                options.start->error = error;
+            end.start_error = std::error_code(errno, std::generic_category());
+            if (is_out_of_resources(end.start_error.value())) {
+                end.failure = end.start_error;
             }
-            if (is_out_of_resources(error)) {
-                throw std::system_error(error, std::generic_category(), "opening the start");
-            }
-            return;
+            return end;
         }
         const ScanRules rules(*this, start_path, std::move(stop), options.hooks, root.get());
-        if (options.start != nullptr) {
-            options.start->identity = rules.start_identity();
+        end.start_identity = rules.start_identity();
+        if (options.on_start) {
+            options.on_start(end.start_identity);
         }
         const WalkBudget budget = walk_budget(options.threads);
         // Finds are delivered on the calling thread, so one finder serves them all.
@@ -91,28 +88,19 @@ void VazereScanner::scan_stream(const std::string& start_path, std::stop_token s
             walk_one_thread(rules, std::move(root), located, budget.window);
         }
     } catch (const std::system_error& error) {
-        if (options.failure == nullptr) {
-            throw;
-        }
-        *options.failure = error.code();
+        end.failure = error.code();
     } catch (const std::bad_alloc&) {
-        if (options.failure == nullptr) {
-            throw;
-        }
-        *options.failure = std::make_error_code(std::errc::not_enough_memory);
+        end.failure = std::make_error_code(std::errc::not_enough_memory);
     }
+    return end;
 }
 
 ResidueMap VazereScanner::find_residues(const std::string& start_path, std::stop_token stop,
                                         const ScanOptions& options) const {
     std::vector<ResidueItem> finds;
-    try {
-        scan_stream(
-            start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); },
-            options);
-    } catch (const std::exception&) {
-        // A failure ends the walk quietly; what it reported so far stays.
-    }
+    // What ended the walk stays untold: what it reported until then is the result.
+    scan_stream(
+        start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
     return ResidueMap(std::move(finds));
 }
 

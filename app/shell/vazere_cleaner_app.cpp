@@ -264,11 +264,11 @@ void VazereCleanerApp::stop() {
 
 void VazereCleanerApp::show_scan(const ScanResult& result) {
     const ModeScan& scan = result.scan;
-    if (scan.start_error != 0) {
+    if (scan.start_error) {
         // Not "No residues found.": nothing was looked at.
-        const QString failure =
-            tr("Cannot scan %1: %2")
-                .arg(display_text(scan.origin.path), QString::fromLocal8Bit(std::strerror(scan.start_error)));
+        const QString failure = tr("Cannot scan %1: %2")
+                                    .arg(display_text(scan.origin.path),
+                                         QString::fromLocal8Bit(std::strerror(scan.start_error.value())));
         footer_->show_status(failure);
         log(failure);
         log(tr("Scan complete. Nothing found."));

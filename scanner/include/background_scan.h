@@ -26,8 +26,7 @@ public:
 
     // Does what scan_for_mode() does, with a thread of the walk's own walking where one can be
     // started (ScanOptions::caller_only_delivers), and ends the collection with its result sorted
-    // and counted. `options.start` and `options.failure` are replaced by so_far() and failure().
-    // Once only.
+    // and counted. `options.on_start` is replaced. Once only.
     void collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options = {});
 
     // True once collect() has returned; waits for that until `deadline` at most.
@@ -43,22 +42,21 @@ public:
     // out, after which so_far() and take() give nothing found; before that, what so_far() gives.
     ModeScan take();
 
-    // What ended the walk early that could not go on (ScanOptions::failure); nothing while the
-    // walk has not ended.
+    // What ended the walk early that could not go on (ScanEnd::failure); nothing while the walk
+    // has not ended.
     std::error_code failure() const;
 
 private:
     const std::string start_path_;
     const ScanMode mode_;
-    ScanStart start_;         // collect()'s thread's until it hands over a find or ends
-    std::error_code failure_; // collect()'s thread's until it ends
 
     mutable std::mutex mutex_;
     std::condition_variable ended_signal_;
     bool ended_ = false;
-    ScanStart shown_start_;
+    FileIdentity start_identity_;        // once the walk has opened its start
     std::vector<ResidueItem> collected_; // until the walk ends, as handed over
     ModeScan result_;                    // once the walk has ended
+    std::error_code failure_;            // once the walk has ended
 };
 
 // A ScanCollector whose collection runs on a thread of its own from construction. The walk's threads

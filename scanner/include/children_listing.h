@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vazere {
@@ -25,7 +26,7 @@ enum class ListingOutcome {
 
 struct ChildrenListing {
     ListingOutcome outcome = ListingOutcome::failed;
-    int error = 0;                   // errno of the failure; 0 when the outcome is ok
+    std::error_code error;           // why it failed; none when the outcome is ok
     std::vector<ChildEntry> entries; // in the order the kernel returned them; empty unless ok
 };
 

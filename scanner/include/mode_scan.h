@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vazere {
 
@@ -17,7 +18,7 @@ struct ModeScan {
     std::size_t total = 0;         // how many
     std::uint64_t total_bytes = 0; // their sizes added, stopping at 2^64-1
     ScanOrigin origin;             // where it started, for removing its finds
-    int start_error = 0;           // errno when the start could not be opened: nothing was scanned
+    std::error_code start_error;   // the start could not be opened: nothing was scanned
 
     // scan_summary() of its finds.
     std::string summary() const;
@@ -29,10 +30,9 @@ std::string scan_summary(std::size_t total, std::uint64_t total_bytes);
 // Counts and totals `results`.
 ModeScan count_results(ResidueMap results);
 
-// What `mode` shows of `collection`, every category's finds of a walk from `start_path` that began
-// as `start` tells.
-ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
-                   const ScanStart& start);
+// What `mode` shows of `collection`, every category's finds of a walk from `origin` that began
+// with `start_error`.
+ModeScan keep_mode(ResidueMap collection, ScanMode mode, ScanOrigin origin, std::error_code start_error);
 
 // Collects below `start_path` and keeps what `mode` shows. Ends early, like the walk, once a stop
 // is requested on `stop`.

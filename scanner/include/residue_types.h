@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vazere {
@@ -139,12 +140,12 @@ enum class RemovalRefusal {
 };
 
 // Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or
-// else the system's error `error` (an errno value) on `subject`, the path or the name inside the
-// tree it concerns, as bytes.
+// else the system's error `error` on `subject`, the path or the name inside the tree it concerns,
+// as bytes.
 struct RemovalResult {
     bool success = false;
     RemovalRefusal refusal = RemovalRefusal::none;
-    int error = 0;
+    std::error_code error;
     std::string subject;
 
     bool operator==(const RemovalResult&) const = default;

@@ -33,10 +33,13 @@ struct ScanHooks {
     std::optional<std::chrono::milliseconds> stop_grace_time;
 };
 
-// Where a scan started: filled in as the walk opens its start directory.
-struct ScanStart {
-    FileIdentity identity; // the start directory's, once opened
-    int error = 0;         // errno when it could not be opened: the walk then found nothing
+// How a walk ended.
+struct ScanEnd {
+    FileIdentity start_identity; // the start directory's, once opened
+    std::error_code start_error; // why the start could not be opened: the walk then found nothing
+    // What ended the walk early that could not go on (out of descriptors or memory): what it
+    // handed over is right, but not all there is.
+    std::error_code failure;
 };
 
 struct ScanOptions {
@@ -46,14 +49,12 @@ struct ScanOptions {
     // can be started.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
-    // When set, receives what ended a walk early that could not go on (out of descriptors or
-    // memory): its result is then incomplete. Left alone when the walk ended otherwise.
-    std::error_code* failure = nullptr;
     // The home directory, for where finds lie (FindFacts); empty when none is known.
     std::string home;
-    // When set, receives where the walk started, or why it could not.
-    ScanStart* start = nullptr;
-    // The calling thread only hands the hits over, and walks and measures only when no other
+    // When set, called on the calling thread with the start directory's identity once it is open,
+    // before the first find: for a consumer that needs it while the walk still runs.
+    std::function<void(const FileIdentity& start)> on_start;
+    // The calling thread only hands the finds over, and walks and measures only when no other
     // thread can be started: a caller that has to answer in time (see BackgroundScan) is then
     // not held in the kernel by a file system that stopped answering. `threads` then counts the
     // walk's threads without it.
@@ -75,17 +76,20 @@ public:
     const std::string* match_category(std::string_view name) const;
 
     // Walks the tree below `start_path` and calls `on_find` for every matching directory, each
-    // measured, with its facts, before it is delivered. Never enters a find. Ends quietly on
-    // failure (see ScanOptions::failure) or once a stop is requested on `stop`; a find still being
-    // measured a few thousand entries after that is given up and not delivered, so that a stop is
+    // measured, with its facts, before it is delivered. Never enters a find. Ends early once a stop
+    // is requested on `stop`, or when it cannot go on (ScanEnd::failure); a find still being
+    // measured a few thousand entries after a stop is given up and not delivered, so that a stop is
     // not held up by a large one. `on_find` is called on the calling thread, one find at a time;
     // with one thread in walk order, with more in the order the finds are measured in full. Blocks
-    // until every thread of the walk has ended.
-    void scan_stream(const std::string& start_path, std::stop_token stop,
-                     const std::function<void(ResidueItem&&)>& on_find,
-                     const ScanOptions& options = {}) const;
+    // until every thread of the walk has ended. An exception that `on_find` throws ends the walk
+    // too, and reaches the caller then; std::bad_alloc and std::system_error are told as the
+    // failure instead.
+    ScanEnd scan_stream(const std::string& start_path, std::stop_token stop,
+                        const std::function<void(ResidueItem&&)>& on_find,
+                        const ScanOptions& options = {}) const;
 
-    // The whole stream, every category's finds. Blocks until the walk ends.
+    // The whole stream, every category's finds; what ended it is not told. Blocks until the walk
+    // ends.
     ResidueMap find_residues(const std::string& start_path, std::stop_token stop,
                              const ScanOptions& options = {}) const;
 

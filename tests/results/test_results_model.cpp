@@ -32,7 +32,10 @@ struct HeldLister {
     void hand_over(bool fails = false) {
         auto [path, done] = std::move(waiting.front());
         waiting.erase(waiting.begin());
-        done(fails ? ChildrenListing{ListingOutcome::failed, ENOENT, {}} : list_children(path));
+        done(fails ? ChildrenListing{ListingOutcome::failed,
+                                     std::error_code(ENOENT, std::generic_category()),
+                                     {}}
+                   : list_children(path));
     }
 };
 

@@ -75,7 +75,7 @@ inline void chown_to_nobody(const std::string& path) {
 // then the subject's bytes to the end.
 inline std::string reply_of(const RemovalResult& result) {
     return std::string(result.success ? "1" : "0") + std::to_string(static_cast<int>(result.refusal)) + ' ' +
-           std::to_string(result.error) + ' ' + result.subject;
+           std::to_string(result.error.value()) + ' ' + result.subject;
 }
 inline RemovalResult result_of(const std::string& reply) {
     RemovalResult result;
@@ -83,7 +83,10 @@ inline RemovalResult result_of(const std::string& reply) {
     const std::size_t error_at = reply.find(' ') + 1;
     const std::size_t subject_at = reply.find(' ', error_at) + 1;
     result.refusal = static_cast<RemovalRefusal>(std::stoi(reply.substr(1, error_at - 2)));
-    result.error = std::stoi(reply.substr(error_at, subject_at - error_at - 1));
+    const int error = std::stoi(reply.substr(error_at, subject_at - error_at - 1));
+    if (error != 0) {
+        result.error = std::error_code(error, std::generic_category());
+    }
     result.subject = reply.substr(subject_at);
     return result;
 }
@@ -131,18 +134,12 @@ private:
 // The finds of a scan of `start`, as the window would remove them.
 inline std::vector<FoundTarget> found_below(const std::string& start) {
     const VazereScanner scanner;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
     std::vector<FoundTarget> targets;
-    scanner.scan_stream(
-        start, {},
-        [&](ResidueItem&& hit) {
-            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
-        },
-        options);
+    const ScanEnd end = scanner.scan_stream(start, {}, [&](ResidueItem&& hit) {
+        targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
+    });
     for (FoundTarget& target : targets) {
-        target.origin.identity = scan_start.identity;
+        target.origin.identity = end.start_identity;
     }
     return targets;
 }

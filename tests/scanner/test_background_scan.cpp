@@ -82,7 +82,7 @@ void TestBackgroundScan::start_error() {
     const VazereScanner scanner;
     BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, {});
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 10s));
-    QCOMPARE(scan.so_far().start_error, ENOENT);
+    QCOMPARE(scan.so_far().start_error, std::error_code(ENOENT, std::generic_category()));
     QCOMPARE(scan.so_far().total, 0u);
 }
 
@@ -160,7 +160,7 @@ void TestBackgroundScan::finds_so_far_while_held() {
     const ModeScan so_far = scan.so_far();
     QCOMPARE(so_far.results.all().front().path, start + "/done/.claude");
     QCOMPARE(so_far.results.all().front().size_bytes, 100u);
-    QCOMPARE(so_far.start_error, 0);
+    QVERIFY(!so_far.start_error);
     stop.request_stop();
     QVERIFY(!scan.wait_until(std::chrono::steady_clock::now() + 300ms));
 

@@ -52,7 +52,7 @@ void TestChildrenListing::kinds_and_sizes_follow_links() {
 
     const ChildrenListing listing = list_children(row);
     QCOMPARE(listing.outcome, ListingOutcome::ok);
-    QCOMPARE(listing.error, 0);
+    QVERIFY(!listing.error);
     QCOMPARE(listing.entries.size(), std::size_t{7}); // no "." or ".."
     const auto entries = by_name(listing);
 
@@ -105,7 +105,7 @@ void TestChildrenListing::failures() {
     make_symlink(tmp / "nowhere", tmp / "dangling");
     const ChildrenListing listing = list_children(tmp / relative.toStdString());
     QCOMPARE(listing.outcome, ListingOutcome::failed);
-    QCOMPARE(listing.error, error);
+    QCOMPARE(listing.error, std::error_code(error, std::generic_category()));
     QVERIFY(listing.entries.empty());
 }
 
@@ -121,7 +121,10 @@ void TestChildrenListing::permission_denied_unprivileged() {
         const ChildrenListing unreadable = list_children(tmp / "locked");
         const ChildrenListing unreachable = list_children(tmp / "unsearchable/inner");
         int bits = 0;
-        bits |= unreadable.outcome == ListingOutcome::permission_denied && unreadable.error == EACCES ? 1 : 0;
+        bits |= unreadable.outcome == ListingOutcome::permission_denied &&
+                        unreadable.error == std::errc::permission_denied
+                    ? 1
+                    : 0;
         bits |=
             unreachable.outcome == ListingOutcome::permission_denied && unreachable.entries.empty() ? 2 : 0;
         return bits;

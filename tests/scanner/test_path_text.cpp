@@ -219,7 +219,7 @@ void TestPathText::removal_messages() {
     RemovalResult result;
     result.success = success;
     result.refusal = static_cast<RemovalRefusal>(refusal);
-    result.error = error;
+    result.error = std::error_code(error, std::generic_category());
     result.subject = subject.toStdString();
     QCOMPARE(QByteArray::fromStdString(removal_message(path_text(view_of(path)), result)), shown);
 }

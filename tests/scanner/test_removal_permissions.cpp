@@ -64,7 +64,7 @@ void TestRemovalPermissions::ends_at_first_failure_in_listing_order() {
     QVERIFY(!result.success);
     QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'b.txt'"))));
     // The error concerns the entry inside the tree, not the path asked for.
-    QCOMPARE(result.error, EACCES);
+    QCOMPARE(result.error, std::error_code(EACCES, std::generic_category()));
     QCOMPARE(bytes(result.subject), QByteArray("b.txt"));
     QCOMPARE(result.refusal, vazere::RemovalRefusal::none);
     // What the listing gave before "sub" is gone; "sub", b.txt and what came after stay.

@@ -73,14 +73,12 @@ void TestWalkResources::thread_start_fails() {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         }
     };
-    std::error_code failure;
-    const VazereScanner scanner;
     ScanOptions options;
     options.threads = threads;
     options.hooks = &hooks;
-    options.failure = &failure;
-    QCOMPARE(hits_of(scanner.find_residues(top_, {}, options)), expected_);
-    QVERIFY(!failure);
+    const Collected collected = collect_with_end(top_, options);
+    QCOMPARE(hits_of(collected.map), expected_);
+    QVERIFY(!collected.end.failure);
     // No start is tried after the first that failed.
     QCOMPARE(asked.load(), failing);
 }
@@ -133,17 +131,15 @@ void TestWalkResources::few_descriptors() {
         }
     }
     --limit;
-    std::error_code failure;
-    ResidueMap map;
+    Collected collected;
     {
         const DescriptorLimit lowered(static_cast<rlim_t>(limit));
-        const VazereScanner scanner;
         ScanOptions options;
         options.threads = threads;
-        options.failure = &failure;
-        map = scanner.find_residues(top_, {}, options);
+        collected = collect_with_end(top_, options);
     }
-    const std::vector<Hit> found = hits_of(map);
+    const std::error_code failure = collected.end.failure;
+    const std::vector<Hit> found = hits_of(collected.map);
     if (failure) {
         // Too few to go on: said so, and what was reported is right as far as it goes.
         QVERIFY2(failure == std::errc::too_many_files_open, failure.message().c_str());

@@ -47,6 +47,20 @@ inline ResidueMap collect(const std::string& start, unsigned threads = 1, const 
     return scanner.find_residues(start, std::move(stop), options);
 }
 
+// A scan's finds, and how it ended.
+struct Collected {
+    ResidueMap map;
+    ScanEnd end;
+};
+
+inline Collected collect_with_end(const std::string& start, const ScanOptions& options) {
+    static const VazereScanner scanner;
+    std::vector<ResidueItem> finds;
+    const ScanEnd end = scanner.scan_stream(
+        start, {}, [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
+    return {ResidueMap(std::move(finds)), end};
+}
+
 inline std::vector<Hit> scan_hits(const std::string& start, unsigned threads = 1) {
     return hits_of(collect(start, threads));
 }
