@@ -32,10 +32,12 @@ fi
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png "$artifacts"/*.log "$artifacts"/*.txt
 
+# The X server does not reset when its last client leaves (-noreset): a client that connects while it
+# resets is refused, and before the program comes, the clients come and go.
 # The X server, the buses, the driver and the program all run in one process group of their own,
 # so that whatever ends this script ends all of them: the driver ends the program and the
 # accessibility bus itself, and the group is ended after it in any case.
-setsid xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
+setsid xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp -noreset" \
   dbus-run-session -- \
   timeout --kill-after=10 100 "$python" -u "$driver" "$program" "$artifacts" </dev/null &
 group=$!
