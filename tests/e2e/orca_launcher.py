@@ -30,6 +30,9 @@ def main():
     spec = importlib.util.spec_from_loader(loader.name, loader)
     command = importlib.util.module_from_spec(spec)
     loader.exec_module(command)
+    missing = [name for name in ("main", "otherOrcas", "setProcessName") if not hasattr(command, name)]
+    if missing:
+        sys.exit(f"{ORCA_COMMAND} has no {', '.join(missing)}: this launcher does not know this Orca")
     # The names main() looks up in its module: only this run of it sees them.
     command.open = _line_buffered_open
     command.otherOrcas = lambda: []
