@@ -160,6 +160,12 @@ class Desktop:
         return False
 
     def start(self):
+        """Starts the accessibility bus and then the program; returns the program's `Ui`."""
+        self.start_bus()
+        return self.start_program()
+
+    def start_bus(self):
+        """The accessibility bus alone: what a screen reader needs before the program comes."""
         global pyatspi
         display = {"xcb": "DISPLAY", "wayland": "WAYLAND_DISPLAY"}[self.platform]
         if not os.environ.get(display) or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -177,6 +183,7 @@ class Desktop:
 
         pyatspi = loaded
 
+    def start_program(self):
         env = dict(os.environ)
         env.update({
             "HOME": self.home,
