@@ -63,10 +63,11 @@ void ScanController::give_up() {
     Q_EMIT message(tr("Scan ended early: %1 did not answer. The results may be incomplete.")
                        .arg(display_text(run_->path)));
     const std::shared_ptr<Run> run = std::move(run_);
-    Q_EMIT finished({number(), run->collector.so_far(), run->mode, {}});
+    Q_EMIT finished({number(), run->collector.so_far(), run->mode, {}, true});
 }
 
 void ScanController::finish(ScanResult result) {
+    result.stopped = jobs_.stop_requested();
     jobs_.finish();
     run_.reset(); // what it found is in `result` now
     if (result.failure) {

@@ -49,6 +49,24 @@ void Sidebar::show_scope(ScanScope scope) {
     }
 }
 
+void Sidebar::show_activity(Activity activity) {
+    const bool idle = activity == Activity::idle;
+    const QString why_not = activity == Activity::scanning ? tr("Stop the scan to change this")
+                                                           : tr("Stop the cleaning to change this");
+    if (idle_tooltips_.empty()) {
+        // What each choice says while it can be made, for when it can be made again.
+        for (QAbstractButton* choice :
+             std::initializer_list<QAbstractButton*>{home_, system_, custom_folder_, ai_, npm_}) {
+            idle_tooltips_.emplace_back(choice, choice->toolTip());
+        }
+    }
+    for (const auto& [choice, tooltip] : idle_tooltips_) {
+        choice->setEnabled(idle);
+        choice->setToolTip(idle ? tooltip : why_not);
+    }
+    choose_folder_key_->setEnabled(idle);
+}
+
 std::vector<QWidget*> Sidebar::focus_chain() const {
     // Of the two mode buttons Tab stops at the checked one; the arrow keys move between them.
     std::vector<QWidget*> chain{home_, system_, custom_folder_, ai_, npm_};
@@ -106,8 +124,8 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     // before it opens.
     connect(custom_folder_, &QPushButton::clicked, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
-    auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(choose_folder, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
+    choose_folder_key_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(choose_folder_key_, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
     show_scope(ScanScope::home);
 }

@@ -24,6 +24,7 @@
 #include "section_header.h"
 #include "style.h"
 #include "tips_carousel.h"
+#include "translations.h"
 #include "vazere_scanner.h"
 
 #include <QFile>
@@ -37,6 +38,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     : scanner_(std::make_shared<const VazereScanner>()), scan_target_(home_directory().value_or("/")),
       run_later_(run_later_on(this)) {
     install_accessible_interfaces(); // before the first widget
+    install_english_plurals();       // before the first text with a count
     setObjectName(QStringLiteral("VazereCleanerApp"));
     setWindowTitle(tr("Vazere Cleaner - AI Residue Removal"));
     new ScreenFit(this, QSize(1100, 720));
@@ -63,12 +65,10 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     window_grid->addWidget(sidebar_, 0, 0);
     build_main_area(window_grid);
 
-    filter_bar_->show_bubbles({ALL_FILTER});
-    header_->show_mode(scan_mode_);
-    show_target();
     connect_panels();
     connect_controllers();
     connect_keyboard();
+    show_ready();
 
     const auto apply_appearance = [this](bool dark) { setStyleSheet(window_style_sheet(dark)); };
     apply_appearance(appearance.dark());
@@ -104,7 +104,10 @@ void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
     results_ = new ResultsArea;
     place(grid, results_, 4, 0, {10, 8, 10, 8});
     footer_ = new Footer;
-    footer_->keep_room_for({cleaning_status(true, 9999, 9999), cleaning_status(false, 9999, 9999)});
+    // The longest statuses a cleaning writes: large counts, the widest size, and failures.
+    constexpr std::uint64_t WIDEST_SIZE = 1'073'731'011; // "1023.99 MB"
+    footer_->keep_room_for(
+        {cleaning_status(true, 9999, 9999, WIDEST_SIZE), cleaning_status(false, 9999, 9999, WIDEST_SIZE)});
     place(grid, footer_, 5, 0, {10, 0, 10, 5});
     log_ = new ActivityLog;
     place(grid, log_, 6, 0, {10, 0, 10, 8});
@@ -127,6 +130,7 @@ void VazereCleanerApp::connect_panels() {
     });
 
     ResultsModel* model = results_->model();
+    connect(model, &ResultsModel::selection_changed, this, &VazereCleanerApp::show_selection);
     connect(filter_bar_, &FilterBar::filter_chosen, model, &ResultsModel::apply_filter);
     connect(filter_bar_, &FilterBar::check_all_requested, model,
             [this, model] { model->set_all_visible(true, filter_bar_->active_filter()); });
@@ -158,9 +162,11 @@ void VazereCleanerApp::set_activity(Activity activity) {
     stopping_ = false;
     const bool cleaning = activity == Activity::cleaning;
     sidebar_->actions()->show_activity(activity, !results_->model()->residue_rows().empty());
-    // Nothing that changes the rows acts during a cleaning: they are the cleaning's.
+    sidebar_->show_activity(activity);
+    // Nothing that changes the rows acts during a cleaning: they are the cleaning's. The list can
+    // still be read and scrolled.
     filter_bar_->set_usable(!cleaning);
-    results_->view()->setEnabled(!cleaning);
+    results_->model()->set_checks_locked(cleaning);
     switch (activity) {
     case Activity::scanning:
         progress_->show_moving(tr("Scanning %1 ...").arg(display_text(scanning_path_)));
@@ -186,6 +192,9 @@ void VazereCleanerApp::set_activity(Activity activity) {
 }
 
 void VazereCleanerApp::choose_scope(ScanScope scope) {
+    if (activity_ != Activity::idle || scope == scope_) {
+        return; // the rows on screen answer the scope chosen; a busy window keeps it
+    }
     scope_ = scope;
     if (scope == ScanScope::home) {
         scan_target_ = home_directory().value_or("/");
@@ -193,7 +202,7 @@ void VazereCleanerApp::choose_scope(ScanScope scope) {
         scan_target_.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
     }
     sidebar_->show_scope(scope);
-    show_target();
+    show_ready();
 }
 
 void VazereCleanerApp::choose_custom_folder() {
@@ -210,28 +219,57 @@ void VazereCleanerApp::choose_custom_folder() {
 }
 
 void VazereCleanerApp::choose_folder(const std::string& path) {
+    if (activity_ != Activity::idle || (scope_ == ScanScope::custom && path == scan_target_)) {
+        return;
+    }
     scan_target_ = path;
     scope_ = ScanScope::custom;
     sidebar_->show_scope(scope_);
-    show_target();
+    show_ready();
     log(tr("Custom path: %1").arg(display_text(scan_target_)));
 }
 
 void VazereCleanerApp::choose_mode(ScanMode mode) {
+    if (activity_ != Activity::idle || mode == scan_mode_) {
+        return;
+    }
     scan_mode_ = mode;
-    // A click on the mode already chosen empties the header's count too, as any choice does.
-    header_->show_mode(mode);
+    show_ready();
 }
 
 void VazereCleanerApp::log(const QString& line) {
     log_->append(line);
 }
 
-void VazereCleanerApp::show_target() {
+void VazereCleanerApp::show_ready() {
+    // The header, the target and the list answer one question: a new one leaves nothing of the
+    // last one's answer on screen.
+    results_->model()->set_rows({});
+    header_->show_mode(scan_mode_);
+    filter_bar_->show_bubbles({ALL_FILTER});
+    footer_->show_status(tr("Ready to scan"));
     footer_->show_target(scan_target_);
-    if (!scanned_) {
-        results_->view()->set_empty_text(
-            tr("Press START SCAN to look for leftovers in %1.").arg(display_text(scan_target_)));
+    results_->view()->set_empty_text(
+        tr("Press START SCAN to look for leftovers in %1.").arg(display_text(scan_target_)));
+    set_activity(Activity::idle);
+}
+
+void VazereCleanerApp::show_selection() {
+    const ResidueRows& rows = results_->model()->residue_rows();
+    if (rows.empty()) {
+        sidebar_->actions()->show_selection({});
+        return;
+    }
+    const SelectionSize selected = selection_size(rows);
+    const auto count = static_cast<int>(selected.removals);
+    if (count == 0) {
+        sidebar_->actions()->show_selection(tr("Nothing selected"));
+    } else if (selected.at_least) {
+        sidebar_->actions()->show_selection(
+            tr("%n selected · frees at least %1", nullptr, count).arg(size_text(selected.freed_bytes)));
+    } else {
+        sidebar_->actions()->show_selection(
+            tr("%n selected · frees %1", nullptr, count).arg(size_text(selected.freed_bytes)));
     }
 }
 
@@ -240,7 +278,6 @@ void VazereCleanerApp::start_scan(const std::string& path) {
         return; // the rows are the cleaning's until it ends
     }
     results_->model()->set_rows({});
-    scanned_ = true;
     results_->view()->set_empty_text({});
     header_->clear_count();
     scanning_path_ = path;
@@ -277,14 +314,28 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         set_activity(Activity::idle);
         return;
     }
-    footer_->show_status(QString::fromStdString(scan.summary()));
-    if (scan.total == 0) {
+    const auto total = static_cast<int>(scan.total);
+    const QString total_size = size_text(scan.total_bytes);
+    if (result.stopped) {
+        // What STOP left is not all there is: nothing calls it complete.
+        if (total == 0) {
+            footer_->show_status(tr("Stopped: nothing found"));
+            log(tr("Scan stopped. Nothing found before the stop."));
+        } else {
+            footer_->show_status(tr("Stopped: %n items found — %1", nullptr, total).arg(total_size));
+            log(tr("Scan stopped. %n items found before the stop (%1).", nullptr, total).arg(total_size));
+        }
+    } else if (total == 0) {
+        footer_->show_status(tr("No residues found."));
         log(tr("Scan complete. Nothing found."));
+    } else {
+        footer_->show_status(tr("Found %n items — %1", nullptr, total).arg(total_size));
+        log(tr("Scan complete. %n items found (%1).", nullptr, total).arg(total_size));
+    }
+    if (total == 0) {
         filter_bar_->show_bubbles({NO_RESULTS_LABEL});
         header_->show_count(0);
     } else {
-        log(tr("Scan complete. %1 items found (%2).")
-                .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
         std::vector<QString> bubbles{ALL_FILTER};
         for (const Category& category : CATEGORIES) {
             const ResidueList* list = scan.results.find(category.name);
@@ -307,6 +358,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return; // a click that was on its way before the buttons were disabled
     }
     clean_all_ = clean_all;
+    freed_bytes_ = 0;
     if (plan.empty()) {
         finish_cleaning({}, 0);
         return;
@@ -340,6 +392,9 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
         return;
     }
     if (removal.whole_row) {
+        if (const ResidueRow* row = results_->model()->row(removal.row)) {
+            freed_bytes_ = saturating_add(freed_bytes_, row->facts.freed_bytes);
+        }
         results_->model()->remove_row(removal.row);
         header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     } else {
@@ -348,6 +403,12 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
 }
 
 void VazereCleanerApp::show_find_measured(RowId row, const Measurement& measurement) {
+    // What the row's removals freed: the drop in what removing the rest of it would free.
+    if (const ResidueRow* measured = results_->model()->row(row);
+        measured != nullptr && measured->facts.freed_bytes > measurement.facts.freed_bytes) {
+        freed_bytes_ =
+            saturating_add(freed_bytes_, measured->facts.freed_bytes - measurement.facts.freed_bytes);
+    }
     results_->model()->set_measurement(row, measurement);
 }
 
@@ -360,9 +421,9 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     if (planned == 0 && !clean_all_) {
         log(tr("No items selected."));
     } else {
-        footer_->show_status(cleaning_status(clean_all_, outcome.succeeded, outcome.failed));
+        footer_->show_status(cleaning_status(clean_all_, outcome.succeeded, outcome.failed, freed_bytes_));
     }
-    show_if_all_clean();
+    show_what_is_left();
     if (planned > 0) {
         focus_after_cleaning();
     }
@@ -370,14 +431,19 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     job_notifier_->job_ended(JobKind::cleaning, footer_->status());
 }
 
-QString VazereCleanerApp::cleaning_status(bool clean_all, int succeeded, int failed) {
+QString VazereCleanerApp::cleaning_status(bool clean_all, int succeeded, int failed, std::uint64_t freed) {
+    const QString freed_size = size_text(freed);
     if (failed > 0) {
-        return (clean_all ? tr("Removed %1 items; %2 could not be removed (see the activity log).")
-                          : tr("Cleaned %1 items; %2 could not be removed (see the activity log)."))
-            .arg(succeeded)
+        return (clean_all ? tr("Removed %n items — %1 freed; %2 could not be removed (see the activity log).",
+                               nullptr, succeeded)
+                          : tr("Cleaned %n items — %1 freed; %2 could not be removed (see the activity log).",
+                               nullptr, succeeded))
+            .arg(freed_size)
             .arg(failed);
     }
-    return (clean_all ? tr("Removed %1 items.") : tr("Cleaned %1 items.")).arg(succeeded);
+    return (clean_all ? tr("Removed %n items — %1 freed.", nullptr, succeeded)
+                      : tr("Cleaned %n items — %1 freed.", nullptr, succeeded))
+        .arg(freed_size);
 }
 
 void VazereCleanerApp::focus_after_cleaning() {
@@ -389,12 +455,26 @@ void VazereCleanerApp::focus_after_cleaning() {
     }
 }
 
-void VazereCleanerApp::show_if_all_clean() {
-    if (!results_->model()->residue_rows().empty()) {
+void VazereCleanerApp::show_what_is_left() {
+    const ResidueRows& rows = results_->model()->residue_rows();
+    if (rows.empty()) {
+        footer_->show_status(tr("Everything clean! ✨ %1 freed.").arg(size_text(freed_bytes_)));
+        filter_bar_->show_bubbles({EVERYTHING_CLEAN_LABEL});
         return;
     }
-    footer_->show_status(placeholder_text(EVERYTHING_CLEAN_LABEL));
-    filter_bar_->show_bubbles({EVERYTHING_CLEAN_LABEL});
+    // A category the cleaning emptied is no longer there to be shown: the list shows what is left.
+    const CategoryFilter shown = filter_bar_->active_filter();
+    if (!shown.shows_all() && std::none_of(rows.begin(), rows.end(),
+                                           [&](const auto& row) { return shown.matches(row->category); })) {
+        std::vector<QString> bubbles;
+        for (const QString& label : filter_bar_->labels()) {
+            if (label != filter_bar_->selected_label()) {
+                bubbles.push_back(label);
+            }
+        }
+        filter_bar_->show_bubbles(bubbles); // "All" first, and selected
+        results_->model()->apply_filter(CategoryFilter::all());
+    }
 }
 
 } // namespace vazere

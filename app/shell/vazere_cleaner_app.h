@@ -97,13 +97,17 @@ private:
     void show_removal_ended(std::size_t index, bool success);
     void show_find_measured(RowId row, const Measurement& measurement);
     // The status line after a cleaning by Clean All (Visible) or Clean Selected.
-    static QString cleaning_status(bool clean_all, int succeeded, int failed);
+    static QString cleaning_status(bool clean_all, int succeeded, int failed, std::uint64_t freed);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
-    // After a cleaning: when no row is left, the list says so.
-    void show_if_all_clean();
+    // After a cleaning: when no row is left, the list says so; a category emptied while shown gives
+    // way to every category's rows.
+    void show_what_is_left();
     void log(const QString& line);
-    // Before the first scan, the empty list says what START SCAN would do.
-    void show_target();
+    // The window as before its first scan, for the scope and mode chosen: no rows, and the empty list
+    // says what START SCAN would do.
+    void show_ready();
+    // Under the clean buttons: what "Clean Selected" would remove.
+    void show_selection();
     // After a cleaning the keyboard goes on with the list, or with START SCAN when it is empty.
     void focus_after_cleaning();
 
@@ -128,10 +132,10 @@ private:
     ScanScope scope_ = ScanScope::home;
     ScanMode scan_mode_ = ScanMode::ai;
     bool has_logo_ = false;
-    bool scanned_ = false;         // a scan was started
-    bool clean_all_ = false;       // which button started the cleaning in progress
-    bool stopping_ = false;        // STOP was pressed during the activity in progress
-    bool choosing_folder_ = false; // true while the folder dialog is open
+    bool clean_all_ = false;        // which button started the cleaning in progress
+    std::uint64_t freed_bytes_ = 0; // what the cleaning in progress, or the last one, freed on disk
+    bool stopping_ = false;         // STOP was pressed during the activity in progress
+    bool choosing_folder_ = false;  // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;
 };

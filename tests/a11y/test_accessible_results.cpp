@@ -130,7 +130,10 @@ void TestAccessibleResults::toggle_checks_a_row_and_an_entry() {
     QVERIFY(do_action(settings, QAccessibleActionInterface::toggleAction()));
     QVERIFY(!screen.model.index(1, 0, claude).data(ResultsModel::CheckedRole).toBool());
     QVERIFY(!settings->state().checked);
-    QVERIFY(screen.line(1)->state().checked); // the row keeps its own check
+    // The row keeps its own check, and its box says that only some of it goes now.
+    QVERIFY(claude.data(ResultsModel::CheckedRole).toBool());
+    QVERIFY(!screen.line(1)->state().checked);
+    QVERIFY(screen.line(1)->state().checkStateMixed);
 }
 
 void TestAccessibleResults::expand_and_collapse_through_actions() {

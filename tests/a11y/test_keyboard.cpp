@@ -276,7 +276,7 @@ void TestKeyboard::a_held_enter_cleans_once() {
     for (const std::string& residue : tree.residues()) {
         QVERIFY(!exists(residue));
     }
-    QCOMPARE(status_label(window)->text(), EVERYTHING_CLEAN_LABEL);
+    QVERIFY(status_label(window)->text().startsWith(EVERYTHING_CLEAN_LABEL));
     QVERIFY(exists(tree.dir / "notes.txt"));
 }
 
@@ -364,7 +364,7 @@ void TestKeyboard::f5_and_esc() {
     QVERIFY(!scan_control(*window)->stop_requested());
     QTest::keyClick(home_btn(*window), Qt::Key_F5);
     QVERIFY(scan_running(*window));
-    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 items \u2014 100.0 B"_s);
+    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 item \u2014 100.0 B"_s);
     QTRY_VERIFY(!scan_running(*window));
 
     // Esc stops a scan held at its start; F5 while it runs starts no second one.
@@ -379,7 +379,7 @@ void TestKeyboard::f5_and_esc() {
     QVERIFY(!stop_scan_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), u"No residues found."_s);
+    QCOMPARE(status_label(*window)->text(), u"Stopped: nothing found"_s);
 }
 
 void TestKeyboard::focus_around_a_scan() {

@@ -305,8 +305,11 @@ void TestWindowStart::the_empty_list_says_what_to_do() {
     window->start_scan(home.path());
     QTRY_VERIFY(run_scan_button(*window)->isVisible());
     QCOMPARE(results_view(*window)->empty_text(), QString()); // the filter bubble says it now
+    // Another scope is another question: the list is back to what START SCAN would do.
     home_btn(*window)->click();
-    QCOMPARE(results_view(*window)->empty_text(), QString());
+    QCOMPARE(results_view(*window)->empty_text(),
+             QStringLiteral("Press START SCAN to look for leftovers in %1.")
+                 .arg(QString::fromStdString(home.path())));
 }
 
 QTEST_MAIN(TestWindowStart)
