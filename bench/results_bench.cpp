@@ -110,16 +110,18 @@ int main(int argc, char** argv) {
     report("rows on screen after the result arrives", rows_ms, "ms", 150);
 
     const double filter_ms = median_ms(
-        view, [&](int) { model.apply_filter("All"); }, [&](int) { model.apply_filter("Claude"); });
+        view, [&](int) { model.apply_filter(CategoryFilter::all()); },
+        [&](int) { model.apply_filter(CategoryFilter::only("Claude")); });
     report("filter switch All -> Claude", filter_ms, "ms", 30);
     const double back_ms = median_ms(
-        view, [&](int) { model.apply_filter("Claude"); }, [&](int) { model.apply_filter("All"); });
+        view, [&](int) { model.apply_filter(CategoryFilter::only("Claude")); },
+        [&](int) { model.apply_filter(CategoryFilter::all()); });
     report("filter switch Claude -> All", back_ms, "ms", 30);
 
-    model.apply_filter("All");
+    model.apply_filter(CategoryFilter::all());
     const double all_ms = median_ms(
-        view, [&](int) { model.set_all_visible(false, "All"); },
-        [&](int) { model.set_all_visible(true, "All"); });
+        view, [&](int) { model.set_all_visible(false, CategoryFilter::all()); },
+        [&](int) { model.set_all_visible(true, CategoryFilter::all()); });
     report("\"All\" checks every shown row", all_ms, "ms", 30);
 
     QScrollBar* bar = view.verticalScrollBar();
@@ -147,7 +149,8 @@ int main(int argc, char** argv) {
         [&](int) { model.toggle_expand(model.index(0, 0)); });
     report("collapsing it", collapse_ms, "ms", 150);
     const double filter_expanded_ms = median_ms(
-        view, [&](int) { model.apply_filter("All"); }, [&](int) { model.apply_filter("Claude"); });
+        view, [&](int) { model.apply_filter(CategoryFilter::all()); },
+        [&](int) { model.apply_filter(CategoryFilter::only("Claude")); });
     report("filter switch with that row shown, its lines listed", filter_expanded_ms, "ms", 30);
 
     report("peak resident memory", peak_rss_mib(), "MiB", 150);

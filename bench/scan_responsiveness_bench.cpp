@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
              [&, then = std::move(then)] {
                  const auto [total_ms, stall_ms] = meter.finish();
                  std::printf("scan of %s in mode %s: %.0f ms, %s\n", tree.c_str(),
-                             window.scan_mode().toUtf8().constData(), total_ms,
+                             std::string(scan_mode_name(window.scan_mode())).c_str(), total_ms,
                              part<QLabel>(window, "status_label")->text().toUtf8().constData());
                  std::printf("  longest event-loop stall during the scan and its finish: %.1f ms "
                              "(target <= 50 ms)\n",

@@ -101,10 +101,11 @@ ParseResult parse_scan(const std::vector<std::string>& arguments) {
             value = arguments[++i];
         }
         if (name == "--mode") {
-            if (*value != "ai" && *value != "npm" && *value != "all") {
+            const std::optional<ScanMode> mode = parse_scan_mode(*value);
+            if (!mode) {
                 return usage_error("--mode must be ai, npm or all, not " + quoted(*value));
             }
-            result.command.mode = std::string(*value);
+            result.command.mode = *mode;
         } else if (name == "--sort") {
             if (*value != "size") {
                 return usage_error("--sort must be size, not " + quoted(*value));
@@ -153,15 +154,15 @@ ParseResult parse_remove(const std::vector<std::string>& arguments) {
 
 // The --mode lines that name each mode's categories, from the catalogue.
 std::string mode_lines() {
-    const auto names = [](std::string_view mode) {
+    const auto names = [](ScanMode mode) {
         std::string joined;
         for (const std::string& name : mode_categories(mode)) {
             joined += (joined.empty() ? "" : ", ") + name;
         }
         return joined;
     };
-    return "          --mode ai    " + names("ai") + ", in this order\n" + "          --mode npm   " +
-           names("npm") + "\n";
+    return "          --mode ai    " + names(ScanMode::ai) + ", in this order\n" + "          --mode npm   " +
+           names(ScanMode::npm) + "\n";
 }
 
 } // namespace

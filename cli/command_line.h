@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,7 @@ struct CommandLine {
     CommandKind kind = CommandKind::help;
     // scan: the start path as given, or nothing for the home directory.
     std::optional<std::string> scan_path;
-    // scan: "ai", "npm" or "all".
-    std::string mode = "all";
+    ScanMode mode = ScanMode::all;
     // scan: walking and measuring threads; 0 means the scanner's default.
     unsigned threads = 0;
     // scan: one JSON object per line instead of tab-separated fields.

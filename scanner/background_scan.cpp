@@ -4,37 +4,24 @@
 
 namespace vazere {
 
-BackgroundScan::BackgroundScan(const VazereScanner& scanner, std::string start_path, std::string mode,
-                               const InterruptEvent& interrupt_event, ScanOptions options)
-    : scanner_(scanner), start_path_(std::move(start_path)), mode_(std::move(mode)),
-      interrupt_event_(interrupt_event), options_(std::move(options)), collected_(empty_collection()) {
-    options_.start = &start_;
-    options_.failure = &failure_;
-    options_.caller_only_delivers = true;
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        run();
-    }
-}
+ScanCollector::ScanCollector(std::string start_path, ScanMode mode)
+    : start_path_(std::move(start_path)), mode_(mode), collected_(empty_collection()) {}
 
-BackgroundScan::~BackgroundScan() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
-}
-
-void BackgroundScan::run() {
+void ScanCollector::collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
+                            ScanOptions options) {
+    options.start = &start_;
+    options.failure = &failure_;
+    options.caller_only_delivers = true;
     try {
-        scanner_.scan_stream(
-            start_path_, interrupt_event_,
+        scanner.scan_stream(
+            start_path_, interrupt_event,
             [this](ResidueHit&& hit) {
                 const std::lock_guard lock(mutex_);
                 // Written on this thread before the first hit: from here on it is shared.
                 shown_start_ = start_;
                 collected_.add(std::move(hit));
             },
-            options_);
+            options);
     } catch (const std::exception&) {
         // As in find_residues(): a failure ends the walk quietly; what it handed over stays.
     }
@@ -44,17 +31,17 @@ void BackgroundScan::run() {
     ended_signal_.notify_all();
 }
 
-bool BackgroundScan::wait_until(std::chrono::steady_clock::time_point deadline) {
+bool ScanCollector::wait_until(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     return ended_signal_.wait_until(lock, deadline, [this] { return ended_; });
 }
 
-void BackgroundScan::wait() {
+void ScanCollector::wait() {
     std::unique_lock lock(mutex_);
     ended_signal_.wait(lock, [this] { return ended_; });
 }
 
-ModeScan BackgroundScan::so_far() const {
+ModeScan ScanCollector::so_far() const {
     ResidueMap collection;
     ScanStart start;
     {
@@ -66,9 +53,28 @@ ModeScan BackgroundScan::so_far() const {
     return keep_mode(std::move(collection), mode_, start_path_, start);
 }
 
-std::error_code BackgroundScan::failure() const {
+std::error_code ScanCollector::failure() const {
     const std::lock_guard lock(mutex_);
     return ended_ ? failure_ : std::error_code();
+}
+
+BackgroundScan::BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
+                               const InterruptEvent& interrupt_event, ScanOptions options)
+    : collector_(std::move(start_path), mode) {
+    const auto run = [this, &scanner, &interrupt_event, options = std::move(options)] {
+        collector_.collect(scanner, interrupt_event, options);
+    };
+    try {
+        thread_ = std::thread(run);
+    } catch (const std::system_error&) {
+        run();
+    }
+}
+
+BackgroundScan::~BackgroundScan() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 } // namespace vazere

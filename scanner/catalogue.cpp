@@ -79,19 +79,49 @@ const Category* find_category(std::string_view name) {
     return found != CATEGORIES.end() ? &*found : nullptr;
 }
 
-const std::vector<std::string>& mode_categories(std::string_view mode) {
-    const auto names_of = [](std::string_view shown_by) {
+std::optional<ScanMode> parse_scan_mode(std::string_view name) {
+    for (const ScanMode mode : {ScanMode::ai, ScanMode::npm, ScanMode::all}) {
+        if (name == scan_mode_name(mode)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view scan_mode_name(ScanMode mode) {
+    switch (mode) {
+    case ScanMode::ai:
+        return "ai";
+    case ScanMode::npm:
+        return "npm";
+    case ScanMode::all:
+        break;
+    }
+    return "all";
+}
+
+const std::vector<std::string>& mode_categories(ScanMode mode) {
+    const auto names_of = [](ScanMode shown_by) {
         std::vector<std::string> names;
         for (const Category& category : CATEGORIES) {
-            if (category.mode == shown_by) {
+            if (shown_by == ScanMode::all || category.mode == shown_by) {
                 names.push_back(category.name);
             }
         }
         return names;
     };
-    static const std::vector<std::string> AI = names_of("ai");
-    static const std::vector<std::string> NPM = names_of("npm");
-    return mode == "ai" ? AI : NPM;
+    static const std::vector<std::string> AI = names_of(ScanMode::ai);
+    static const std::vector<std::string> NPM = names_of(ScanMode::npm);
+    static const std::vector<std::string> ALL = names_of(ScanMode::all);
+    switch (mode) {
+    case ScanMode::ai:
+        return AI;
+    case ScanMode::npm:
+        return NPM;
+    case ScanMode::all:
+        break;
+    }
+    return ALL;
 }
 
 ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& categories) {

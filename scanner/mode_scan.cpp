@@ -24,16 +24,17 @@ ModeScan count_results(ResidueMap results) {
     return scan;
 }
 
-ModeScan keep_mode(ResidueMap collection, std::string_view mode, const std::string& start_path,
+ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
                    const ScanStart& start) {
-    ModeScan scan = mode == "all" ? count_results(std::move(collection))
-                                  : count_results(build_mode_result(collection, mode_categories(mode)));
+    ModeScan scan = mode == ScanMode::all
+                        ? count_results(std::move(collection))
+                        : count_results(build_mode_result(collection, mode_categories(mode)));
     scan.origin = {start_path, start.identity};
     scan.start_error = start.error;
     return scan;
 }
 
-ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
+ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
                        const InterruptEvent& interrupt_event, const ScanOptions& options) {
     ScanStart start;
     ScanOptions with_start = options;

@@ -1,105 +1,70 @@
 #include "cleaning_controller.h"
 
 #include "byte_text.h"
-#include "event_thread.h"
 #include "path_text.h"
-
-#include <QPointer>
-#include <QTimer>
 
 namespace vazere {
 
-namespace {
-
-// The controller a report is posted to, on the event thread while it lives.
-CleaningController* controller(const QPointer<QObject>& context) {
-    return static_cast<CleaningController*>(context.data());
-}
-
-} // namespace
-
-CleaningController::CleaningController(QObject* parent) : QObject(parent) {}
-
-CleaningController::~CleaningController() {
-    signals_->stop.store(true); // those given up had theirs set when they were
+CleaningController::CleaningController(QObject* parent) : QObject(parent) {
+    connect(&jobs_, &JobRunner::unanswered, this, &CleaningController::give_up);
 }
 
 bool CleaningController::start(CleaningPlan plan, Remover remove) {
-    if (running_) {
+    if (jobs_.is_running()) {
         return false;
     }
-    running_ = true;
     plan_ = std::move(plan);
     outcome_ = {};
     in_progress_.reset();
-    signals_ = std::make_shared<CleaningSignals>(signals_->number + 1);
-    // The worker holds only copies and the signals, so a controller gone mid-cleaning frees
-    // nothing under it; each report holds the signals until it has run.
-    workers_.start([plan = plan_, remove = std::move(remove), hooks = hooks_,
-                    context = QPointer<QObject>(this), signals = signals_] {
-        // Each report runs only while the controller lives, and counts only while its cleaning
-        // is the current one.
-        const auto report = [&context, &signals](auto call) {
-            post_to_event_thread(context, [context, signals, call = std::move(call)]() mutable {
-                if (controller(context)->is_current(*signals)) {
-                    call(*controller(context));
-                }
-            });
-        };
+    // The worker holds only copies, so a controller gone mid-cleaning frees nothing under it.
+    // `this` is used only in reports, which run on the event thread while the job is current.
+    jobs_.start([this, plan = plan_, remove = std::move(remove), hooks = hooks_](const JobContext& job) {
         std::size_t done = 0;
-        std::vector<std::size_t> emptied; // removals of entries that succeeded
+        // Removals after which their row stays with less in it: entries removed, or a find whose
+        // removal a stop ended part-way.
+        std::vector<std::size_t> shrunk;
         for (; done < plan.size(); ++done) {
-            if (signals->stop.load()) {
+            if (job.stop_requested()) {
                 break;
             }
-            report([done](CleaningController& to) { to.begin_removal(done); });
+            job.report([this, done] { begin_removal(done); });
             if (hooks.in_removal) {
                 hooks.in_removal(done);
             }
-            RemovalResult result = remove(plan[done].target, signals->stop);
+            RemovalResult result = remove(plan[done].target, job.stop_token());
             const bool stopped_part_way = result.refusal == RemovalRefusal::stopped;
-            if (result.success && !plan[done].whole_row) {
-                emptied.push_back(done);
+            if ((result.success && !plan[done].whole_row) || stopped_part_way) {
+                shrunk.push_back(done);
             }
-            report([done, result = std::move(result)](CleaningController& to) mutable {
-                to.take_result(done, std::move(result));
-            });
+            job.report(
+                [this, done, result = std::move(result)]() mutable { take_result(done, std::move(result)); });
             if (stopped_part_way) {
                 break; // not done: the find stays, with what it still holds
             }
         }
-        // Each row that lost entries once, however many, and only while the cleaning goes on.
-        std::optional<std::size_t> last_row;
-        for (const std::size_t index : emptied) {
-            if (signals->stop.load()) {
-                break;
-            }
+        // Each row that lost part of what it held, once however many removals it took, also after a
+        // stop: what a cleaning freed is told from it. A file system that stopped answering meanwhile
+        // is given up as any removal is.
+        std::optional<RowId> last_row;
+        for (const std::size_t index : shrunk) {
             if (plan[index].row == last_row) {
                 continue;
             }
             last_row = plan[index].row;
             if (auto measurement = measure_found(plan[index].target)) {
-                report([row = plan[index].row, measurement = std::move(*measurement)](
-                           CleaningController& to) { to.take_measurement(row, measurement); });
+                job.report([this, row = plan[index].row, measurement = std::move(*measurement)] {
+                    Q_EMIT find_measured(row, measurement);
+                });
             }
         }
-        report([done](CleaningController& to) { to.finish(done); });
+        job.report([this, done] { finish(done); });
     });
     Q_EMIT started(plan_.size());
     return true;
 }
 
 bool CleaningController::stop() {
-    if (!running_) {
-        return false;
-    }
-    signals_->stop.store(true);
-    QTimer::singleShot(WorkerThread::UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
-    return true;
-}
-
-bool CleaningController::is_current(const CleaningSignals& from) const {
-    return running_ && &from == signals_.get();
+    return jobs_.stop();
 }
 
 void CleaningController::begin_removal(std::size_t index) {
@@ -116,23 +81,18 @@ void CleaningController::take_result(std::size_t index, RemovalResult result) {
     Q_EMIT removal_ended(index, success);
 }
 
-void CleaningController::take_measurement(std::size_t row, const Measurement& measurement) {
-    Q_EMIT find_measured(row, measurement);
-}
-
 void CleaningController::finish(std::size_t done) {
-    running_ = false;
+    jobs_.finish();
     in_progress_.reset();
     if (done < plan_.size()) {
-        Q_EMIT message(tr("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(plan_.size()));
+        Q_EMIT message(
+            tr("Cleaning stopped: %1 of %n removals done.", nullptr, static_cast<int>(plan_.size()))
+                .arg(done));
     }
     Q_EMIT finished(outcome_, done);
 }
 
-void CleaningController::give_up(std::uint64_t number) {
-    if (!running_ || number != this->number()) {
-        return; // it ended in time
-    }
+void CleaningController::give_up() {
     if (in_progress_) {
         const std::size_t index = *in_progress_;
         take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "cleaning.h"
+#include "background_job.h"
+#include "cleaning_plan.h"
 #include "removal.h"
-#include "worker_thread.h"
 
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,33 +15,21 @@
 
 namespace vazere {
 
-// What one cleaning's worker shares with the controller. Made anew for every cleaning, so that a
-// worker left behind can never stop or report into a later cleaning.
-struct CleaningSignals {
-    explicit CleaningSignals(std::uint64_t cleaning_number) : number(cleaning_number) {}
-
-    const std::uint64_t number;
-    std::atomic<bool> stop{false};
-};
-
 // Test seam, copied into the worker: runs on the worker once removal `index` of the plan (0-based)
 // has begun, just before the entry is touched, so a test can hold the cleaning in that removal.
 struct CleaningHooks {
     std::function<void(std::size_t index)> in_removal;
 };
 
-// Runs the removals of one click on a worker thread that this object owns, one after another in
-// the plan's order, and reports each on the event thread. Used on the event thread only.
+// Runs the removals of one click as a job (JobRunner), one after another in the plan's order, and
+// reports each on the event thread. Used on the event thread only.
 class CleaningController : public QObject {
     Q_OBJECT
 
 public:
     explicit CleaningController(QObject* parent = nullptr);
-    // Stops a cleaning in progress after its current removal and waits for the worker, letting it
-    // go when that removal does not end in time.
-    ~CleaningController() override;
 
-    // Starts a worker with copies of `plan`, `remove` and the hooks. False, with nothing started,
+    // Starts a job with copies of `plan`, `remove` and the hooks. False, with nothing started,
     // while a cleaning runs.
     bool start(CleaningPlan plan, Remover remove);
 
@@ -54,17 +41,19 @@ public:
     bool stop();
 
     // From start() until finished().
-    bool is_running() const { return running_; }
+    bool is_running() const { return jobs_.is_running(); }
     // The latest cleaning's number, counted from 1; 0 before the first.
-    std::uint64_t number() const { return signals_->number; }
+    std::uint64_t number() const { return jobs_.number(); }
     // The removals of the latest cleaning.
     const CleaningPlan& plan() const { return plan_; }
     // What the latest cleaning's reported removals came to so far.
     const CleaningOutcome& outcome() const { return outcome_; }
-    // Lives as long as the current worker or one of its posted reports still holds it.
-    std::weak_ptr<const CleaningSignals> current_signals() const { return signals_; }
+    // Lives as long as the current worker or one of its reports on their way holds it.
+    std::weak_ptr<const JobState> current_job() const { return jobs_.current_job(); }
 
+    // Test seams: hooks copied into each worker, and the timer of the give-up.
     void set_hooks(CleaningHooks hooks) { hooks_ = std::move(hooks); }
+    void set_run_later(RunLater run_later) { jobs_.set_run_later(std::move(run_later)); }
 
 Q_SIGNALS:
     // At once from start(): a cleaning of plan()'s `total` removals begins.
@@ -72,32 +61,26 @@ Q_SIGNALS:
     // Each in its own queued call, in this order: removal `index` of plan() begins, and has ended.
     void removal_started(std::size_t index);
     void removal_ended(std::size_t index, bool success);
-    // After the removals, for each row that entries were removed from, in plan order: the row's
-    // find (`row` as in plan()) measured again.
-    void find_measured(std::size_t row, const vazere::Measurement& measurement);
-    // The worker is done: `done` removals of the plan were carried out, fewer when stopped.
+    // After the removals, for each row that entries were removed from or whose removal a stop ended
+    // part-way, in plan order, also after a stop: the row's find measured again.
+    void find_measured(vazere::RowId row, const vazere::Measurement& measurement);
+    // The cleaning is over: `done` removals of the plan were carried out, fewer when stopped.
     void finished(const vazere::CleaningOutcome& outcome, std::size_t done);
     // A line for the activity log.
     void message(const QString& text);
 
 private:
-    // True when a report of the worker sharing `from` belongs to the cleaning in progress.
-    bool is_current(const CleaningSignals& from) const;
     void begin_removal(std::size_t index);
     void take_result(std::size_t index, RemovalResult result);
-    void take_measurement(std::size_t row, const Measurement& measurement);
     void finish(std::size_t done);
-    // Ends cleaning `number`, still running after a stop, giving up the removal in progress.
-    void give_up(std::uint64_t number);
+    // The current cleaning, still running after a stop, is given up with the removal in progress.
+    void give_up();
 
-    std::shared_ptr<CleaningSignals> signals_ = std::make_shared<CleaningSignals>(0);
-    bool running_ = false;
     CleaningPlan plan_;
     CleaningOutcome outcome_;
     std::optional<std::size_t> in_progress_; // the removal begun and not reported yet
     CleaningHooks hooks_;
-    // The current cleaning's worker and those of cleanings given up.
-    WorkerGroup workers_;
+    JobRunner jobs_;
 };
 
 } // namespace vazere

@@ -1,6 +1,7 @@
 #include "byte_text.h"
 
 #include "path_text.h"
+#include "vazere_scanner.h"
 
 #include <QChar>
 #include <optional>
@@ -69,6 +70,10 @@ std::u32string lower_case_key(std::string_view bytes) {
         }
     }
     return key;
+}
+
+QString size_text(std::uint64_t size_bytes) {
+    return QString::fromStdString(VazereScanner::format_size(size_bytes));
 }
 
 } // namespace vazere

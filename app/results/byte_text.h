@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ QString display_text(std::string_view bytes);
 // well-formed UTF-8, which any program reads back as the same bytes; otherwise display_text(), the
 // closest a text can come.
 QString handed_over_text(std::string_view bytes);
+
+// A size as the window shows it: the scanner's size text ("12.5 MB").
+QString size_text(std::uint64_t size_bytes);
 
 // The file:// URI of the absolute `path` (bytes, as the file system names it), for a program that
 // takes URIs (text/uri-list): every byte but '/' and the unreserved characters percent-encoded, so

@@ -76,7 +76,9 @@ public:
         const LineKind kind = line_kind();
         if (kind != LineKind::note) {
             state.checkable = true;
-            state.checked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            const auto check = index_.data(Qt::CheckStateRole).value<Qt::CheckState>();
+            state.checked = check == Qt::Checked;
+            state.checkStateMixed = check == Qt::PartiallyChecked;
         }
         if (kind == LineKind::row) {
             state.expandable = true;
@@ -95,9 +97,11 @@ public:
         if (!isValid()) {
             return names;
         }
-        // A disabled list (during a cleaning) offers no action that changes a check or an expansion.
+        // A disabled list offers no action that changes a check or an expansion, and during a
+        // cleaning none that changes a check.
         const LineKind kind = view_->isEnabled() ? line_kind() : LineKind::note;
-        if (kind != LineKind::note) {
+        const bool checks_locked = static_cast<const ResultsModel*>(index_.model())->checks_locked();
+        if (kind != LineKind::note && !checks_locked) {
             names << toggleAction();
         }
         if (kind == LineKind::row) {

@@ -21,10 +21,6 @@ QString to_qstring(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string size_text_of(const ChildEntry& entry) {
-    return entry.size_bytes ? VazereScanner::format_size(*entry.size_bytes) : std::string();
-}
-
 // Directories first, then the rest; each group by lower-cased name; ties keep listing order.
 std::vector<ChildEntry> sorted_entries(std::vector<ChildEntry> entries) {
     struct Keyed {
@@ -66,34 +62,24 @@ std::vector<std::pair<int, int>> runs_of(const std::vector<int>& ascending) {
 
 const QList<int> CHECK_ROLES{ResultsModel::CheckedRole, Qt::CheckStateRole};
 
-} // namespace
-
-QColor get_category_color(std::string_view cat) {
-    const Category* category = find_category(cat);
-    return category != nullptr ? QColor::fromRgb(category->badge_colour) : colours::NEUTRAL_BORDER;
+// A row's box shows what "Clean Selected" does with it: all of it, some of its entries, or nothing.
+Qt::CheckState row_check_state(const ResidueRow& row) {
+    switch (decide_row_action(row)) {
+    case RowAction::remove_row:
+        return Qt::Checked;
+    case RowAction::remove_children:
+        return Qt::PartiallyChecked;
+    case RowAction::nothing:
+        break;
+    }
+    return Qt::Unchecked;
 }
 
-std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories,
-                                  const ScanOrigin& origin) {
-    const auto shared_origin = std::make_shared<const ScanOrigin>(origin);
-    std::vector<ResidueRow> rows;
-    for (const std::string& cat : mode_categories) {
-        const ResidueList* items = result.find(cat);
-        if (items == nullptr) {
-            continue;
-        }
-        for (const ResidueItem& item : *items) {
-            ResidueRow& row = rows.emplace_back();
-            row.cat = cat;
-            row.path = item.path;
-            row.size_text = item.size_text;
-            row.size_bytes = item.size_bytes;
-            row.facts = item.facts;
-            row.identity = item.identity;
-            row.origin = shared_origin;
-        }
-    }
-    return rows;
+} // namespace
+
+QColor get_category_color(std::string_view category) {
+    const Category* record = find_category(category);
+    return record != nullptr ? QColor::fromRgb(record->badge_colour) : colours::NEUTRAL_BORDER;
 }
 
 ResultsModel::ResultsModel(QObject* parent)
@@ -101,7 +87,8 @@ ResultsModel::ResultsModel(QObject* parent)
 
 QString ResultsModel::describe(const ResidueRow& row) const {
     const std::int64_t now = clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
-    return find_description(row.cat, row.size_text, row.size_bytes, row.facts, home_, now);
+    return find_description(row.category, VazereScanner::format_size(row.size_bytes), row.size_bytes,
+                            row.facts, home_, now);
 }
 
 void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
@@ -112,15 +99,17 @@ void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
     shown_.reserve(rows.size());
     for (ResidueRow& row : rows) {
         auto& record = rows_.emplace_back(std::make_unique<ResidueRow>(std::move(row)));
-        record->display_row = static_cast<int>(shown_.size());
+        record->id = RowId{++rows_given_};
+        record->display_row_ = static_cast<int>(shown_.size());
         shown_.push_back(record.get());
     }
     endResetModel();
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::renumber_from(std::size_t first) {
     for (std::size_t i = first; i < shown_.size(); ++i) {
-        shown_[i]->display_row = static_cast<int>(i);
+        shown_[i]->display_row_ = static_cast<int>(i);
     }
 }
 
@@ -131,7 +120,7 @@ void ResultsModel::hide_positions(const std::vector<int>& positions) {
         const auto [first, last] = *run;
         beginRemoveRows({}, first, last);
         for (int i = first; i <= last; ++i) {
-            shown_[static_cast<std::size_t>(i)]->display_row = -1;
+            shown_[static_cast<std::size_t>(i)]->display_row_ = -1;
         }
         shown_.erase(shown_.begin() + first, shown_.begin() + last + 1);
         renumber_from(static_cast<std::size_t>(first));
@@ -139,40 +128,49 @@ void ResultsModel::hide_positions(const std::vector<int>& positions) {
     }
 }
 
-void ResultsModel::apply_filter(const std::string& label) {
-    const auto matches = [&](const ResidueRow& row) { return label == ALL_LABEL || row.cat == label; };
-
+void ResultsModel::apply_filter(const CategoryFilter& filter) {
     std::vector<int> leaving;
     for (const ResidueRow* row : shown_) {
-        if (!matches(*row)) {
-            leaving.push_back(row->display_row);
+        if (!filter.matches(row->category)) {
+            leaving.push_back(row->display_row_);
         }
     }
     hide_positions(leaving);
 
-    std::vector<ResidueRow*> arriving;
-    for (const auto& row : rows_) {
-        if (row->display_row < 0 && matches(*row)) {
-            arriving.push_back(row.get());
+    // The shown rows keep the order they were made in, whatever the filters chosen on the way: each
+    // run of rows that become shown goes in where that order puts it.
+    std::size_t place = 0; // where the next shown row stands
+    for (std::size_t i = 0; i < rows_.size();) {
+        ResidueRow* row = rows_[i].get();
+        if (row->display_row_ >= 0) {
+            ++place;
+            ++i;
+            continue;
         }
+        std::vector<ResidueRow*> arriving;
+        for (; i < rows_.size() && rows_[i]->display_row_ < 0; ++i) {
+            if (filter.matches(rows_[i]->category)) {
+                arriving.push_back(rows_[i].get());
+            }
+        }
+        if (arriving.empty()) {
+            continue;
+        }
+        const int first = static_cast<int>(place);
+        beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
+        shown_.insert(shown_.begin() + first, arriving.begin(), arriving.end());
+        renumber_from(place);
+        endInsertRows();
+        place += arriving.size();
     }
-    if (arriving.empty()) {
-        return;
-    }
-    const int first = shown_count();
-    beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
-    for (ResidueRow* row : arriving) {
-        row->display_row = static_cast<int>(shown_.size());
-        shown_.push_back(row);
-    }
-    endInsertRows();
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
     std::vector<int> positions;
     for (const ResidueRow* row : rows) {
-        if (row->display_row >= 0) {
-            positions.push_back(row->display_row);
+        if (row->display_row_ >= 0) {
+            positions.push_back(row->display_row_);
         }
     }
     std::sort(positions.begin(), positions.end());
@@ -189,10 +187,13 @@ void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
     }
 }
 
-void ResultsModel::set_all_visible(bool state, const std::string& active_filter) {
+void ResultsModel::set_all_visible(bool state, const CategoryFilter& filter) {
+    if (checks_locked_) {
+        return;
+    }
     std::vector<ResidueRow*> written;
     for (const auto& row : rows_) {
-        if (active_filter == ALL_LABEL || row->cat == active_filter) {
+        if (filter.matches(row->category)) {
             row->checked = state;
             for (ChildRow& child : row->child_rows) {
                 child.checked = state;
@@ -201,11 +202,12 @@ void ResultsModel::set_all_visible(bool state, const std::string& active_filter)
         }
     }
     emit_checks_changed(written);
+    Q_EMIT selection_changed();
 }
 
 bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
     ResidueRow* row = row_record(index);
-    if (row == nullptr) {
+    if (row == nullptr || checks_locked_) {
         return false;
     }
     switch (kind(index)) {
@@ -215,11 +217,17 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
             child.checked = checked;
         }
         emit_checks_changed({row});
+        Q_EMIT selection_changed();
         return true;
-    case LineKind::entry:
+    case LineKind::entry: {
         row->child_rows[static_cast<std::size_t>(index.row())].checked = checked;
         Q_EMIT dataChanged(index, index, CHECK_ROLES);
+        // The row's box shows what of it is removed, which an entry's check changes.
+        const QModelIndex row_index = index.parent();
+        Q_EMIT dataChanged(row_index, row_index, CHECK_ROLES);
+        Q_EMIT selection_changed();
         return true;
+    }
     case LineKind::note:
         break;
     }
@@ -227,21 +235,25 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
 }
 
 bool ResultsModel::toggle_checked(const QModelIndex& index) {
-    return set_checked(index, !data(index, CheckedRole).toBool());
+    // A partly checked row is checked whole, as a tri-state box is.
+    return set_checked(index, data(index, Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked);
 }
 
-void ResultsModel::take_listing(std::uint64_t number, ChildrenListing listing) {
-    const auto waiting = std::find_if(rows_.begin(), rows_.end(),
-                                      [number](const auto& row) { return row->listing == number; });
-    if (waiting == rows_.end()) {
+void ResultsModel::set_checks_locked(bool locked) {
+    checks_locked_ = locked;
+}
+
+void ResultsModel::take_listing(RowId id, ChildrenListing listing) {
+    ResidueRow* waiting = find_row(id);
+    if (waiting == nullptr || waiting->listing != Listing::pending) {
         return; // its row was cleaned or replaced meanwhile
     }
-    ResidueRow& row = **waiting;
+    ResidueRow& row = *waiting;
     const QModelIndex row_index = index_of(row);
     if (row_index.isValid()) {
         beginRemoveRows(row_index, 0, 0);
     }
-    row.listing = 0;
+    row.listing = Listing::none;
     if (row_index.isValid()) {
         endRemoveRows();
     }
@@ -265,10 +277,7 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, 
         }
     };
     if (listing.outcome == ListingOutcome::permission_denied) {
-        insert(1, [&] {
-            row.filled = true;
-            row.permission_denied = true;
-        });
+        insert(1, [&] { row.listing = Listing::denied; });
         return;
     }
     std::vector<ChildEntry> entries = sorted_entries(std::move(listing.entries));
@@ -280,12 +289,13 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, 
         child.path.append(row.path).append(1, '/').append(entry.name);
         child.checked = row.checked;
         child.is_dir = entry.is_dir;
-        child.size_text = size_text_of(entry);
+        child.size_bytes = entry.size_bytes;
+        child.freed_bytes = entry.freed_bytes;
         child.identity = entry.identity;
     }
     insert(static_cast<int>(children.size()), [&] {
         row.child_rows = std::move(children);
-        row.filled = true;
+        row.listing = Listing::listed;
     });
 }
 
@@ -303,48 +313,48 @@ bool ResultsModel::toggle_expand(const QModelIndex& row_index) {
     if (row == nullptr || kind(row_index) != LineKind::row) {
         return false;
     }
-    if (row->filled || row->listing != 0) {
+    if (row->listing != Listing::none) {
         set_expanded(*row, !row->expanded);
         return true;
     }
-    const std::uint64_t number = ++listings_;
     beginInsertRows(row_index, 0, 0);
-    row->listing = number;
+    row->listing = Listing::pending;
     endInsertRows();
     set_expanded(*row, true);
-    lister_(row->path, [model = QPointer<ResultsModel>(this), number](ChildrenListing listing) {
+    // A row has one listing on its way at most, and its id is never given to another row.
+    lister_(row->path, [model = QPointer<ResultsModel>(this), id = row->id](ChildrenListing listing) {
         if (model) {
-            model->take_listing(number, std::move(listing));
+            model->take_listing(id, std::move(listing));
         }
     });
     // A lister that answers at once has filled the row, or collapsed it again, by now.
-    return row->filled || row->listing != 0;
+    return row->listing != Listing::none;
 }
 
-void ResultsModel::remove_records(std::vector<std::size_t> residue_indexes) {
-    std::sort(residue_indexes.begin(), residue_indexes.end());
-    residue_indexes.erase(std::unique(residue_indexes.begin(), residue_indexes.end()), residue_indexes.end());
+void ResultsModel::remove_rows(const std::vector<RowId>& ids) {
     std::unordered_set<const ResidueRow*> doomed;
     std::vector<int> positions;
-    for (const std::size_t i : residue_indexes) {
-        if (i >= rows_.size()) {
+    for (const RowId id : ids) {
+        ResidueRow* row = find_row(id);
+        if (row == nullptr || !doomed.insert(row).second) {
             continue;
         }
-        doomed.insert(rows_[i].get());
-        if (rows_[i]->display_row >= 0) {
-            positions.push_back(rows_[i]->display_row);
+        if (row->display_row_ >= 0) {
+            positions.push_back(row->display_row_);
         }
     }
     std::sort(positions.begin(), positions.end());
     hide_positions(positions);
     std::erase_if(rows_, [&](const auto& row) { return doomed.contains(row.get()); });
+    Q_EMIT selection_changed();
 }
 
-void ResultsModel::remove_entry(std::size_t residue_index, std::string_view entry_path) {
-    if (residue_index >= rows_.size()) {
+void ResultsModel::remove_entry(RowId id, std::string_view entry_path) {
+    ResidueRow* found = find_row(id);
+    if (found == nullptr) {
         return;
     }
-    ResidueRow& row = *rows_[residue_index];
+    ResidueRow& row = *found;
     const auto entry = std::find_if(row.child_rows.begin(), row.child_rows.end(),
                                     [entry_path](const ChildRow& child) { return child.path == entry_path; });
     if (entry == row.child_rows.end()) {
@@ -358,20 +368,34 @@ void ResultsModel::remove_entry(std::size_t residue_index, std::string_view entr
     row.child_rows.erase(entry);
     if (row_index.isValid()) {
         endRemoveRows();
+        Q_EMIT dataChanged(row_index, row_index, CHECK_ROLES);
     }
+    Q_EMIT selection_changed();
 }
 
-void ResultsModel::set_measurement(std::size_t residue_index, const Measurement& measurement) {
-    if (residue_index >= rows_.size()) {
+void ResultsModel::set_measurement(RowId id, const Measurement& measurement) {
+    ResidueRow* found = find_row(id);
+    if (found == nullptr) {
         return;
     }
-    ResidueRow& row = *rows_[residue_index];
+    ResidueRow& row = *found;
     row.size_bytes = measurement.size_bytes;
-    row.size_text = VazereScanner::format_size(measurement.size_bytes);
     take_measured(row.facts, measurement.facts);
     if (const QModelIndex row_index = index_of(row); row_index.isValid()) {
         Q_EMIT dataChanged(row_index, row_index);
     }
+    Q_EMIT selection_changed();
+}
+
+const ResidueRow* ResultsModel::row(RowId id) const {
+    return find_row(id);
+}
+
+ResidueRow* ResultsModel::find_row(RowId id) const {
+    // Ids are given in creation order, which rows_ keeps.
+    const auto found = std::lower_bound(rows_.begin(), rows_.end(), id,
+                                        [](const auto& row, RowId wanted) { return row->id < wanted; });
+    return found != rows_.end() && (*found)->id == id ? found->get() : nullptr;
 }
 
 const ResidueRow* ResultsModel::row_at(const QModelIndex& index) const {
@@ -395,7 +419,7 @@ const std::string* ResultsModel::path_at(const QModelIndex& index) const {
 }
 
 QModelIndex ResultsModel::index_of(const ResidueRow& row) const {
-    return row.display_row >= 0 ? createIndex(row.display_row, 0, TOP_LEVEL) : QModelIndex();
+    return row.display_row_ >= 0 ? createIndex(row.display_row_, 0, TOP_LEVEL) : QModelIndex();
 }
 
 ResidueRow* ResultsModel::row_record(const QModelIndex& index) const {
@@ -413,7 +437,8 @@ LineKind ResultsModel::kind(const QModelIndex& index) const {
         return LineKind::row;
     }
     const ResidueRow* row = row_record(index);
-    return row->permission_denied || row->listing != 0 ? LineKind::note : LineKind::entry;
+    return row->listing == Listing::denied || row->listing == Listing::pending ? LineKind::note
+                                                                               : LineKind::entry;
 }
 
 QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
@@ -446,7 +471,9 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
         return 0;
     }
     const ResidueRow& row = *shown_[static_cast<std::size_t>(parent.row())];
-    return row.permission_denied || row.listing != 0 ? 1 : static_cast<int>(row.child_rows.size());
+    return row.listing == Listing::denied || row.listing == Listing::pending
+               ? 1
+               : static_cast<int>(row.child_rows.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -462,7 +489,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     if (role == KindRole) {
         return static_cast<int>(line);
     }
-    if (line == LineKind::note && row->listing != 0) {
+    if (line == LineKind::note && row->listing == Listing::pending) {
         switch (role) {
         case Qt::DisplayRole:
             return QStringLiteral("  ") + tr("Listing…");
@@ -494,24 +521,24 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
             return display_text(row->path);
         case Qt::AccessibleTextRole:
             return QStringLiteral("%1, %2, %3")
-                .arg(to_qstring(row->cat), to_qstring(row->size_text), display_text(row->path));
+                .arg(to_qstring(row->category), size_text(row->size_bytes), display_text(row->path));
         case Qt::AccessibleDescriptionRole:
             return tr("Check box for %1. %2 %1. %3")
                 .arg(display_text(row->path), row->expanded ? tr("Collapse") : tr("Expand"), describe(*row));
         case Qt::ToolTipRole:
             return describe(*row);
         case CategoryRole:
-            return to_qstring(row->cat);
+            return to_qstring(row->category);
         case SizeTextRole:
-            return to_qstring(row->size_text);
+            return size_text(row->size_bytes);
         case CheckedRole:
             return row->checked;
         case Qt::CheckStateRole:
-            return row->checked ? Qt::Checked : Qt::Unchecked;
+            return row_check_state(*row);
         case ExpandedRole:
             return row->expanded;
         case BadgeColourRole:
-            return get_category_color(row->cat);
+            return get_category_color(row->category);
         default:
             return {};
         }
@@ -528,12 +555,12 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     case EntryNameRole:
         return display_text(child_name(*row, child));
     case EntrySizeTextRole:
-        return to_qstring(child.size_text);
+        return child.size_bytes ? size_text(*child.size_bytes) : QString();
     case Qt::AccessibleTextRole: {
         QString text =
             (child.is_dir ? tr("Folder %1") : tr("File %1")).arg(display_text(child_name(*row, child)));
-        if (!child.size_text.empty()) {
-            text += QStringLiteral(", ") + to_qstring(child.size_text);
+        if (child.size_bytes) {
+            text += QStringLiteral(", ") + size_text(*child.size_bytes);
         }
         return text;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "category_filter.h"
 #include "child_lister.h"
 #include "removal.h"
 #include "residue_row.h"
@@ -16,13 +17,12 @@
 namespace vazere {
 
 // The badge fill of a category; names outside the catalogue get the neutral grey.
-QColor get_category_color(std::string_view cat);
+QColor get_category_color(std::string_view category);
 
 // A row, one of its listed entries, or the single line of a row that shows no entries: its listing
 // was refused, or has not arrived yet.
 enum class LineKind { row, entry, note };
 
-inline const QString PERMISSION_DENIED_TEXT = QStringLiteral("  \u26A0\uFE0F Permission denied");
 inline const QString FOLDER_ICON = QStringLiteral("\U0001F4C1");
 inline const QString FILE_ICON = QStringLiteral("\U0001F4C4");
 // ALL_LABEL as the window's filter text.
@@ -68,17 +68,23 @@ public:
     // Replaces every row with `rows`, all shown in their order, in one reset.
     void set_rows(std::vector<ResidueRow> rows);
 
-    // Shows the rows of category `label`, or every row for "All", and hides the rest. Rows that
-    // stay shown keep their places; rows that become shown follow them in creation order.
-    void apply_filter(const std::string& label);
-    // Writes `state` into every row that `active_filter` shows, and into their listed entries.
-    void set_all_visible(bool state, const std::string& active_filter);
+    // Shows the rows `filter` matches and hides the rest. Rows that stay shown keep their places;
+    // rows that become shown follow them in creation order.
+    void apply_filter(const CategoryFilter& filter);
+    // Writes `state` into every row that `filter` matches, and into their listed entries.
+    void set_all_visible(bool state, const CategoryFilter& filter);
 
     // Writes the flag of the row or entry at `index`. A row's write always rewrites all its
     // listed entries to the row's value, even when the value is unchanged. False for the warning
-    // line and invalid indexes.
+    // line and invalid indexes, and while checks are locked.
     bool set_checked(const QModelIndex& index, bool checked);
+    // A row's or entry's box clicked: a row shown checked is unchecked, one shown unchecked or
+    // partly checked is checked whole (Qt::CheckStateRole tells a row's box: what "Clean Selected"
+    // removes of it).
     bool toggle_checked(const QModelIndex& index);
+    // While locked (a cleaning runs), no check changes; the list can still be read and scrolled.
+    void set_checks_locked(bool locked);
+    bool checks_locked() const { return checks_locked_; }
 
     // The row's expand button: flips the expansion and emits expansion_changed. The first time,
     // it asks the lister for the directory's listing and shows the single "Listing…" line until
@@ -91,13 +97,16 @@ public:
     // Test seam: what lists a row's directory; a ChildLister of the model's own otherwise.
     void set_lister(Lister lister) { lister_ = std::move(lister); }
 
-    // Drops the records at these positions of residue_rows(); the others keep their order.
-    void remove_records(std::vector<std::size_t> residue_indexes);
-    // Drops the listed entry whose path is `entry_path` from the record at `residue_index`.
-    void remove_entry(std::size_t residue_index, std::string_view entry_path);
-    // Gives the record at `residue_index` the size and the measured facts of `measurement`.
-    void set_measurement(std::size_t residue_index, const Measurement& measurement);
+    // Drops the rows `ids` name; the others keep their order. Ids of rows no longer held are passed over.
+    void remove_rows(const std::vector<RowId>& ids);
+    void remove_row(RowId id) { remove_rows({id}); }
+    // Drops the listed entry whose path is `entry_path` from row `id`.
+    void remove_entry(RowId id, std::string_view entry_path);
+    // Gives row `id` the size and the measured facts of `measurement`.
+    void set_measurement(RowId id, const Measurement& measurement);
 
+    // The row named `id`; nullptr when none is held.
+    const ResidueRow* row(RowId id) const;
     // The row record behind a row, entry or warning index; nullptr when invalid.
     const ResidueRow* row_at(const QModelIndex& index) const;
     // The path, as bytes, of the row or entry at `index`; nullptr for the warning line and
@@ -118,13 +127,16 @@ public:
 
 Q_SIGNALS:
     void expansion_changed(const QModelIndex& row_index, bool expanded);
+    // What "Clean Selected" would remove may have changed: a check, the rows, a row's size.
+    void selection_changed();
 
 private:
     ResidueRow* row_record(const QModelIndex& index) const;
+    ResidueRow* find_row(RowId id) const;
     // Removes the shown rows at the given ascending display positions, in contiguous runs.
     void hide_positions(const std::vector<int>& positions);
     void renumber_from(std::size_t first);
-    void take_listing(std::uint64_t number, ChildrenListing listing);
+    void take_listing(RowId id, ChildrenListing listing);
     void fill_children(ResidueRow& row, const QModelIndex& row_index, ChildrenListing listing);
     void set_expanded(ResidueRow& row, bool expanded);
     void emit_checks_changed(const std::vector<ResidueRow*>& rows);
@@ -136,7 +148,8 @@ private:
     std::string home_;
     std::function<std::int64_t()> clock_;
     Lister lister_;
-    std::uint64_t listings_ = 0; // listings asked for so far
+    std::uint64_t rows_given_ = 0; // ids given so far
+    bool checks_locked_ = false;
 };
 
 } // namespace vazere

@@ -1,73 +1,74 @@
 #include "scan_controller.h"
 
 #include "byte_text.h"
-#include "event_thread.h"
 #include "home_directory.h"
 
-#include <QPointer>
-#include <QTimer>
+#include <stop_token>
 
 namespace vazere {
 
-ScanController::ScanController(std::shared_ptr<const VazereScanner> scanner, QObject* parent)
-    : QObject(parent), scanner_(std::move(scanner)), current_(std::make_shared<ScanSignals>(0)) {}
+struct ScanController::Run {
+    Run(std::shared_ptr<const VazereScanner> walk_scanner, std::string start_path, ScanMode scan_mode,
+        ScanHooks walk_hooks)
+        : scanner(std::move(walk_scanner)), path(std::move(start_path)), mode(scan_mode),
+          hooks(std::move(walk_hooks)), collector(path, mode) {}
 
-ScanController::~ScanController() {
-    current_->interrupt_event.set(); // superseded workers had theirs set when they were
+    const std::shared_ptr<const VazereScanner> scanner;
+    const std::string path;
+    const ScanMode mode;
+    const ScanHooks hooks;
+    InterruptEvent interrupt_event; // set once the job is asked to stop
+    ScanCollector collector;
+};
+
+ScanController::ScanController(std::shared_ptr<const VazereScanner> scanner, QObject* parent)
+    : QObject(parent), scanner_(std::move(scanner)) {
+    connect(&jobs_, &JobRunner::unanswered, this, &ScanController::give_up);
 }
 
-std::uint64_t ScanController::start(const std::string& path, const QString& mode) {
-    stop(); // a superseded worker need not walk on for a result nobody takes
-    current_ = std::make_shared<ScanSignals>(current_->number + 1);
-    running_ = true;
-    Q_EMIT message(tr("Scan: %1 | mode: %2").arg(display_text(path), mode));
-    Q_EMIT started(current_->number);
-
+std::uint64_t ScanController::start(const std::string& path, ScanMode mode) {
+    stop(); // said in the log; the superseded walk ends as soon as it sees its stop
+    run_ = std::make_shared<Run>(scanner_, path, mode, hooks_);
     ScanOptions options;
     options.threads = threads_;
     options.home = home_directory().value_or(std::string());
-    run_ = std::make_shared<ScanRun>(ScanRun{scanner_, current_, path, mode, hooks_, nullptr});
     options.hooks = &run_->hooks;
-    run_->walk = std::make_unique<BackgroundScan>(*run_->scanner, path, mode.toStdString(),
-                                                  current_->interrupt_event, std::move(options));
-
-    // The worker co-owns all it uses, so a controller gone mid-scan frees nothing under it; the
-    // posted call keeps the run alive until it has run.
-    workers_.start([run = run_, context = QPointer<QObject>(this)]() mutable {
-        run->walk->wait();
-        ScanResult result{run->scan_signals->number, run->walk->so_far(), run->mode, run->walk->failure()};
-        // Runs only while the controller lives.
-        post_to_event_thread(context, [context, run = std::move(run), result = std::move(result)]() mutable {
-            static_cast<ScanController*>(context.data())->deliver(std::move(result));
+    // The worker co-owns all it uses, so a controller gone mid-scan frees nothing under it.
+    const std::uint64_t number =
+        jobs_.start([this, run = run_, options = std::move(options)](const JobContext& job) {
+            const std::stop_callback on_stop(job.stop_token(), [&run] { run->interrupt_event.set(); });
+            run->collector.collect(*run->scanner, run->interrupt_event, options);
+            // Counted and sorted here, off the event thread.
+            ScanResult result{job.number(), run->collector.so_far(), run->mode, run->collector.failure()};
+            // `this` is used only on the event thread, while the job is current.
+            job.report([this, result = std::move(result)]() mutable { finish(std::move(result)); });
         });
-    });
-    return current_->number;
+    const std::string_view mode_name = scan_mode_name(mode);
+    Q_EMIT message(tr("Scan: %1 | mode: %2")
+                       .arg(display_text(path),
+                            QString::fromLatin1(mode_name.data(), static_cast<qsizetype>(mode_name.size()))));
+    Q_EMIT started(number);
+    return number;
 }
 
 bool ScanController::stop() {
-    if (!running_) {
+    if (!jobs_.stop()) {
         return false;
     }
-    current_->interrupt_event.set();
     Q_EMIT message(tr("Stopping scan..."));
-    QTimer::singleShot(WorkerThread::UNANSWERED_AFTER, this, [this, number = number()] { give_up(number); });
     return true;
 }
 
-void ScanController::give_up(std::uint64_t number) {
-    if (!running_ || number != this->number()) {
-        return; // it ended in time, or was superseded
-    }
+void ScanController::give_up() {
     Q_EMIT message(tr("Scan ended early: %1 did not answer. The results may be incomplete.")
                        .arg(display_text(run_->path)));
-    deliver(ScanResult{number, run_->walk->so_far(), run_->mode, {}});
+    const std::shared_ptr<Run> run = std::move(run_);
+    Q_EMIT finished({number(), run->collector.so_far(), run->mode, {}, true});
 }
 
-void ScanController::deliver(ScanResult result) {
-    if (!running_ || result.number != current_->number) {
-        return; // a superseded scan's, or one already shown
-    }
-    running_ = false;
+void ScanController::finish(ScanResult result) {
+    result.stopped = jobs_.stop_requested();
+    jobs_.finish();
     run_.reset(); // what it found is in `result` now
     if (result.failure) {
         Q_EMIT message(tr("Scan ended early: %1. The results may be incomplete.")

@@ -78,7 +78,7 @@ QString placeholder_text(const QString& label) {
     return QCoreApplication::translate("vazere::FilterBar", label.toUtf8().constData());
 }
 
-FilterBar::FilterBar(QWidget* parent) : QWidget(parent), active_filter_(ALL_FILTER) {
+FilterBar::FilterBar(QWidget* parent) : QWidget(parent), selected_label_(ALL_FILTER) {
     setObjectName(QStringLiteral("filter_bar"));
     auto* row = tight_layout<QHBoxLayout>(this);
 
@@ -152,7 +152,7 @@ void FilterBar::show_bubbles(const std::vector<QString>& categories) {
         connect(bubble, &QPushButton::clicked, this, [this, label] {
             if (!is_placeholder(label)) {
                 select(label);
-                Q_EMIT filter_chosen(label);
+                Q_EMIT filter_chosen(active_filter());
             }
         });
         bubbles->addWidget(bubble);
@@ -164,8 +164,15 @@ void FilterBar::show_bubbles(const std::vector<QString>& categories) {
     Q_EMIT bubbles_changed();
 }
 
+CategoryFilter FilterBar::active_filter() const {
+    if (selected_label_ == ALL_FILTER || is_placeholder(selected_label_)) {
+        return CategoryFilter::all();
+    }
+    return CategoryFilter::only(selected_label_.toStdString());
+}
+
 void FilterBar::select(const QString& selected) {
-    active_filter_ = selected;
+    selected_label_ = selected;
     for (const auto& [label, bubble] : bubble_buttons_) {
         set_chosen(bubble, label == selected);
     }

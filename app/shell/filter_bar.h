@@ -1,5 +1,7 @@
 #pragma once
 
+#include "category_filter.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QWidget>
@@ -32,7 +34,10 @@ public:
     void show_bubbles(const std::vector<QString>& labels);
     // Marks the bubble labelled `label` as the selected one.
     void select(const QString& label);
-    const QString& active_filter() const { return active_filter_; }
+    // The selected bubble's label, a placeholder's included.
+    const QString& selected_label() const { return selected_label_; }
+    // What the selected bubble shows: every category while a placeholder stands.
+    CategoryFilter active_filter() const;
 
     // Enables or disables the bubbles and the bulk buttons together.
     void set_usable(bool usable);
@@ -46,7 +51,7 @@ public:
 
 Q_SIGNALS:
     // A bubble of a category, or "All", was clicked; it is selected by then.
-    void filter_chosen(const QString& label);
+    void filter_chosen(const vazere::CategoryFilter& filter);
     void check_all_requested();
     void check_none_requested();
     // The bubbles were replaced: the tab order must take in the new ones.
@@ -57,7 +62,7 @@ private:
     QPushButton* check_none_ = nullptr;
     QPushButton* check_all_ = nullptr;
     std::vector<std::pair<QString, QPushButton*>> bubble_buttons_;
-    QString active_filter_;
+    QString selected_label_;
 };
 
 } // namespace vazere

@@ -36,8 +36,8 @@ SectionHeader::SectionHeader(QWidget* parent) : QFrame(parent) {
     place(grid, count_, 0, 1, {16, 10, 16, 10}, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-void SectionHeader::show_mode(const QString& mode) {
-    const bool ai = mode == QLatin1String("ai");
+void SectionHeader::show_mode(ScanMode mode) {
+    const bool ai = mode == ScanMode::ai;
     setProperty("look", ai ? QStringLiteral("ai") : QStringLiteral("npm"));
     restyle(this);
     if (ai) {
@@ -53,7 +53,7 @@ void SectionHeader::show_mode(const QString& mode) {
 }
 
 void SectionHeader::show_count(int count) {
-    count_->setText(tr("%1 items").arg(count));
+    count_->setText(tr("%n items", nullptr, count));
 }
 
 void SectionHeader::clear_count() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -14,8 +16,8 @@ class SectionHeader : public QFrame {
 public:
     explicit SectionHeader(QWidget* parent = nullptr);
 
-    // Shows mode `mode` ("ai" or "npm"), with no count.
-    void show_mode(const QString& mode);
+    // Shows `mode` (the window scans in ai or npm), with no count.
+    void show_mode(ScanMode mode);
     void show_count(int count);
     void clear_count();
 

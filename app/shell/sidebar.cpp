@@ -49,6 +49,24 @@ void Sidebar::show_scope(ScanScope scope) {
     }
 }
 
+void Sidebar::show_activity(Activity activity) {
+    const bool idle = activity == Activity::idle;
+    const QString why_not = activity == Activity::scanning ? tr("Stop the scan to change this")
+                                                           : tr("Stop the cleaning to change this");
+    if (idle_tooltips_.empty()) {
+        // What each choice says while it can be made, for when it can be made again.
+        for (QAbstractButton* choice :
+             std::initializer_list<QAbstractButton*>{home_, system_, custom_folder_, ai_, npm_}) {
+            idle_tooltips_.emplace_back(choice, choice->toolTip());
+        }
+    }
+    for (const auto& [choice, tooltip] : idle_tooltips_) {
+        choice->setEnabled(idle);
+        choice->setToolTip(idle ? tooltip : why_not);
+    }
+    choose_folder_key_->setEnabled(idle);
+}
+
 std::vector<QWidget*> Sidebar::focus_chain() const {
     // Of the two mode buttons Tab stops at the checked one; the arrow keys move between them.
     std::vector<QWidget*> chain{home_, system_, custom_folder_, ai_, npm_};
@@ -106,17 +124,16 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     // before it opens.
     connect(custom_folder_, &QPushButton::clicked, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
-    auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(choose_folder, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
+    choose_folder_key_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(choose_folder_key_, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
     show_scope(ScanScope::home);
 }
 
 void Sidebar::build_mode(QGridLayout* sidebar_grid) {
     place_elastic(sidebar_grid, make_label(tr("Scan Mode:"), pixel_font(12, true)), 5, 0, {20, 14, 20, 4});
-    mode_ = QStringLiteral("ai");
     auto* group = new QButtonGroup(this);
-    const auto mode_button = [&](const QString& text, const char* object_name, const QString& value) {
+    const auto mode_button = [&](const QString& text, const char* object_name, ScanMode value) {
         auto* radio = new QRadioButton(text);
         radio->setObjectName(QLatin1String(object_name));
         radio->setAccessibleName(tr("Scan mode: %1").arg(text));
@@ -139,8 +156,8 @@ void Sidebar::build_mode(QGridLayout* sidebar_grid) {
         });
         return radio;
     };
-    ai_ = mode_button(tr("AI Tools"), "ai_radio", QStringLiteral("ai"));
-    npm_ = mode_button(tr("NPM Modules"), "npm_radio", QStringLiteral("npm"));
+    ai_ = mode_button(tr("AI Tools"), "ai_radio", ScanMode::ai);
+    npm_ = mode_button(tr("NPM Modules"), "npm_radio", ScanMode::npm);
     ai_->setToolTip(tr("Look for the folders of AI assistants"));
     npm_->setToolTip(tr("Look for node_modules folders"));
     place_elastic(sidebar_grid, ai_, 6, 0, {24, 2, 24, 2}, Qt::AlignLeft);

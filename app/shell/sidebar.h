@@ -1,16 +1,21 @@
 #pragma once
 
 #include "activity.h"
+#include "catalogue.h"
 
 #include <QFrame>
 #include <QPixmap>
+#include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGridLayout;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 
 namespace vazere {
 
@@ -30,6 +35,9 @@ public:
 
     // Marks `scope`'s button as the chosen one.
     void show_scope(ScanScope scope);
+    // Lets the scope and the mode be chosen while the window is idle, and otherwise says why not:
+    // a scan's rows and a cleaning's answer the question chosen when they began.
+    void show_activity(Activity activity);
     ActionBlock* actions() const { return actions_; }
     // The controls in the order Tab visits them.
     std::vector<QWidget*> focus_chain() const;
@@ -37,8 +45,8 @@ public:
 Q_SIGNALS:
     void scope_chosen(vazere::ScanScope scope); // Home or Full System
     void custom_folder_requested();             // Custom Folder or Ctrl+O
-    // A click on a mode, the one already chosen too; "ai" or "npm".
-    void mode_chosen(const QString& mode);
+    // A click on a mode, the one already chosen too: ai or npm.
+    void mode_chosen(vazere::ScanMode mode);
     void logs_toggled(bool shown);
 
 private:
@@ -48,12 +56,14 @@ private:
     void build_appearance_control(QGridLayout* grid);
     void build_logs_switch(QGridLayout* grid);
 
+    QShortcut* choose_folder_key_ = nullptr;
+    std::vector<std::pair<QAbstractButton*, QString>> idle_tooltips_;
     QPushButton* home_ = nullptr;
     QPushButton* system_ = nullptr;
     QPushButton* custom_folder_ = nullptr;
     QRadioButton* ai_ = nullptr;
     QRadioButton* npm_ = nullptr;
-    QString mode_;
+    ScanMode mode_ = ScanMode::ai;
     ActionBlock* actions_ = nullptr;
     QComboBox* appearance_menu_ = nullptr;
     ToggleSwitch* logs_switch_ = nullptr;

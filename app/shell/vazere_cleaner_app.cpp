@@ -6,6 +6,7 @@
 #include "appearance.h"
 #include "byte_text.h"
 #include "cleaning_controller.h"
+#include "cleaning_plan.h"
 #include "filter_bar.h"
 #include "folder_dialog.h"
 #include "footer.h"
@@ -23,62 +24,21 @@
 #include "section_header.h"
 #include "style.h"
 #include "tips_carousel.h"
+#include "translations.h"
 #include "vazere_scanner.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
 namespace vazere {
 
-QString find_data_dir(const QString& name) {
-    const QString program_dir = QCoreApplication::applicationDirPath();
-    const QString beside_program = program_dir + QLatin1Char('/') + name;
-    if (QFileInfo(beside_program).isDir()) {
-        return beside_program;
-    }
-    // An installed tree moved or packaged under another prefix than the one it was built for
-    // keeps its data directory at the same place relative to the program.
-    const QString in_tree =
-        QDir::cleanPath(program_dir + QStringLiteral("/" VAZERE_DATA_DIR_FROM_PROGRAM "/") + name);
-    if (QFileInfo(in_tree).isDir()) {
-        return in_tree;
-    }
-    return QStringLiteral(VAZERE_DATA_DIR "/") + name;
-}
-
-std::optional<QPixmap> load_logo(const QString& file) {
-    if (!QFileInfo(file).isFile()) {
-        return std::nullopt;
-    }
-    // The reader refuses images too large to decode safely, so a hostile file costs little.
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    // Drawn at the largest pixel ratio of the screens, so the logo stays sharp on a 2× screen.
-    const qreal ratio = std::max<qreal>(1.0, qGuiApp->devicePixelRatio());
-    const int side = qRound(42 * ratio);
-    QPixmap logo =
-        QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    if (logo.isNull()) {
-        return std::nullopt;
-    }
-    logo.setDevicePixelRatio(ratio);
-    return logo;
-}
-
 VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     : scanner_(std::make_shared<const VazereScanner>()), scan_target_(home_directory().value_or("/")),
       run_later_(run_later_on(this)) {
     install_accessible_interfaces(); // before the first widget
+    install_english_plurals();       // before the first text with a count
     setObjectName(QStringLiteral("VazereCleanerApp"));
     setWindowTitle(tr("Vazere Cleaner - AI Residue Removal"));
     new ScreenFit(this, QSize(1100, 720));
@@ -105,12 +65,10 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
     window_grid->addWidget(sidebar_, 0, 0);
     build_main_area(window_grid);
 
-    filter_bar_->show_bubbles({ALL_FILTER});
-    header_->show_mode(scan_mode_);
-    show_target();
     connect_panels();
     connect_controllers();
     connect_keyboard();
+    show_ready();
 
     const auto apply_appearance = [this](bool dark) { setStyleSheet(window_style_sheet(dark)); };
     apply_appearance(appearance.dark());
@@ -146,7 +104,10 @@ void VazereCleanerApp::build_main_area(QGridLayout* window_grid) {
     results_ = new ResultsArea;
     place(grid, results_, 4, 0, {10, 8, 10, 8});
     footer_ = new Footer;
-    footer_->keep_room_for({cleaning_status(true, 9999, 9999), cleaning_status(false, 9999, 9999)});
+    // The longest statuses a cleaning writes: large counts, the widest size, and failures.
+    constexpr std::uint64_t WIDEST_SIZE = 1'073'731'011; // "1023.99 MB"
+    footer_->keep_room_for(
+        {cleaning_status(true, 9999, 9999, WIDEST_SIZE), cleaning_status(false, 9999, 9999, WIDEST_SIZE)});
     place(grid, footer_, 5, 0, {10, 0, 10, 5});
     log_ = new ActivityLog;
     place(grid, log_, 6, 0, {10, 0, 10, 8});
@@ -165,18 +126,16 @@ void VazereCleanerApp::connect_panels() {
     connect(actions, &ActionBlock::clean_selected_requested, this,
             [this] { start_cleaning(plan_clean_selected(results_->model()->residue_rows()), false); });
     connect(actions, &ActionBlock::clean_all_requested, this, [this] {
-        start_cleaning(
-            plan_clean_all(results_->model()->residue_rows(), filter_bar_->active_filter().toStdString()),
-            true);
+        start_cleaning(plan_clean_all(results_->model()->residue_rows(), filter_bar_->active_filter()), true);
     });
 
     ResultsModel* model = results_->model();
-    connect(filter_bar_, &FilterBar::filter_chosen, model,
-            [model](const QString& label) { model->apply_filter(label.toStdString()); });
+    connect(model, &ResultsModel::selection_changed, this, &VazereCleanerApp::show_selection);
+    connect(filter_bar_, &FilterBar::filter_chosen, model, &ResultsModel::apply_filter);
     connect(filter_bar_, &FilterBar::check_all_requested, model,
-            [this, model] { model->set_all_visible(true, filter_bar_->active_filter().toStdString()); });
+            [this, model] { model->set_all_visible(true, filter_bar_->active_filter()); });
     connect(filter_bar_, &FilterBar::check_none_requested, model,
-            [this, model] { model->set_all_visible(false, filter_bar_->active_filter().toStdString()); });
+            [this, model] { model->set_all_visible(false, filter_bar_->active_filter()); });
     connect(filter_bar_, &FilterBar::bubbles_changed, this, &VazereCleanerApp::update_tab_order);
 }
 
@@ -203,9 +162,11 @@ void VazereCleanerApp::set_activity(Activity activity) {
     stopping_ = false;
     const bool cleaning = activity == Activity::cleaning;
     sidebar_->actions()->show_activity(activity, !results_->model()->residue_rows().empty());
-    // Nothing that changes the rows acts during a cleaning: they are the cleaning's.
+    sidebar_->show_activity(activity);
+    // Nothing that changes the rows acts during a cleaning: they are the cleaning's. The list can
+    // still be read and scrolled.
     filter_bar_->set_usable(!cleaning);
-    results_->view()->setEnabled(!cleaning);
+    results_->model()->set_checks_locked(cleaning);
     switch (activity) {
     case Activity::scanning:
         progress_->show_moving(tr("Scanning %1 ...").arg(display_text(scanning_path_)));
@@ -231,6 +192,9 @@ void VazereCleanerApp::set_activity(Activity activity) {
 }
 
 void VazereCleanerApp::choose_scope(ScanScope scope) {
+    if (activity_ != Activity::idle || scope == scope_) {
+        return; // the rows on screen answer the scope chosen; a busy window keeps it
+    }
     scope_ = scope;
     if (scope == ScanScope::home) {
         scan_target_ = home_directory().value_or("/");
@@ -238,7 +202,7 @@ void VazereCleanerApp::choose_scope(ScanScope scope) {
         scan_target_.assign(1, '/'); // not = "/": g++ 12 warns falsely about that at -O2
     }
     sidebar_->show_scope(scope);
-    show_target();
+    show_ready();
 }
 
 void VazereCleanerApp::choose_custom_folder() {
@@ -255,28 +219,57 @@ void VazereCleanerApp::choose_custom_folder() {
 }
 
 void VazereCleanerApp::choose_folder(const std::string& path) {
+    if (activity_ != Activity::idle || (scope_ == ScanScope::custom && path == scan_target_)) {
+        return;
+    }
     scan_target_ = path;
     scope_ = ScanScope::custom;
     sidebar_->show_scope(scope_);
-    show_target();
+    show_ready();
     log(tr("Custom path: %1").arg(display_text(scan_target_)));
 }
 
-void VazereCleanerApp::choose_mode(const QString& mode) {
+void VazereCleanerApp::choose_mode(ScanMode mode) {
+    if (activity_ != Activity::idle || mode == scan_mode_) {
+        return;
+    }
     scan_mode_ = mode;
-    // A click on the mode already chosen empties the header's count too, as any choice does.
-    header_->show_mode(mode);
+    show_ready();
 }
 
 void VazereCleanerApp::log(const QString& line) {
     log_->append(line);
 }
 
-void VazereCleanerApp::show_target() {
+void VazereCleanerApp::show_ready() {
+    // The header, the target and the list answer one question: a new one leaves nothing of the
+    // last one's answer on screen.
+    results_->model()->set_rows({});
+    header_->show_mode(scan_mode_);
+    filter_bar_->show_bubbles({ALL_FILTER});
+    footer_->show_status(tr("Ready to scan"));
     footer_->show_target(scan_target_);
-    if (!scanned_) {
-        results_->view()->set_empty_text(
-            tr("Press START SCAN to look for leftovers in %1.").arg(display_text(scan_target_)));
+    results_->view()->set_empty_text(
+        tr("Press START SCAN to look for leftovers in %1.").arg(display_text(scan_target_)));
+    set_activity(Activity::idle);
+}
+
+void VazereCleanerApp::show_selection() {
+    const ResidueRows& rows = results_->model()->residue_rows();
+    if (rows.empty()) {
+        sidebar_->actions()->show_selection({});
+        return;
+    }
+    const SelectionSize selected = selection_size(rows);
+    const auto count = static_cast<int>(selected.removals);
+    if (count == 0) {
+        sidebar_->actions()->show_selection(tr("Nothing selected"));
+    } else if (selected.at_least) {
+        sidebar_->actions()->show_selection(
+            tr("%n selected · frees at least %1", nullptr, count).arg(size_text(selected.freed_bytes)));
+    } else {
+        sidebar_->actions()->show_selection(
+            tr("%n selected · frees %1", nullptr, count).arg(size_text(selected.freed_bytes)));
     }
 }
 
@@ -285,7 +278,6 @@ void VazereCleanerApp::start_scan(const std::string& path) {
         return; // the rows are the cleaning's until it ends
     }
     results_->model()->set_rows({});
-    scanned_ = true;
     results_->view()->set_empty_text({});
     header_->clear_count();
     scanning_path_ = path;
@@ -322,14 +314,28 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         set_activity(Activity::idle);
         return;
     }
-    footer_->show_status(QString::fromStdString(scan.summary()));
-    if (scan.total == 0) {
+    const auto total = static_cast<int>(scan.total);
+    const QString total_size = size_text(scan.total_bytes);
+    if (result.stopped) {
+        // What STOP left is not all there is: nothing calls it complete.
+        if (total == 0) {
+            footer_->show_status(tr("Stopped: nothing found"));
+            log(tr("Scan stopped. Nothing found before the stop."));
+        } else {
+            footer_->show_status(tr("Stopped: %n items found — %1", nullptr, total).arg(total_size));
+            log(tr("Scan stopped. %n items found before the stop (%1).", nullptr, total).arg(total_size));
+        }
+    } else if (total == 0) {
+        footer_->show_status(tr("No residues found."));
         log(tr("Scan complete. Nothing found."));
+    } else {
+        footer_->show_status(tr("Found %n items — %1", nullptr, total).arg(total_size));
+        log(tr("Scan complete. %n items found (%1).", nullptr, total).arg(total_size));
+    }
+    if (total == 0) {
         filter_bar_->show_bubbles({NO_RESULTS_LABEL});
         header_->show_count(0);
     } else {
-        log(tr("Scan complete. %1 items found (%2).")
-                .arg(QString::number(scan.total), QString::fromStdString(scan.total_str)));
         std::vector<QString> bubbles{ALL_FILTER};
         for (const Category& category : CATEGORIES) {
             const ResidueList* list = scan.results.find(category.name);
@@ -338,8 +344,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
             }
         }
         filter_bar_->show_bubbles(bubbles);
-        std::vector<ResidueRow> rows =
-            make_rows(scan.results, mode_categories(result.mode.toStdString()), scan.origin);
+        std::vector<ResidueRow> rows = make_rows(scan.results, mode_categories(result.mode), scan.origin);
         const auto count = static_cast<int>(rows.size());
         results_->model()->set_rows(std::move(rows));
         header_->show_count(count);
@@ -353,13 +358,16 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
         return; // a click that was on its way before the buttons were disabled
     }
     clean_all_ = clean_all;
+    freed_bytes_ = 0;
     if (plan.empty()) {
         finish_cleaning({}, 0);
         return;
     }
     // Removes only what the scan and the listings saw, never through a link swapped in since.
-    cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::atomic<bool>& stop) {
-        return delete_found(target, {}, &stop);
+    cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::stop_token& stop) {
+        std::atomic<bool> stopped{false};
+        const std::stop_callback on_stop(stop, [&stopped] { stopped.store(true); });
+        return delete_found(target, {}, &stopped);
     });
     set_activity(Activity::cleaning);
     footer_->show_status(tr("Cleaning..."));
@@ -383,24 +391,25 @@ void VazereCleanerApp::show_removal_ended(std::size_t index, bool success) {
     if (!success) {
         return;
     }
-    const std::size_t position = position_now(removal.row);
     if (removal.whole_row) {
-        results_->model()->remove_records({position});
+        if (const ResidueRow* row = results_->model()->row(removal.row)) {
+            freed_bytes_ = saturating_add(freed_bytes_, row->facts.freed_bytes);
+        }
+        results_->model()->remove_row(removal.row);
         header_->show_count(static_cast<int>(results_->model()->residue_rows().size()));
     } else {
-        results_->model()->remove_entry(position, removal.target.path());
+        results_->model()->remove_entry(removal.row, removal.target.path());
     }
 }
 
-void VazereCleanerApp::show_find_measured(std::size_t row, const Measurement& measurement) {
-    results_->model()->set_measurement(position_now(row), measurement);
-}
-
-std::size_t VazereCleanerApp::position_now(std::size_t planned_row) const {
-    // Each row the cleaning removed so far stood before or at its place in the plan's rows.
-    const std::vector<std::size_t>& removed = cleanings_->outcome().dropped;
-    return planned_row - static_cast<std::size_t>(
-                             std::lower_bound(removed.begin(), removed.end(), planned_row) - removed.begin());
+void VazereCleanerApp::show_find_measured(RowId row, const Measurement& measurement) {
+    // What the row's removals freed: the drop in what removing the rest of it would free.
+    if (const ResidueRow* measured = results_->model()->row(row);
+        measured != nullptr && measured->facts.freed_bytes > measurement.facts.freed_bytes) {
+        freed_bytes_ =
+            saturating_add(freed_bytes_, measured->facts.freed_bytes - measurement.facts.freed_bytes);
+    }
+    results_->model()->set_measurement(row, measurement);
 }
 
 void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size_t planned) {
@@ -412,9 +421,9 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     if (planned == 0 && !clean_all_) {
         log(tr("No items selected."));
     } else {
-        footer_->show_status(cleaning_status(clean_all_, outcome.succeeded, outcome.failed));
+        footer_->show_status(cleaning_status(clean_all_, outcome.succeeded, outcome.failed, freed_bytes_));
     }
-    show_if_all_clean();
+    show_what_is_left();
     if (planned > 0) {
         focus_after_cleaning();
     }
@@ -422,14 +431,19 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
     job_notifier_->job_ended(JobKind::cleaning, footer_->status());
 }
 
-QString VazereCleanerApp::cleaning_status(bool clean_all, int succeeded, int failed) {
+QString VazereCleanerApp::cleaning_status(bool clean_all, int succeeded, int failed, std::uint64_t freed) {
+    const QString freed_size = size_text(freed);
     if (failed > 0) {
-        return (clean_all ? tr("Removed %1 items; %2 could not be removed (see the activity log).")
-                          : tr("Cleaned %1 items; %2 could not be removed (see the activity log)."))
-            .arg(succeeded)
+        return (clean_all ? tr("Removed %n items — %1 freed; %2 could not be removed (see the activity log).",
+                               nullptr, succeeded)
+                          : tr("Cleaned %n items — %1 freed; %2 could not be removed (see the activity log).",
+                               nullptr, succeeded))
+            .arg(freed_size)
             .arg(failed);
     }
-    return (clean_all ? tr("Removed %1 items.") : tr("Cleaned %1 items.")).arg(succeeded);
+    return (clean_all ? tr("Removed %n items — %1 freed.", nullptr, succeeded)
+                      : tr("Cleaned %n items — %1 freed.", nullptr, succeeded))
+        .arg(freed_size);
 }
 
 void VazereCleanerApp::focus_after_cleaning() {
@@ -441,12 +455,26 @@ void VazereCleanerApp::focus_after_cleaning() {
     }
 }
 
-void VazereCleanerApp::show_if_all_clean() {
-    if (!results_->model()->residue_rows().empty()) {
+void VazereCleanerApp::show_what_is_left() {
+    const ResidueRows& rows = results_->model()->residue_rows();
+    if (rows.empty()) {
+        footer_->show_status(tr("Everything clean! ✨ %1 freed.").arg(size_text(freed_bytes_)));
+        filter_bar_->show_bubbles({EVERYTHING_CLEAN_LABEL});
         return;
     }
-    footer_->show_status(placeholder_text(EVERYTHING_CLEAN_LABEL));
-    filter_bar_->show_bubbles({EVERYTHING_CLEAN_LABEL});
+    // A category the cleaning emptied is no longer there to be shown: the list shows what is left.
+    const CategoryFilter shown = filter_bar_->active_filter();
+    if (!shown.shows_all() && std::none_of(rows.begin(), rows.end(),
+                                           [&](const auto& row) { return shown.matches(row->category); })) {
+        std::vector<QString> bubbles;
+        for (const QString& label : filter_bar_->labels()) {
+            if (label != filter_bar_->selected_label()) {
+                bubbles.push_back(label);
+            }
+        }
+        filter_bar_->show_bubbles(bubbles); // "All" first, and selected
+        results_->model()->apply_filter(CategoryFilter::all());
+    }
 }
 
 } // namespace vazere

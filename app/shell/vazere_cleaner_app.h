@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity.h"
+#include "data_files.h"
 #include "sidebar.h"
 
 #include <QMainWindow>
@@ -18,6 +19,7 @@ class QKeyEvent;
 namespace vazere {
 
 struct Measurement;
+struct RowId;
 class ActivityLog;
 class CleaningController;
 class FilterBar;
@@ -34,20 +36,6 @@ struct CleaningOutcome;
 struct PlannedRemoval;
 struct ScanResult;
 using CleaningPlan = std::vector<PlannedRemoval>;
-
-// The data folder `name` beside the executable when it exists (a build tree), else the data
-// directory's at its install place relative to the executable (an installed tree, wherever its
-// prefix), else the data directory's under the prefix the program was built for.
-QString find_data_dir(const QString& name);
-
-// The data folder "assets", where the logo is.
-inline QString find_assets_dir() {
-    return find_data_dir(QStringLiteral("assets"));
-}
-
-// The logo in `file` made into an image shown at 42 × 42 (sharp on screens of every pixel ratio),
-// or nothing when the file is missing or is no readable image.
-std::optional<QPixmap> load_logo(const QString& file);
 
 // The program's one window. It composes the panels and the two controllers, and alone decides
 // what the window is busy with (set_activity). Its widgets carry object names, by which tests and
@@ -72,8 +60,8 @@ public:
     // What START SCAN scans, as the file system names it, and the scope it comes from.
     const std::string& scan_target() const { return scan_target_; }
     ScanScope scope() const { return scope_; }
-    // "ai" or "npm".
-    const QString& scan_mode() const { return scan_mode_; }
+    // ai or npm.
+    ScanMode scan_mode() const { return scan_mode_; }
     Activity activity() const { return activity_; }
     bool has_logo() const { return has_logo_; }
 
@@ -99,7 +87,7 @@ private:
     void set_activity(Activity activity);
 
     void choose_custom_folder();
-    void choose_mode(const QString& mode);
+    void choose_mode(ScanMode mode);
     void stop();
     void show_scan(const ScanResult& result);
 
@@ -107,17 +95,19 @@ private:
     void show_removal_started(std::size_t index);
     // A find whose removal succeeded leaves the list at once.
     void show_removal_ended(std::size_t index, bool success);
-    void show_find_measured(std::size_t row, const Measurement& measurement);
-    // Where row `planned_row` of the cleaning's plan stands in the list now.
-    std::size_t position_now(std::size_t planned_row) const;
+    void show_find_measured(RowId row, const Measurement& measurement);
     // The status line after a cleaning by Clean All (Visible) or Clean Selected.
-    static QString cleaning_status(bool clean_all, int succeeded, int failed);
+    static QString cleaning_status(bool clean_all, int succeeded, int failed, std::uint64_t freed);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
-    // After a cleaning: when no row is left, the list says so.
-    void show_if_all_clean();
+    // After a cleaning: when no row is left, the list says so; a category emptied while shown gives
+    // way to every category's rows.
+    void show_what_is_left();
     void log(const QString& line);
-    // Before the first scan, the empty list says what START SCAN would do.
-    void show_target();
+    // The window as before its first scan, for the scope and mode chosen: no rows, and the empty list
+    // says what START SCAN would do.
+    void show_ready();
+    // Under the clean buttons: what "Clean Selected" would remove.
+    void show_selection();
     // After a cleaning the keyboard goes on with the list, or with START SCAN when it is empty.
     void focus_after_cleaning();
 
@@ -140,12 +130,12 @@ private:
     std::string scan_target_;   // bytes, as the file system names it
     std::string scanning_path_; // the running scan's
     ScanScope scope_ = ScanScope::home;
-    QString scan_mode_ = QStringLiteral("ai");
+    ScanMode scan_mode_ = ScanMode::ai;
     bool has_logo_ = false;
-    bool scanned_ = false;         // a scan was started
-    bool clean_all_ = false;       // which button started the cleaning in progress
-    bool stopping_ = false;        // STOP was pressed during the activity in progress
-    bool choosing_folder_ = false; // true while the folder dialog is open
+    bool clean_all_ = false;        // which button started the cleaning in progress
+    std::uint64_t freed_bytes_ = 0; // what the cleaning in progress, or the last one, freed on disk
+    bool stopping_ = false;         // STOP was pressed during the activity in progress
+    bool choosing_folder_ = false;  // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;
 };

@@ -1,55 +1,21 @@
 #include "event_thread.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
+#include <QMetaObject>
 
 namespace vazere {
 
-namespace {
-
-// The call travels in an event posted to the application object, which ignores it; Qt then
-// deletes the event on the event thread and the destructor makes the call. Qt's queue lock is
-// invisible to ThreadSanitizer (the distribution's Qt is not built for it), so the hand-off is
-// announced to it here: the poster releases the event once built, the destructor acquires it.
-class CallEvent : public QEvent {
-public:
-    CallEvent(QPointer<QObject> context, std::function<void()> call)
-        : QEvent(type()), context_(std::move(context)), call_(std::move(call)) {}
-    CallEvent(const CallEvent&) = delete;
-    CallEvent& operator=(const CallEvent&) = delete;
-
-    ~CallEvent() override {
-#if defined(__SANITIZE_THREAD__)
-        __tsan_acquire(this);
-#endif
-        // Events still queued when the application ends are deleted without being delivered.
-        if (context_ && !QCoreApplication::closingDown()) {
-            call_();
-        }
-    }
-
-    static QEvent::Type type() {
-        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return registered;
-    }
-
-private:
-    QPointer<QObject> context_;
-    std::function<void()> call_;
-};
-
-} // namespace
-
 void post_to_event_thread(QPointer<QObject> context, std::function<void()> call) {
-    auto* event = new CallEvent(std::move(context), std::move(call));
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(event);
-#endif
-    QCoreApplication::postEvent(QCoreApplication::instance(), event);
+    // Queued to the application object, which lives as long as the event loop: `context` may be
+    // destroyed on the event thread at any time, so it is only looked at there, when the call comes.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context = std::move(context), call = std::move(call)] {
+            if (context) {
+                call();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vazere

@@ -9,7 +9,8 @@ namespace vazere {
 
 namespace {
 
-std::atomic<bool> let_go{false};
+// Workers let go whose work has not returned yet.
+std::atomic<int> let_go_running{0};
 // An EndingTogether's deadline since the clock's epoch; zero while none lives.
 std::atomic<std::chrono::steady_clock::duration::rep> shared_deadline{0};
 
@@ -19,14 +20,19 @@ struct WorkerThread::State {
     std::mutex mutex;
     std::condition_variable returned;
     bool done = false;
+    bool let_go = false;
 };
 
 WorkerThread::WorkerThread(std::function<void()> work) : state_(std::make_shared<State>()) {
-    thread_ = std::thread([state = state_, work = std::move(work)] {
+    thread_ = std::thread([state = state_, work = std::move(work)]() mutable {
         work();
+        work = nullptr; // what it holds goes before the worker counts as returned
         {
             std::lock_guard lock(state->mutex);
             state->done = true;
+            if (state->let_go) {
+                let_go_running.fetch_sub(1);
+            }
         }
         state->returned.notify_all();
     });
@@ -45,22 +51,22 @@ bool WorkerThread::join_within(std::chrono::milliseconds limit) {
     if (!thread_.joinable()) {
         return true;
     }
-    bool returned = false;
     {
         std::unique_lock lock(state_->mutex);
-        returned = state_->returned.wait_for(lock, limit, [this] { return state_->done; });
+        if (!state_->returned.wait_for(lock, limit, [this] { return state_->done; })) {
+            state_->let_go = true;
+            let_go_running.fetch_add(1);
+            lock.unlock();
+            thread_.detach();
+            return false;
+        }
     }
-    if (returned) {
-        thread_.join(); // past its work: only the notification is left to return from
-        return true;
-    }
-    let_go.store(true);
-    thread_.detach();
-    return false;
+    thread_.join(); // past its work: only the notification is left to return from
+    return true;
 }
 
 bool WorkerThread::any_let_go() {
-    return let_go.load();
+    return let_go_running.load() > 0;
 }
 
 WorkerGroup::~WorkerGroup() {

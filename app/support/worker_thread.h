@@ -33,8 +33,8 @@ public:
     // when the thread was joined.
     bool join_within(std::chrono::milliseconds limit);
 
-    // True when a worker of this process was let go; it may still be running, so the process
-    // must not run its static destructors under it.
+    // True while a worker of this process that was let go has not returned: the process must not
+    // run its static destructors under it.
     static bool any_let_go();
 
 private:

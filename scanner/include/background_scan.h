@@ -13,24 +13,22 @@
 
 namespace vazere {
 
-// A scan for a mode on a thread of its own, whose finds so far can be had at any time: its caller
-// can answer a stop in time even while walk threads are held in the kernel by a file system that
-// stopped answering, and leave them to end when the kernel lets them go. The walk's threads
-// inherit the signal mask of the thread that makes the object.
-class BackgroundScan {
+// One scan for a mode, run by collect() on the calling thread, whose finds so far can be had at any
+// time from another thread: that thread can answer a stop in time even while the walk is held in
+// the kernel by a file system that stopped answering, and leave it to end when the kernel lets it go.
+class ScanCollector {
 public:
-    // Starts what scan_for_mode() does, with a thread of the walk's own handing over the hits
-    // (ScanOptions::caller_only_delivers). `options.start` and `options.failure` are replaced by
-    // so_far() and failure(). `scanner` and `interrupt_event` have to outlive the object. When no
-    // thread can be started, the whole scan runs here.
-    BackgroundScan(const VazereScanner& scanner, std::string start_path, std::string mode,
-                   const InterruptEvent& interrupt_event, ScanOptions options = {});
-    BackgroundScan(const BackgroundScan&) = delete;
-    BackgroundScan& operator=(const BackgroundScan&) = delete;
-    // Waits for the walk to end.
-    ~BackgroundScan();
+    ScanCollector(std::string start_path, ScanMode mode);
+    ScanCollector(const ScanCollector&) = delete;
+    ScanCollector& operator=(const ScanCollector&) = delete;
 
-    // True once the walk has ended; waits for that until `deadline` at most.
+    // Does what scan_for_mode() does, with a thread of the walk's own walking where one can be
+    // started (ScanOptions::caller_only_delivers), and ends the collection. `options.start` and
+    // `options.failure` are replaced by so_far() and failure(). Once only.
+    void collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
+                 ScanOptions options = {});
+
+    // True once collect() has returned; waits for that until `deadline` at most.
     bool wait_until(std::chrono::steady_clock::time_point deadline);
     void wait();
 
@@ -43,21 +41,40 @@ public:
     std::error_code failure() const;
 
 private:
-    void run();
-
-    const VazereScanner& scanner_;
     const std::string start_path_;
-    const std::string mode_;
-    const InterruptEvent& interrupt_event_;
-    ScanOptions options_;
-    ScanStart start_;         // the walk's thread's until it hands over a hit or ends
-    std::error_code failure_; // the walk's thread's until it ends
+    const ScanMode mode_;
+    ScanStart start_;         // collect()'s thread's until it hands over a hit or ends
+    std::error_code failure_; // collect()'s thread's until it ends
 
     mutable std::mutex mutex_;
     std::condition_variable ended_signal_;
     bool ended_ = false;
     ScanStart shown_start_;
     ResidueMap collected_;
+};
+
+// A ScanCollector whose collection runs on a thread of its own from construction. The walk's threads
+// inherit the signal mask of the thread that makes the object.
+class BackgroundScan {
+public:
+    // `scanner` and `interrupt_event` have to outlive the object. When no thread can be started,
+    // the whole scan runs here.
+    BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
+                   const InterruptEvent& interrupt_event, ScanOptions options = {});
+    BackgroundScan(const BackgroundScan&) = delete;
+    BackgroundScan& operator=(const BackgroundScan&) = delete;
+    // Waits for the walk to end.
+    ~BackgroundScan();
+
+    bool wait_until(std::chrono::steady_clock::time_point deadline) {
+        return collector_.wait_until(deadline);
+    }
+    void wait() { collector_.wait(); }
+    ModeScan so_far() const { return collector_.so_far(); }
+    std::error_code failure() const { return collector_.failure(); }
+
+private:
+    ScanCollector collector_;
     std::thread thread_;
 };
 

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vazere {
 
+// What a scan shows: the folders of AI assistants, node_modules folders, or every category.
+enum class ScanMode { ai, npm, all };
+
+// The mode named `name` as the command line writes it ("ai", "npm" or "all"), or nothing.
+std::optional<ScanMode> parse_scan_mode(std::string_view name);
+// The mode's name as the command line and the activity log write it.
+std::string_view scan_mode_name(ScanMode mode);
+
 // Everything the program knows of a category: adding one is adding its record here.
 struct Category {
     std::string name;
     std::vector<std::string> patterns; // prefixes of the directory names it matches
-    std::string mode;                  // the scan mode that shows it: "ai" or "npm"
+    ScanMode mode = ScanMode::ai;      // the scan mode that shows it: ai or npm
     std::uint32_t badge_colour = 0;    // 0xRRGGBB
     // A find of it directly in the home is a tool's own settings folder, which the window warns
     // can sign the user out of the tool; a node_modules there is only a stray install.
@@ -23,29 +32,29 @@ struct Category {
 inline const std::vector<Category> CATEGORIES{
     {.name = "Gemini",
      .patterns = {".gemini"},
-     .mode = "ai",
+     .mode = ScanMode::ai,
      .badge_colour = 0x1a73e8,
      .settings_in_home = true},
     {.name = "Claude",
      .patterns = {".claude", ".anthropic"},
-     .mode = "ai",
+     .mode = ScanMode::ai,
      .badge_colour = 0xd97757,
      .settings_in_home = true},
     {.name = "IDE Agents",
      .patterns = {".cursor", ".windsurf", ".codeium", ".cody", ".tabnine", ".supermaven", ".blackbox",
                   ".amazon-codewhisperer", ".trae"},
-     .mode = "ai",
+     .mode = ScanMode::ai,
      .badge_colour = 0x7c4dff,
      .settings_in_home = true},
     {.name = "Other Tools",
      .patterns = {".openai", ".continue", ".roo-code", ".cline", ".gh-copilot", ".github-copilot",
                   "vezovi-dodazadore"},
-     .mode = "ai",
+     .mode = ScanMode::ai,
      .badge_colour = 0x546e7a,
      .settings_in_home = true},
     {.name = "Node Modules",
      .patterns = {"node_modules"},
-     .mode = "npm",
+     .mode = ScanMode::npm,
      .badge_colour = 0x2e7d32,
      .settings_in_home = false},
 };
@@ -56,8 +65,7 @@ const std::string* category_matching(std::string_view name);
 // The record named `name`, or nullptr.
 const Category* find_category(std::string_view name);
 
-// The names of the categories a scan mode shows, in catalogue order: those of "ai" for "ai",
-// those of "npm" otherwise.
-const std::vector<std::string>& mode_categories(std::string_view mode);
+// The names of the categories a scan mode shows, in catalogue order; every one for ScanMode::all.
+const std::vector<std::string>& mode_categories(ScanMode mode);
 
 } // namespace vazere

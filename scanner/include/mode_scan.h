@@ -27,15 +27,15 @@ struct ModeScan {
 ModeScan count_results(ResidueMap results);
 
 // What `mode` shows of `collection`, a map as find_residues() gives it, for a walk from
-// `start_path` that began as `start` tells: "ai" or "npm" give that mode's result map
-// (build_mode_result); "all" keeps the collection with every category.
-ModeScan keep_mode(ResidueMap collection, std::string_view mode, const std::string& start_path,
+// `start_path` that began as `start` tells: ai or npm give that mode's result map
+// (build_mode_result); all keeps the collection with every category.
+ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
                    const ScanStart& start);
 
-// Collects below `start_path` and keeps what `mode` shows: "ai" or "npm" give that mode's result
-// map (build_mode_result); "all" keeps the collection with every category. Ends early, like the
+// Collects below `start_path` and keeps what `mode` shows: ai or npm give that mode's result
+// map (build_mode_result); all keeps the collection with every category. Ends early, like the
 // walk, once `interrupt_event` is set.
-ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, std::string_view mode,
+ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
                        const InterruptEvent& interrupt_event, const ScanOptions& options = {});
 
 } // namespace vazere

@@ -234,7 +234,7 @@ void TestAccessibleControls::stop_keeps_its_name_while_the_spinner_turns() {
         tick();
     }
     QVERIFY(do_action(stop, QAccessibleActionInterface::pressAction()));
-    QTRY_VERIFY(scan_control(*window)->interrupt_event().is_set());
+    QTRY_VERIFY(scan_control(*window)->stop_requested());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
 }
@@ -251,13 +251,13 @@ void TestAccessibleControls::status_line_and_log_are_read_as_they_change() {
     // The status line's name is its text, so that Qt tells each new text as the name changing:
     // no fixed name may stand in for it.
     QVERIFY(status_label(*window)->accessibleName().isEmpty());
-    QCOMPARE(status->text(QAccessible::Name), u"Found 1 items \u2014 100.0 B"_s);
+    QCOMPARE(status->text(QAccessible::Name), u"Found 1 item \u2014 100.0 B"_s);
     // The log is read-only text whose lines a screen reader reads, newest last.
     QVERIFY(log->state().readOnly);
     QVERIFY(log->state().focusable);
     QAccessibleTextInterface* text = log->textInterface();
     QVERIFY(text != nullptr);
-    QVERIFY(text->text(0, text->characterCount()).endsWith(u"Scan complete. 1 items found (100.0 B)."_s));
+    QVERIFY(text->text(0, text->characterCount()).endsWith(u"Scan complete. 1 item found (100.0 B)."_s));
 }
 
 void TestAccessibleControls::tip_dots_say_which_tip_shows() {

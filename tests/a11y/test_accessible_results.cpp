@@ -23,7 +23,7 @@ namespace {
 
 // A "Claude" row whose directory holds a folder and two files, and an empty "Gemini" row.
 struct Screen : ListOnScreen {
-    Screen() : ListOnScreen("12.50 MB", "0B") {}
+    Screen() : ListOnScreen(12845056, 0) {}
 
     QAccessibleInterface* list() { return accessible(&view); }
     QAccessibleInterface* line(int child) { return list()->child(child); }
@@ -70,7 +70,7 @@ void TestAccessibleResults::rows_in_screen_order() {
     QCOMPARE(list->childCount(), 3);
     QCOMPARE(list->child(0)->object(), static_cast<QObject*>(screen.view.header()));
     QCOMPARE(list->indexOfChild(list->child(0)), 0);
-    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.25 MB, ") + screen.claude(),
                                           QStringLiteral("Gemini, 0B, ") + screen.gemini()}));
 
     QAccessibleInterface* row = screen.line(1);
@@ -79,7 +79,7 @@ void TestAccessibleResults::rows_in_screen_order() {
     QCOMPARE(list->indexOfChild(row), 1);
     QCOMPARE(row->text(QAccessible::Description),
              QStringLiteral("Check box for %1. Expand %1. ").arg(screen.claude()) +
-                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.50 MB")));
+                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.25 MB")));
     const QAccessible::State state = row->state();
     QVERIFY(state.checkable);
     QVERIFY(!state.checked);
@@ -130,7 +130,10 @@ void TestAccessibleResults::toggle_checks_a_row_and_an_entry() {
     QVERIFY(do_action(settings, QAccessibleActionInterface::toggleAction()));
     QVERIFY(!screen.model.index(1, 0, claude).data(ResultsModel::CheckedRole).toBool());
     QVERIFY(!settings->state().checked);
-    QVERIFY(screen.line(1)->state().checked); // the row keeps its own check
+    // The row keeps its own check, and its box says that only some of it goes now.
+    QVERIFY(claude.data(ResultsModel::CheckedRole).toBool());
+    QVERIFY(!screen.line(1)->state().checked);
+    QVERIFY(screen.line(1)->state().checkStateMixed);
 }
 
 void TestAccessibleResults::expand_and_collapse_through_actions() {
@@ -143,12 +146,12 @@ void TestAccessibleResults::expand_and_collapse_through_actions() {
     QVERIFY(row->state().expanded);
     QCOMPARE(row->text(QAccessible::Description),
              QStringLiteral("Check box for %1. Collapse %1. ").arg(screen.claude()) +
-                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.50 MB")));
+                 Screen::CLAUDE_FACTS.arg(QStringLiteral("12.25 MB")));
     QVERIFY(action_names(row).contains(QStringLiteral("Collapse")));
     QVERIFY(!action_names(row).contains(QStringLiteral("Expand")));
 
     // The entries follow their row, folders first, each saying what its check box checks.
-    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.25 MB, ") + screen.claude(),
                                           entry_name(QStringLiteral("Folder"), QStringLiteral("projects"),
                                                      screen.model.index(0, 0, claude)),
                                           entry_name(QStringLiteral("File"), QStringLiteral("settings.json"),
@@ -249,7 +252,7 @@ void TestAccessibleResults::check_changes_are_told() {
     QVERIFY(screen.model.toggle_expand(screen.model.index(0, 0)));
     screen.list()->child(1); // the list's interface is made, as a screen reader's questions make it
     NoticeRecorder notices;
-    const QString claude_name = QStringLiteral("Claude, 12.50 MB, ") + screen.claude();
+    const QString claude_name = QStringLiteral("Claude, 12.25 MB, ") + screen.claude();
     const QString gemini_name = QStringLiteral("Gemini, 0B, ") + screen.gemini();
 
     // Space on the current line.
@@ -270,7 +273,7 @@ void TestAccessibleResults::check_changes_are_told() {
     // A bulk change is told for the current line, not line by line.
     notices.clear();
     screen.view.setCurrentIndex(screen.model.index(2, 0, screen.model.index(0, 0))); // todo.txt
-    screen.model.set_all_visible(false, "All");
+    screen.model.set_all_visible(false, CategoryFilter::all());
     changes = notices.of(QAccessible::StateChanged);
     QCOMPARE(changes.size(), std::size_t(1));
     QCOMPARE(changes.front().name, entry_name(QStringLiteral("File"), QStringLiteral("todo.txt"),
@@ -294,7 +297,7 @@ void TestAccessibleResults::lines_follow_filters_removals_and_resets() {
     QAccessibleInterface* gemini = screen.line(2);
     const QAccessible::Id gemini_id = QAccessible::uniqueId(gemini);
 
-    screen.model.apply_filter("Claude");
+    screen.model.apply_filter(CategoryFilter::only("Claude"));
     QVERIFY(!gemini->isValid()); // hidden: its line is gone
     QCOMPARE(gemini->text(QAccessible::Name), QString());
     QVERIFY(gemini->state().invalid);
@@ -303,22 +306,22 @@ void TestAccessibleResults::lines_follow_filters_removals_and_resets() {
     // The lines worked out again, the gone line's interface is deleted.
     QCOMPARE(QAccessible::accessibleInterface(gemini_id), nullptr);
 
-    screen.model.apply_filter("All");
-    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.50 MB, ") + screen.claude(),
+    screen.model.apply_filter(CategoryFilter::all());
+    QCOMPARE(screen.names(), (QStringList{QStringLiteral("Claude, 12.25 MB, ") + screen.claude(),
                                           QStringLiteral("Gemini, 0B, ") + screen.gemini()}));
     QVERIFY(screen.line(2)->isValid());
 
     // Removal of the first record moves the second up.
     QAccessibleInterface* shown_again = screen.line(2);
-    screen.model.remove_records({0});
+    screen.model.remove_rows(ids_at(screen.model, {0}));
     QCOMPARE(screen.list()->childCount(), 2);
     QCOMPARE(screen.line(1), shown_again);
     QCOMPARE(shown_again->text(QAccessible::Name), QStringLiteral("Gemini, 0B, ") + screen.gemini());
 
     // A new scan's rows replace every line.
-    screen.model.set_rows({row_of("Other Tools", "/x/.aider", "1.00 KB")});
+    screen.model.set_rows({row_of("Other Tools", "/x/.aider", 1024)});
     QVERIFY(!shown_again->isValid());
-    QCOMPARE(screen.names(), QStringList{QStringLiteral("Other Tools, 1.00 KB, /x/.aider")});
+    QCOMPARE(screen.names(), QStringList{QStringLiteral("Other Tools, 1.0 KB, /x/.aider")});
     screen.model.set_rows({});
     QCOMPARE(screen.list()->childCount(), 1);
 }

@@ -61,7 +61,7 @@ struct ScannedWindow {
         if (!QTest::qWaitFor(bubbles_shown)) {
             return;
         }
-        results_model(*window)->set_all_visible(true, active_filter(*window).toStdString());
+        results_model(*window)->set_all_visible(true, filter_bar(*window)->active_filter());
         ready = results_model(*window)->shown_count() == 3;
     }
 };
@@ -178,14 +178,14 @@ void TestKeyboard::arrows_move_between_the_modes() {
     QTest::keyClick(ai_radio(*window), Qt::Key_Down);
     QCOMPARE(focused(), static_cast<QWidget*>(npm_radio(*window)));
     QVERIFY(npm_radio(*window)->isChecked());
-    QCOMPARE(window->scan_mode(), u"npm"_s);
+    QCOMPARE(window->scan_mode(), ScanMode::npm);
     QCOMPARE(scan_header_title(*window)->text(), u"NPM Modules Cleanup"_s);
     // Tab now stops at the checked mode only.
     custom_folder_btn(*window)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(custom_folder_btn(*window), Qt::Key_Tab);
     QCOMPARE(focused(), static_cast<QWidget*>(npm_radio(*window)));
     QTest::keyClick(npm_radio(*window), Qt::Key_Up);
-    QCOMPARE(window->scan_mode(), u"ai"_s);
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
 }
 
 void TestKeyboard::space_and_enter_on_controls_data() {
@@ -210,7 +210,7 @@ void TestKeyboard::space_and_enter_on_controls() {
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
     window.set_run_later([](int, std::function<void()>) {});
-    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
+    results_model(window)->set_all_visible(false, filter_bar(window)->active_filter());
 
     QWidget* target =
         control == u"Claude bubble"_s ? bubble(window, u"Claude"_s) : window.findChild<QWidget*>(control);
@@ -230,7 +230,7 @@ void TestKeyboard::space_and_enter_on_controls() {
     } else if (control == u"check_all_button"_s) {
         QVERIFY(all_checked(window));
     } else if (control == u"check_none_button"_s) {
-        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
+        results_model(window)->set_all_visible(true, filter_bar(window)->active_filter());
         QTest::keyClick(target, static_cast<Qt::Key>(key),
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QVERIFY(none_checked(window));
@@ -276,7 +276,7 @@ void TestKeyboard::a_held_enter_cleans_once() {
     for (const std::string& residue : tree.residues()) {
         QVERIFY(!exists(residue));
     }
-    QCOMPARE(status_label(window)->text(), EVERYTHING_CLEAN_LABEL);
+    QVERIFY(status_label(window)->text().startsWith(EVERYTHING_CLEAN_LABEL));
     QVERIFY(exists(tree.dir / "notes.txt"));
 }
 
@@ -285,7 +285,7 @@ void TestKeyboard::the_list_from_the_keyboard() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
+    results_model(window)->set_all_visible(false, filter_bar(window)->active_filter());
     // Tab into the list: its first row becomes the current line.
     check_all_button(window)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(check_all_button(window), Qt::Key_Tab);
@@ -313,7 +313,7 @@ void TestKeyboard::select_all_keys_with_the_list_focused() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    results_model(window)->set_all_visible(false, active_filter(window).toStdString());
+    results_model(window)->set_all_visible(false, filter_bar(window)->active_filter());
     results_view(window)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(all_checked(window));
@@ -324,7 +324,7 @@ void TestKeyboard::select_all_keys_with_the_list_focused() {
     bubble(window, u"Claude"_s)->click();
     QTest::keyClick(results_view(window), Qt::Key_A, Qt::ControlModifier);
     for (const auto& row : results_model(window)->residue_rows()) {
-        QCOMPARE(row->checked, row->cat == "Claude");
+        QCOMPARE(row->checked, row->category == "Claude");
     }
     // From a button too.
     bubble(window, u"All"_s)->click();
@@ -361,10 +361,10 @@ void TestKeyboard::f5_and_esc() {
 
     // Esc with no scan running does nothing.
     QTest::keyClick(home_btn(*window), Qt::Key_Escape);
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QTest::keyClick(home_btn(*window), Qt::Key_F5);
     QVERIFY(scan_running(*window));
-    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 items \u2014 100.0 B"_s);
+    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 item \u2014 100.0 B"_s);
     QTRY_VERIFY(!scan_running(*window));
 
     // Esc stops a scan held at its start; F5 while it runs starts no second one.
@@ -375,11 +375,11 @@ void TestKeyboard::f5_and_esc() {
     QTest::keyClick(results_view(*window), Qt::Key_F5);
     QCOMPARE(log_textbox(*window)->toPlainText().count(u"Scan: "_s), scans_logged);
     QTest::keyClick(results_view(*window), Qt::Key_Escape);
-    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(scan_control(*window)->stop_requested());
     QVERIFY(!stop_scan_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), u"No residues found."_s);
+    QCOMPARE(status_label(*window)->text(), u"Stopped: nothing found"_s);
 }
 
 void TestKeyboard::focus_around_a_scan() {
@@ -409,7 +409,7 @@ void TestKeyboard::focus_around_a_scan() {
     QTest::keyClick(run_scan_button(*window), Qt::Key_Return);
     QCOMPARE(focused(), static_cast<QWidget*>(stop_scan_button(*window)));
     QTest::keyClick(stop_scan_button(*window), Qt::Key_Return);
-    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(scan_control(*window)->stop_requested());
     QVERIFY(focused() != nullptr);
     QVERIFY(focused() != stop_scan_button(*window));
     gate->open();
@@ -502,7 +502,7 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         QTRY_VERIFY(!scan_running(window));
         // "Full System" may have been chosen by the key: a scan stays in the tree.
         window.choose_folder(tree.dir.path());
-        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
+        results_model(window)->set_all_visible(true, filter_bar(window)->active_filter());
         control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(control, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
         if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -523,7 +523,7 @@ void TestKeyboard::no_key_cleans_but_on_a_clean_button() {
         ai_radio(window)->click();
         window.start_scan(tree.dir.path());
         QTRY_VERIFY(!scan_running(window));
-        results_model(window)->set_all_visible(true, active_filter(window).toStdString());
+        results_model(window)->set_all_visible(true, filter_bar(window)->active_filter());
         QVERIFY(clean_selected_button(window)->isEnabled());
         for (const auto& row : results_model(window)->residue_rows()) {
             QVERIFY(row->path.starts_with(tree.dir.path() + "/")); // nothing outside the tree

@@ -392,8 +392,8 @@ void TestManualPages::categories_agree_with_the_catalogue() {
     }
     QCOMPARE(listed_categories(found.lines.value(QStringLiteral("DESCRIPTION"))), catalogue);
 
-    const QString ai = english_list(vazere::mode_categories("ai"));
-    const QString npm = english_list(vazere::mode_categories("npm"));
+    const QString ai = english_list(vazere::mode_categories(vazere::ScanMode::ai));
+    const QString npm = english_list(vazere::mode_categories(vazere::ScanMode::npm));
     const QStringList options = found.lines.value(QStringLiteral("OPTIONS"));
     const auto described = [&](const QString& option) {
         const qsizetype at = options.indexOf(QStringLiteral("       ") + option);

@@ -250,7 +250,7 @@ void TestFindDescription::row_tooltip_and_description() {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.set_home_directory("/home/u");
     model.set_clock([] { return NOW; });
-    ResidueRow row = row_of("Claude", "/home/u/work/p/.claude", "4.0 KB");
+    ResidueRow row = row_of("Claude", "/home/u/work/p/.claude", 4096);
     row.facts.freed_bytes = 4096;
     row.facts.files = 3;
     row.facts.newest_mtime = NOW - 2 * DAY;

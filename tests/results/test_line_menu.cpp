@@ -31,7 +31,7 @@ constexpr auto QT_TEST_REPORTING = QAbstractItemModelTester::FailureReportingMod
 struct Screen : ListOnScreen {
     QAbstractItemModelTester tester{&model, QT_TEST_REPORTING};
 
-    Screen() : ListOnScreen("4.00 KB", "0B") { model.toggle_expand(claude()); }
+    Screen() : ListOnScreen(4096, 0) { model.toggle_expand(claude()); }
 
     QModelIndex claude() const { return model.index(0, 0); }
     QModelIndex settings() const { return model.index(1, 0, claude()); }

@@ -61,7 +61,7 @@ private Q_SLOTS:
     void a_listing_on_its_way();
     void permission_denied_unprivileged();
     void expansion_survives_hiding();
-    void remove_records_in_ranges();
+    void remove_rows_in_ranges();
     void entry_paths_are_bytes();
     void path_at_gives_a_line_its_bytes();
     void tester_over_a_whole_session();
@@ -72,7 +72,7 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
-    model.set_rows({row_of("Gemini", "/a/.gemini"), row_of("Claude", "/a/.claude", "12.50 MB")});
+    model.set_rows({row_of("Gemini", "/a/.gemini"), row_of("Claude", "/a/.claude", 12845056)});
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
     QCOMPARE(model.rowCount(), 2);
@@ -80,7 +80,7 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
 
     const QModelIndex claude = model.index(1, 0);
     QCOMPARE(claude.data(ResultsModel::CategoryRole).toString(), QStringLiteral("Claude"));
-    QCOMPARE(claude.data(ResultsModel::SizeTextRole).toString(), QStringLiteral("12.50 MB"));
+    QCOMPARE(claude.data(ResultsModel::SizeTextRole).toString(), QStringLiteral("12.25 MB"));
     QCOMPARE(claude.data(ResultsModel::PathTextRole).toString(), QStringLiteral("/a/.claude"));
     QCOMPARE(claude.data(ResultsModel::CheckedRole).toBool(), false);
     QCOMPARE(claude.data(ResultsModel::ExpandedRole).toBool(), false);
@@ -101,11 +101,11 @@ void TestResultsModel::make_rows_follows_the_mode_order() {
     const std::vector<ResidueRow> rows =
         make_rows(result, {"Gemini", "Claude", "IDE Agents", "Other Tools"}, {});
     QCOMPARE(rows.size(), std::size_t{2});
-    QCOMPARE(rows[0].cat, std::string("Gemini"));
+    QCOMPARE(rows[0].category, std::string("Gemini"));
     QCOMPARE(rows[0].path, std::string("/p/.gemini"));
-    QCOMPARE(rows[0].size_text, std::string("2B"));
-    QCOMPARE(rows[1].cat, std::string("Claude"));
-    QVERIFY(!rows[1].checked && !rows[1].expanded && !rows[1].filled);
+    QCOMPARE(rows[0].size_bytes, std::uint64_t{2});
+    QCOMPARE(rows[1].category, std::string("Claude"));
+    QVERIFY(!rows[1].checked && !rows[1].expanded && rows[1].listing == Listing::none);
 }
 
 void TestResultsModel::category_colours_data() {
@@ -134,29 +134,40 @@ void TestResultsModel::display_order_example() {
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", "G1"), row_of("Gemini", "G2"), row_of("Claude", "C1")});
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QCOMPARE(shown_paths(model), (QStringList{u"C1"_s}));
-    model.apply_filter("All");
-    QCOMPARE(shown_paths(model), (QStringList{u"C1"_s, u"G1"_s, u"G2"_s}));
-    model.apply_filter("All");
-    QCOMPARE(shown_paths(model), (QStringList{u"C1"_s, u"G1"_s, u"G2"_s}));
-    model.apply_filter("Gemini");
+    // Back to every category, the rows stand as they were made: the category last picked does not
+    // move to the top.
+    model.apply_filter(CategoryFilter::all());
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
+    model.apply_filter(CategoryFilter::all());
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
+    model.apply_filter(CategoryFilter::only("Gemini"));
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s}));
-    model.apply_filter("IDE Agents");
+    model.apply_filter(CategoryFilter::only("IDE Agents"));
     QCOMPARE(shown_paths(model), QStringList());
-    model.apply_filter("All");
+    model.apply_filter(CategoryFilter::all());
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
     // Records keep their creation order whatever is shown.
     QCOMPARE(model.residue_rows()[2]->path, std::string("C1"));
+
+    // Rows arriving in several places go in, each run where it belongs.
+    model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1"), row_of("Gemini", "G2"),
+                    row_of("Claude", "C2"), row_of("Claude", "C3")});
+    model.apply_filter(CategoryFilter::only("Claude"));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.apply_filter(CategoryFilter::all());
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"C1"_s, u"G2"_s, u"C2"_s, u"C3"_s}));
+    QCOMPARE(inserted.count(), 2);
 }
 
 void TestResultsModel::same_filter_again_changes_nothing() {
     ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1")});
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QCOMPARE(removed.count(), 0);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(shown_paths(model), (QStringList{u"C1"_s}));
@@ -179,9 +190,9 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
     QVERIFY(model.toggle_expand(model.index(1, 0)));
     QVERIFY(model.set_checked(model.index(0, 0, model.index(0, 0)), true)); // one entry of g1
 
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.set_all_visible(true, "Claude");
+    model.set_all_visible(true, CategoryFilter::only("Claude"));
     QVERIFY(c1.checked && c2.checked);
     QCOMPARE(child_flags(c1), (std::vector<bool>{true, true}));
     QVERIFY(!g1.checked);
@@ -194,16 +205,16 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
     // An entry unchecked by hand is checked again by the next bulk write, though the row's value stays.
     QVERIFY(model.set_checked(model.index(1, 0, model.index_of(c1)), false));
     QCOMPARE(child_flags(c1), (std::vector<bool>{true, false}));
-    model.set_all_visible(true, "Claude");
+    model.set_all_visible(true, CategoryFilter::only("Claude"));
     QCOMPARE(child_flags(c1), (std::vector<bool>{true, true}));
 
-    model.set_all_visible(false, "Claude");
+    model.set_all_visible(false, CategoryFilter::only("Claude"));
     QVERIFY(!c1.checked && !c2.checked);
     QCOMPARE(child_flags(c1), (std::vector<bool>{false, false}));
     QCOMPARE(child_flags(g1), (std::vector<bool>{true, false})); // the hidden row kept its entries' checks
 
-    model.apply_filter("All");
-    model.set_all_visible(true, "All");
+    model.apply_filter(CategoryFilter::all());
+    model.set_all_visible(true, CategoryFilter::all());
     QVERIFY(g1.checked && c1.checked && c2.checked);
     QCOMPARE(child_flags(g1), (std::vector<bool>{true, true}));
 }
@@ -211,10 +222,10 @@ void TestResultsModel::bulk_check_with_a_category_selected() {
 void TestResultsModel::bulk_check_on_a_category_with_no_rows_left() {
     ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1")});
-    model.apply_filter("Gemini");
-    model.remove_records({0});
+    model.apply_filter(CategoryFilter::only("Gemini"));
+    model.remove_rows(ids_at(model, {0}));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    model.set_all_visible(true, "Gemini");
+    model.set_all_visible(true, CategoryFilter::only("Gemini"));
     QCOMPARE(changed.count(), 0);
     QVERIFY(!model.residue_rows()[0]->checked);
 }
@@ -260,8 +271,11 @@ void TestResultsModel::entry_flag_changes_nothing_else() {
     QVERIFY(model.toggle_expand(row));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.toggle_checked(model.index(1, 0, row)));
-    QCOMPARE(changed.count(), 1);
+    // The entry, and its row's box, which shows what of the row goes; the row's flag is its own.
+    QCOMPARE(changed.count(), 2);
     QCOMPARE(changed[0][0].toModelIndex(), model.index(1, 0, row));
+    QCOMPARE(changed[1][0].toModelIndex(), row);
+    QCOMPARE(row.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
     QVERIFY(!model.residue_rows()[0]->checked);
     QCOMPARE(child_flags(*model.residue_rows()[0]), (std::vector<bool>{false, true}));
 }
@@ -388,7 +402,7 @@ void TestResultsModel::listing_failure_then_retry() {
     QVERIFY(!model.toggle_expand(row));
     QVERIFY(!model.toggle_expand(row));
     const ResidueRow& record = *model.residue_rows()[0];
-    QVERIFY(!record.expanded && !record.filled && !record.permission_denied);
+    QVERIFY(!record.expanded && record.listing == Listing::none);
     // Each try showed its "Listing…" line and took it back, and the row closed again.
     QCOMPARE(model.rowCount(row), 0);
     QCOMPARE(expansion.count(), 4);
@@ -397,7 +411,7 @@ void TestResultsModel::listing_failure_then_retry() {
     make_file(tmp / "later/.claude/settings.json", 10);
     inserted.clear();
     QVERIFY(model.toggle_expand(row));
-    QVERIFY(record.expanded && record.filled);
+    QVERIFY(record.expanded && record.listing == Listing::listed);
     QCOMPARE(model.rowCount(row), 1);
     QCOMPARE(inserted.count(), 2); // the "Listing…" line, then the entry in its place
 }
@@ -446,26 +460,26 @@ void TestResultsModel::a_listing_on_its_way() {
         QVERIFY(model.toggle_expand(row));
         QVERIFY(!row.data(ResultsModel::ExpandedRole).toBool());
     } else if (meanwhile == u"hide"_s) {
-        model.apply_filter("Gemini");
+        model.apply_filter(CategoryFilter::only("Gemini"));
     } else if (meanwhile == u"remove"_s) {
-        model.remove_records({0});
+        model.remove_rows(ids_at(model, {0}));
     } else if (meanwhile == u"replace"_s) {
         model.set_rows({row_of("Claude", tmp / ".claude")});
     }
     held.hand_over(fails);
-    model.apply_filter("All");
+    model.apply_filter(CategoryFilter::all());
 
     const auto claude = std::find_if(model.residue_rows().begin(), model.residue_rows().end(),
-                                     [](const auto& record) { return record->cat == "Claude"; });
+                                     [](const auto& record) { return record->category == "Claude"; });
     if (lines < 0) {
         // Nothing of the old row's listing reaches what stands there now.
-        QVERIFY(claude == model.residue_rows().end() || (!(*claude)->filled && (*claude)->listing == 0));
+        QVERIFY(claude == model.residue_rows().end() || (*claude)->listing == Listing::none);
         return;
     }
     const QModelIndex shown = model.index_of(**claude);
     QCOMPARE(shown.data(ResultsModel::ExpandedRole).toBool(), expanded);
     QCOMPARE(model.rowCount(shown), lines);
-    QCOMPARE((*claude)->filled, !fails);
+    QCOMPARE((*claude)->listing == Listing::listed, !fails);
     if (lines > 0) {
         QCOMPARE(model.kind(model.index(0, 0, shown)), LineKind::entry);
     }
@@ -489,8 +503,7 @@ void TestResultsModel::permission_denied_unprivileged() {
         int bits = 0;
         bits |= model.toggle_expand(row) ? 1 : 0;
         const ResidueRow& record = *model.residue_rows()[0];
-        bits |=
-            record.filled && record.permission_denied && record.expanded && record.child_rows.empty() ? 2 : 0;
+        bits |= record.listing == Listing::denied && record.expanded && record.child_rows.empty() ? 2 : 0;
         const QModelIndex line = model.index(0, 0, row);
         bits |= model.rowCount(row) == 1 && model.kind(line) == LineKind::note &&
                         line.data(ResultsModel::WarningRole).toBool()
@@ -520,34 +533,34 @@ void TestResultsModel::expansion_survives_hiding() {
     model.set_rows({row_of("Gemini", tmp / "g"), row_of("Claude", tmp / "c")});
     QVERIFY(model.toggle_expand(model.index(0, 0)));
     QVERIFY(model.set_checked(model.index(0, 0, model.index(0, 0)), true));
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QVERIFY(!model.index_of(*model.residue_rows()[0]).isValid());
-    model.apply_filter("All");
+    model.apply_filter(CategoryFilter::all());
     const QModelIndex g = model.index_of(*model.residue_rows()[0]);
-    QCOMPARE(g.row(), 1);
+    QCOMPARE(g.row(), 0); // back in its place
     QVERIFY(g.data(ResultsModel::ExpandedRole).toBool());
     QCOMPARE(model.rowCount(g), 1);
     QVERIFY(model.index(0, 0, g).data(ResultsModel::CheckedRole).toBool());
     QCOMPARE(model.parent(model.index(0, 0, g)), g);
 }
 
-void TestResultsModel::remove_records_in_ranges() {
+void TestResultsModel::remove_rows_in_ranges() {
     ModelListingAtOnce model;
     QAbstractItemModelTester tester(&model, QT_TEST_REPORTING);
     model.set_rows({row_of("Gemini", "A1"), row_of("Gemini", "A2"), row_of("Gemini", "A3"),
                     row_of("Claude", "B1"), row_of("Claude", "B2")});
-    model.apply_filter("Gemini");
+    model.apply_filter(CategoryFilter::only("Gemini"));
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    model.remove_records({3, 1}); // B1 is hidden, A2 shown
+    model.remove_rows(ids_at(model, {3, 1})); // B1 is hidden, A2 shown
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed[0][1].toInt(), 1);
     QCOMPARE(removed[0][2].toInt(), 1);
     QCOMPARE(shown_paths(model), (QStringList{u"A1"_s, u"A3"_s}));
-    model.apply_filter("All");
+    model.apply_filter(CategoryFilter::all());
     QCOMPARE(shown_paths(model), (QStringList{u"A1"_s, u"A3"_s, u"B2"_s}));
 
     removed.clear();
-    model.remove_records({0, 1, 2});
+    model.remove_rows(ids_at(model, {0, 1, 2}));
     QCOMPARE(removed.count(), 1); // one contiguous range
     QCOMPARE(removed[0][1].toInt(), 0);
     QCOMPARE(removed[0][2].toInt(), 2);
@@ -589,7 +602,7 @@ void TestResultsModel::path_at_gives_a_line_its_bytes() {
     QCOMPARE(*model.path_at(model.index(1, 0)), claude);
     QCOMPARE(*model.path_at(model.index(0, 0, model.index(1, 0))), claude + "/bad\xFE");
     // By the place on screen, which a filter changes.
-    model.apply_filter("Claude");
+    model.apply_filter(CategoryFilter::only("Claude"));
     QCOMPARE(*model.path_at(model.index(0, 0)), claude);
     QCOMPARE(*model.path_at(model.index(0, 0, model.index(0, 0))), claude + "/bad\xFE");
     QCOMPARE(model.path_at(QModelIndex()), nullptr);
@@ -609,13 +622,13 @@ void TestResultsModel::tester_over_a_whole_session() {
         {row_of("Gemini", tmp / "g1"), row_of("Gemini", tmp / "g2"), row_of("Claude", tmp / "c1")});
     QVERIFY(model.toggle_expand(model.index(2, 0)));
     QVERIFY(model.toggle_expand(model.index(0, 0)));
-    model.apply_filter("Claude");
-    model.set_all_visible(true, "Claude");
-    model.apply_filter("All");
-    model.apply_filter("Gemini");
-    model.remove_records({0});
-    model.apply_filter("All");
-    model.set_all_visible(false, "All");
+    model.apply_filter(CategoryFilter::only("Claude"));
+    model.set_all_visible(true, CategoryFilter::only("Claude"));
+    model.apply_filter(CategoryFilter::all());
+    model.apply_filter(CategoryFilter::only("Gemini"));
+    model.remove_rows(ids_at(model, {0}));
+    model.apply_filter(CategoryFilter::all());
+    model.set_all_visible(false, CategoryFilter::all());
     QCOMPARE(shown_paths(model), (QStringList{q(tmp / "g2"), q(tmp / "c1")}));
     model.set_rows({row_of("Node Modules", tmp / "n")});
     QCOMPARE(model.rowCount(), 1);

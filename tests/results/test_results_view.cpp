@@ -20,7 +20,7 @@ namespace {
 
 // Two rows: a "Claude" row whose directory holds a folder and two files, and a "Gemini" row.
 struct Screen : ListOnScreen {
-    Screen() : ListOnScreen("4.00 KB", "4.00 KB") {}
+    Screen() : ListOnScreen(4096, 4096) {}
 
     ResultsDelegate::RowGeometry row_geometry(const QModelIndex& index) const {
         return view.results_delegate()->row_geometry(view.visualRect(index), index);
@@ -213,11 +213,11 @@ void TestResultsView::filter_keeps_expansion_on_screen() {
     Screen screen;
     QVERIFY(QTest::qWaitForWindowExposed(&screen.view));
     screen.click(screen.row_geometry(screen.model.index(0, 0)).expand_button.center());
-    screen.model.apply_filter("Gemini");
+    screen.model.apply_filter(CategoryFilter::only("Gemini"));
     QCOMPARE(screen.model.rowCount(), 1);
-    screen.model.apply_filter("All");
+    screen.model.apply_filter(CategoryFilter::all());
     const QModelIndex claude = screen.model.index_of(*screen.model.residue_rows()[0]);
-    QCOMPARE(claude.row(), 1);
+    QCOMPARE(claude.row(), 0); // back in its place
     QVERIFY(screen.view.isExpanded(claude));
     QVERIFY(screen.view.visualRect(screen.model.index(0, 0, claude)).isValid());
 }

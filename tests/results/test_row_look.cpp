@@ -70,7 +70,7 @@ void TestRowLook::expand_mark_is_legible_and_centred_data() {
 void TestRowLook::expand_mark_is_legible_and_centred() {
     QFETCH(bool, dark);
     QFETCH(bool, expanded);
-    ListOnScreen list("1.00 KB", "0B");
+    ListOnScreen list(1024, 0);
     list.view.set_dark(dark);
     const QModelIndex row = list.model.index(0, 0);
     if (expanded) {
@@ -95,7 +95,7 @@ void TestRowLook::expand_mark_is_legible_and_centred() {
 }
 
 void TestRowLook::entry_icons_are_as_tall_as_their_names() {
-    ListOnScreen list("1.00 KB", "0B");
+    ListOnScreen list(1024, 0);
     const QModelIndex row = list.model.index(0, 0);
     list.model.toggle_expand(row);
     QTRY_VERIFY(list.model.rowCount(row) > 0);
@@ -210,7 +210,7 @@ void TestRowLook::badges_of_every_category_take_one_width() {
     ModelListingAtOnce model;
     std::vector<ResidueRow> rows;
     for (const char* category : {"Gemini", "Claude", "Node Modules"}) {
-        rows.push_back(row_of(category, std::string("/p/") + category, "1.00 KB"));
+        rows.push_back(row_of(category, std::string("/p/") + category, 1024));
     }
     model.set_rows(std::move(rows));
     ResultsView view;

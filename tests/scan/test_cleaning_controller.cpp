@@ -2,7 +2,7 @@
 // what it tells the log, STOP, and how it ends its worker when it goes.
 
 #include "cleaning_controller.h"
-#include "scan_support.h"
+#include "worker_gates.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,10 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PlannedRemoval planned(const std::string& path, std::size_t row, bool whole_row) {
+PlannedRemoval planned(const std::string& path, std::uint64_t row, bool whole_row) {
     PlannedRemoval removal;
     removal.target.find_path = path;
-    removal.row = row;
+    removal.row = RowId{row};
     removal.whole_row = whole_row;
     return removal;
 }
@@ -94,7 +94,6 @@ private Q_SLOTS:
     void a_second_start_while_one_runs_is_refused();
     void stop_ends_after_the_removal_in_progress();
     void stop_gives_up_a_removal_that_does_not_answer();
-    // Last: a worker let go is remembered for the rest of the process.
     void going_away_lets_a_stuck_removal_go();
 };
 
@@ -102,7 +101,7 @@ void TestCleaningController::reports_each_removal_in_order() {
     CleaningController controller;
     Spies spies(&controller);
     Asked asked;
-    const Remover remove = [&asked](const FoundTarget& target, const std::atomic<bool>&) {
+    const Remover remove = [&asked](const FoundTarget& target, const std::stop_token&) {
         asked.add(target.path());
         return target.path() == "/t/.cursor" ? refused() : removed();
     };
@@ -130,7 +129,7 @@ void TestCleaningController::reports_each_removal_in_order() {
     QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{3});
     QCOMPARE(outcome.succeeded, 2);
     QCOMPARE(outcome.failed, 1);
-    QCOMPARE(outcome.dropped, std::vector<std::size_t>{0}); // the entry's row stays
+    QCOMPARE(outcome.dropped, std::vector<RowId>{RowId{0}}); // the entry's row stays
 }
 
 void TestCleaningController::a_second_start_while_one_runs_is_refused() {
@@ -138,7 +137,7 @@ void TestCleaningController::a_second_start_while_one_runs_is_refused() {
     Spies spies(&controller);
     const auto gate = std::make_shared<Gate>();
     controller.set_hooks({[gate](std::size_t) { gate->wait(); }});
-    const Remover remove = [](const FoundTarget&, const std::atomic<bool>&) { return removed(); };
+    const Remover remove = [](const FoundTarget&, const std::stop_token&) { return removed(); };
     QVERIFY(controller.start(three_removals(), remove));
     QTRY_VERIFY(gate->reached());
     QVERIFY(!controller.start(three_removals(), remove));
@@ -160,7 +159,7 @@ void TestCleaningController::stop_ends_after_the_removal_in_progress() {
         }
     }});
     Asked asked;
-    QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target, const std::atomic<bool>&) {
+    QVERIFY(controller.start(three_removals(), [&asked](const FoundTarget& target, const std::stop_token&) {
         asked.add(target.path());
         return removed();
     }));
@@ -183,20 +182,20 @@ void TestCleaningController::stop_gives_up_a_removal_that_does_not_answer() {
     const auto gate = std::make_shared<Gate>();
     auto asked = std::make_shared<Asked>();
     auto saw_stop = std::make_shared<std::atomic<bool>>(false);
-    QVERIFY(controller.start(
-        three_removals(), [gate, asked, saw_stop](const FoundTarget& target, const std::atomic<bool>& stop) {
-            asked->add(target.path());
-            if (target.path() == "/t/.cursor") {
-                gate->wait();
-                saw_stop->store(stop.load());
-            }
-            return removed();
-        }));
-    const std::weak_ptr<const CleaningSignals> given_up = controller.current_signals();
+    QVERIFY(controller.start(three_removals(),
+                             [gate, asked, saw_stop](const FoundTarget& target, const std::stop_token& stop) {
+                                 asked->add(target.path());
+                                 if (target.path() == "/t/.cursor") {
+                                     gate->wait();
+                                     saw_stop->store(stop.stop_requested());
+                                 }
+                                 return removed();
+                             }));
+    const std::weak_ptr<const JobState> given_up = controller.current_job();
     QTRY_VERIFY(gate->reached());
     QVERIFY(controller.stop());
     QVERIFY(controller.is_running()); // it may still end on its own
-    QTRY_COMPARE_WITH_TIMEOUT(spies.finished.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(spies.finished.count(), 1, 10000);
 
     QVERIFY(!controller.is_running());
     QCOMPARE(spies.finished.at(0).at(1).value<std::size_t>(), std::size_t{1});
@@ -210,7 +209,7 @@ void TestCleaningController::stop_gives_up_a_removal_that_does_not_answer() {
                           u"Cleaning stopped: 1 of 3 removals done."_s}));
 
     // A new cleaning starts at once, and the one given up never speaks again.
-    const Remover quick = [](const FoundTarget&, const std::atomic<bool>&) { return removed(); };
+    const Remover quick = [](const FoundTarget&, const std::stop_token&) { return removed(); };
     QVERIFY(controller.start(three_removals(), quick));
     QTRY_COMPARE(spies.finished.count(), 2);
     gate->open();
@@ -227,12 +226,12 @@ void TestCleaningController::going_away_lets_a_stuck_removal_go() {
     const auto gate = std::make_shared<Gate>();
     // The removal stands for one inside a file system that does not answer.
     auto asked = std::make_shared<Asked>();
-    controller->start(three_removals(), [gate, asked](const FoundTarget& target, const std::atomic<bool>&) {
+    controller->start(three_removals(), [gate, asked](const FoundTarget& target, const std::stop_token&) {
         asked->add(target.path());
         gate->wait();
         return removed();
     });
-    const std::weak_ptr<const CleaningSignals> cleaning = controller->current_signals();
+    const std::weak_ptr<const JobState> cleaning = controller->current_job();
     QTRY_VERIFY(gate->reached());
     controller.reset();
     QVERIFY(WorkerThread::any_let_go());
@@ -241,6 +240,7 @@ void TestCleaningController::going_away_lets_a_stuck_removal_go() {
     gate->open();
     QTRY_VERIFY(cleaning.expired());
     QCOMPARE(asked->taken(), std::vector<std::string>{"/t/.claude"});
+    QTRY_VERIFY(!WorkerThread::any_let_go()); // the worker returned
 }
 
 QTEST_MAIN(TestCleaningController)

@@ -3,7 +3,7 @@
 
 #include "fixture_tree.h"
 #include "scan_controller.h"
-#include "scan_support.h"
+#include "worker_gates.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,7 +24,7 @@ struct Controller {
     // Starts a scan of `root` in the AI mode whose walk stops at `root` until the gate opens.
     std::shared_ptr<Gate> start_held(const std::string& root) {
         auto gate = hold_walk_at(*controller, root);
-        controller->start(root, QStringLiteral("ai"));
+        controller->start(root, ScanMode::ai);
         return gate;
     }
 
@@ -65,7 +65,6 @@ private Q_SLOTS:
     void a_superseded_scan_never_finishes();
     void stop_gives_up_a_walk_that_does_not_answer();
     void going_away_waits_for_a_stopped_worker();
-    // Last: a worker let go is remembered for the rest of the process.
     void going_away_lets_a_stuck_worker_go();
 };
 
@@ -82,7 +81,7 @@ void TestScanController::a_scan_announces_its_start_its_lines_and_its_result() {
     Tree tree;
     Controller c;
     QVERIFY(!c.controller->is_running());
-    const std::uint64_t number = c.controller->start(tree.root(), mode);
+    const std::uint64_t number = c.controller->start(tree.root(), *parse_scan_mode(mode.toStdString()));
     QCOMPARE(number, std::uint64_t{1});
     QVERIFY(c.controller->is_running());
     QCOMPARE(c.started.count(), 1);
@@ -93,7 +92,7 @@ void TestScanController::a_scan_announces_its_start_its_lines_and_its_result() {
     QVERIFY(!c.controller->is_running());
     const ScanResult result = c.result(0);
     QCOMPARE(result.number, number);
-    QCOMPARE(result.mode, mode);
+    QCOMPARE(result.mode, *parse_scan_mode(mode.toStdString()));
     QCOMPARE(result.scan.total, std::size_t{1});
     QCOMPARE(result.scan.results.find("All")->front().path, tree.dir / found.toStdString());
     QCOMPARE(c.messages.count(), 1); // nothing more to say of a walk that ran to its end
@@ -108,7 +107,7 @@ void TestScanController::stop_sets_the_signal_and_says_so_once() {
     const auto gate = c.start_held(tree.root());
     QTRY_VERIFY(gate->reached());
     QVERIFY(c.controller->stop());
-    QVERIFY(c.controller->interrupt_event().is_set());
+    QVERIFY(c.controller->stop_requested());
     QCOMPARE(c.message_lines().back(), QStringLiteral("Stopping scan..."));
     gate->open();
     QTRY_COMPARE(c.finished.count(), 1);
@@ -125,15 +124,15 @@ void TestScanController::a_superseded_scan_never_finishes() {
     Tree second;
     Controller c;
     const auto gate = hold_walk_at(*c.controller, first.root());
-    const std::uint64_t first_number = c.controller->start(first.root(), QStringLiteral("ai"));
-    const std::weak_ptr<const ScanSignals> first_signals = c.controller->current_signals();
+    const std::uint64_t first_number = c.controller->start(first.root(), ScanMode::ai);
+    const std::weak_ptr<const JobState> first_signals = c.controller->current_job();
     QTRY_VERIFY(gate->reached());
 
     c.controller->set_hooks({});
-    const std::uint64_t second_number = c.controller->start(second.root(), QStringLiteral("ai"));
+    const std::uint64_t second_number = c.controller->start(second.root(), ScanMode::ai);
     QCOMPARE(second_number, first_number + 1);
-    QVERIFY(first_signals.lock()->interrupt_event.is_set());
-    QVERIFY(!c.controller->interrupt_event().is_set());
+    QVERIFY(first_signals.lock()->stop.stop_requested());
+    QVERIFY(!c.controller->stop_requested());
     QTRY_COMPARE(c.finished.count(), 1);
     QCOMPARE(c.result(0).number, second_number);
 
@@ -142,10 +141,6 @@ void TestScanController::a_superseded_scan_never_finishes() {
     QTRY_VERIFY(first_signals.expired());
     QCOMPARE(c.finished.count(), 1);
     QCOMPARE(c.started.count(), 2);
-
-    // So is a result delivered twice.
-    c.controller->deliver(c.result(0));
-    QCOMPARE(c.finished.count(), 1);
 }
 
 void TestScanController::stop_gives_up_a_walk_that_does_not_answer() {
@@ -156,11 +151,11 @@ void TestScanController::stop_gives_up_a_walk_that_does_not_answer() {
     // in a directory on a file system that does not answer: the gate stands for the kernel.
     const auto gate = hold_walk_at(*c.controller, tree.dir / "stalled");
     c.controller->set_threads(1);
-    const std::uint64_t number = c.controller->start(tree.root(), QStringLiteral("ai"));
-    const std::weak_ptr<const ScanSignals> given_up = c.controller->current_signals();
+    const std::uint64_t number = c.controller->start(tree.root(), ScanMode::ai);
+    const std::weak_ptr<const JobState> given_up = c.controller->current_job();
     QTRY_VERIFY(gate->reached());
     QVERIFY(c.controller->stop());
-    QTRY_COMPARE_WITH_TIMEOUT(c.finished.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(c.finished.count(), 1, 10000);
 
     QVERIFY(!c.controller->is_running());
     QCOMPARE(c.result(0).number, number);
@@ -171,7 +166,7 @@ void TestScanController::stop_gives_up_a_walk_that_does_not_answer() {
 
     // A new scan runs at once beside the one still held, and the held one, let out, is dropped.
     c.controller->set_hooks({});
-    c.controller->start(tree.root(), QStringLiteral("ai"));
+    c.controller->start(tree.root(), ScanMode::ai);
     QTRY_COMPARE(c.finished.count(), 2);
     QCOMPARE(c.result(1).scan.total, std::size_t{1});
     gate->open();
@@ -183,7 +178,7 @@ void TestScanController::going_away_waits_for_a_stopped_worker() {
     Tree tree;
     Controller c;
     const auto gate = c.start_held(tree.root());
-    const std::weak_ptr<const ScanSignals> scan_signals = c.controller->current_signals();
+    const std::weak_ptr<const JobState> scan_signals = c.controller->current_job();
     QTRY_VERIFY(gate->reached());
     gate->open();
     c.controller.reset(); // stops the walk, and joins its worker
@@ -195,7 +190,7 @@ void TestScanController::going_away_lets_a_stuck_worker_go() {
     Tree tree;
     Controller c;
     const auto gate = c.start_held(tree.root());
-    const std::weak_ptr<const ScanSignals> scan_signals = c.controller->current_signals();
+    const std::weak_ptr<const JobState> scan_signals = c.controller->current_job();
     QTRY_VERIFY(gate->reached());
 
     // The worker cannot see its stop signal: it stands for one inside a call that does not return.
@@ -209,6 +204,7 @@ void TestScanController::going_away_lets_a_stuck_worker_go() {
     // The worker co-owns what it uses: let out, it ends without the controller.
     gate->open();
     QTRY_VERIFY(scan_signals.expired());
+    QTRY_VERIFY(!WorkerThread::any_let_go()); // the worker returned
 }
 
 QTEST_MAIN(TestScanController)

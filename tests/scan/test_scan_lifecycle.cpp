@@ -24,6 +24,7 @@ struct ScanTree {
         make_file(dir / "notes.txt", 10);
     }
     std::string root() const { return dir.path(); }
+    std::string at(const std::string& relative) const { return dir / relative; }
     QString shown_root() const { return QString::fromStdString(dir.path()); }
 };
 
@@ -53,8 +54,6 @@ private Q_SLOTS:
     void a_scope_change_during_a_scan();
     void closing_the_window_during_a_scan();
     void a_superseded_scans_result_is_dropped();
-    void a_result_is_shown_once_and_only_for_its_scan_data();
-    void a_result_is_shown_once_and_only_for_its_scan();
     void stop_after_the_finish_does_nothing();
     void a_scan_that_could_not_go_on_says_so();
     void start_scan_button_and_keys();
@@ -114,11 +113,11 @@ void TestScanLifecycle::a_scan_in_npm_mode() {
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: npm"));
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 2.0 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 2.0 KB"));
     QCOMPARE(bubble_labels(*window),
              (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Node Modules")}));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/project/node_modules"});
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 item"));
 }
 
 void TestScanLifecycle::a_scan_that_finds_nothing() {
@@ -157,7 +156,7 @@ void TestScanLifecycle::empty_matches_total_zero_bytes() {
     ShownWindow window;
     window->start_scan(dir.path());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 0B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 0B"));
 }
 
 void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
@@ -203,7 +202,7 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
     QTRY_VERIFY(gate->reached());
 
     QTest::mouseClick(stop_scan_button(*window), Qt::LeftButton);
-    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(scan_control(*window)->stop_requested());
     QVERIFY(!stop_scan_button(*window)->isEnabled());
     QVERIFY(stop_scan_button(*window)->isVisible());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
@@ -211,16 +210,18 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
 
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    // The start directory was in hand and is finished; nothing below "project" is visited.
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
+    // The start directory was in hand and is finished; nothing below "project" is visited, and
+    // nothing calls the list complete.
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Stopped: 1 item found \u2014 100.0 B"));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan stopped. 1 item found before the stop (100.0 B)."));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/.claude"});
-    QVERIFY(scan_control(*window)->interrupt_event().is_set()); // until the next start clears it
+    QVERIFY(scan_control(*window)->stop_requested()); // until the next start clears it
 
     // The next scan starts with a usable STOP and a cleared signal.
     scan_control(*window)->set_hooks({});
     window->start_scan(tree.root());
     QVERIFY(stop_scan_button(*window)->isEnabled());
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
 }
@@ -234,7 +235,8 @@ void TestScanLifecycle::stop_before_the_first_directory_finds_nothing() {
     stop_scan_button(*window)->click();
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Stopped: nothing found"));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan stopped. Nothing found before the stop."));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
@@ -256,37 +258,36 @@ void TestScanLifecycle::a_second_scan_clears_the_rows_at_once() {
     QCOMPARE(results_model(*window)->rowCount(), 2);
 }
 
+// The question on screen cannot change under a scan: the rows it brings answer the header and the
+// target they were asked for.
 void TestScanLifecycle::a_mode_change_during_a_scan() {
     ScanTree tree;
     ShownWindow window;
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
-    QCOMPARE(scan_header_count(*window)->text(), QString());
+    QVERIFY(!npm_radio(*window)->isChecked());
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    // Everything follows the mode of the start; the count goes under the new header.
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
-    QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
-                                                           QStringLiteral("IDE Agents")}));
-    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
     QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
 }
 
 void TestScanLifecycle::a_scope_change_during_a_scan() {
     ScanTree tree;
     ShownWindow window;
+    window->choose_folder(tree.root());
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QTest::mouseClick(system_btn(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_target(), std::string("/"));
-    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: /"));
-    QCOMPARE(progress_label(*window)->text(),
-             QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
+    QCOMPARE(window->scan_target(), tree.root());
+    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: ") + tree.shown_root());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: ") + tree.shown_root());
 }
 
 void TestScanLifecycle::closing_the_window_during_a_scan() {
@@ -294,7 +295,7 @@ void TestScanLifecycle::closing_the_window_during_a_scan() {
     auto window = std::make_unique<ShownWindow>();
     const auto gate = hold_walk_at(**window, tree.root());
     (*window)->start_scan(tree.root());
-    const std::weak_ptr<const ScanSignals> scan_signals = scan_control(**window)->current_signals();
+    const std::weak_ptr<const JobState> scan_signals = scan_control(**window)->current_job();
     QTRY_VERIFY(gate->reached());
     window.reset(); // the worker holds nothing the window frees
     gate->open();
@@ -310,15 +311,15 @@ void TestScanLifecycle::a_superseded_scans_result_is_dropped() {
     const auto gate = hold_walk_at(*window, first.root());
     window->start_scan(first.root());
     const std::uint64_t first_number = scan_control(*window)->number();
-    const std::weak_ptr<const ScanSignals> first_signals = scan_control(*window)->current_signals();
+    const std::weak_ptr<const JobState> first_signals = scan_control(*window)->current_job();
     QTRY_VERIFY(gate->reached());
 
     // A second start supersedes the held scan: the first worker's signal is set, the new scan's
     // is a different one and clear.
     window->start_scan(second.path());
     QCOMPARE(scan_control(*window)->number(), first_number + 1);
-    QVERIFY(first_signals.lock()->interrupt_event.is_set());
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(first_signals.lock()->stop.stop_requested());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
     const QString log = log_textbox(*window)->toPlainText();
@@ -327,61 +328,8 @@ void TestScanLifecycle::a_superseded_scans_result_is_dropped() {
     gate->open();
     QTRY_VERIFY(first_signals.expired());
     QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 10.0 B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 10.0 B"));
     QCOMPARE(log_textbox(*window)->toPlainText(), log);
-}
-
-void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan_data() {
-    QTest::addColumn<int>("number_offset"); // from the running scan's number
-    QTest::addColumn<bool>("shown");
-    QTest::addRow("the running scan's") << 0 << true;
-    QTest::addRow("an earlier scan's") << -1 << false;
-    QTest::addRow("a scan not started") << 1 << false;
-}
-
-void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
-    QFETCH(int, number_offset);
-    QFETCH(bool, shown);
-    ScanTree tree;
-    ShownWindow window;
-    window->start_scan(tree.root());
-    QTRY_VERIFY(!scan_running(*window));
-    const auto gate = hold_walk_at(*window, tree.root());
-    window->start_scan(tree.root());
-
-    const auto forged = [&](int offset) {
-        const ResidueList forged_items{{"/forged/.claude", "1.0 KB", 1024, {}, {}}};
-        ResidueMap results;
-        results["All"] = forged_items;
-        results["Claude"] = forged_items;
-        return ScanResult{scan_control(*window)->number() + static_cast<std::uint64_t>(offset),
-                          count_results(std::move(results)),
-                          QStringLiteral("ai"),
-                          {}};
-    };
-    scan_control(*window)->deliver(forged(number_offset));
-    QCOMPARE(scan_running(*window), !shown);
-    QCOMPARE(scan_control(*window)->is_running(), !shown);
-    QCOMPARE(row_paths(*window),
-             shown ? std::vector<std::string>{"/forged/.claude"} : std::vector<std::string>{});
-    QCOMPARE(status_label(*window)->text(),
-             shown ? QStringLiteral("Found 1 items \u2014 1.0 KB") : QStringLiteral("Scanning..."));
-
-    // A second delivery of the same result, and the real worker's result after that, are dropped
-    // once the first was shown.
-    const QString log = log_textbox(*window)->toPlainText();
-    scan_control(*window)->deliver(forged(number_offset));
-    QCOMPARE(log_textbox(*window)->toPlainText(), log);
-    const std::weak_ptr<const ScanSignals> scan_signals = scan_control(*window)->current_signals();
-    gate->open();
-    if (shown) {
-        QTRY_VERIFY(scan_signals.use_count() == 1); // only the window's: the worker's call has run
-        QCOMPARE(row_paths(*window), std::vector<std::string>{"/forged/.claude"});
-        QCOMPARE(log_textbox(*window)->toPlainText(), log);
-    } else {
-        QTRY_VERIFY(!scan_running(*window));
-        QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
-    }
 }
 
 // Out of descriptors, the walk ends early: the window lists what it found and says the list may
@@ -389,23 +337,24 @@ void TestScanLifecycle::a_result_is_shown_once_and_only_for_its_scan() {
 void TestScanLifecycle::a_scan_that_could_not_go_on_says_so() {
     ScanTree tree;
     ShownWindow window;
-    const auto gate = hold_walk_at(*window, tree.root());
+    // The walk runs out of descriptors at the folder after the finds, as it would at any other.
+    scan_control(*window)->set_threads(1);
+    ScanHooks hooks;
+    hooks.on_directory = [last = tree.at("project")](std::string_view directory) {
+        if (directory == last) {
+            throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+        }
+    };
+    scan_control(*window)->set_hooks(std::move(hooks));
     window->start_scan(tree.root());
-    const ResidueList found{{"/found/.claude", "1.0 KB", 1024, {}, {}}};
-    ResidueMap results;
-    results["All"] = found;
-    results["Claude"] = found;
-    scan_control(*window)->deliver(ScanResult{scan_control(*window)->number(),
-                                              count_results(std::move(results)), QStringLiteral("ai"),
-                                              std::make_error_code(std::errc::too_many_files_open)});
-    QCOMPARE(row_paths(*window), std::vector<std::string>{"/found/.claude"});
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 1.0 KB"));
+    QTRY_VERIFY(!scan_running(*window));
+    QCOMPARE(row_paths(*window), std::vector<std::string>{tree.at(".claude")});
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 100.0 B"));
     const QStringList lines = log_lines(*window);
     QCOMPARE(
         lines.mid(lines.size() - 2),
         (QStringList{QStringLiteral("Scan ended early: Too many open files. The results may be incomplete."),
-                     QStringLiteral("Scan complete. 1 items found (1.0 KB).")}));
-    gate->open();
+                     QStringLiteral("Scan complete. 1 item found (100.0 B).")}));
 }
 
 void TestScanLifecycle::stop_after_the_finish_does_nothing() {
@@ -418,7 +367,7 @@ void TestScanLifecycle::stop_after_the_finish_does_nothing() {
     stop_scan_button(*window)->click();
     stop_scan_button(*window)->click();
     QCOMPARE(log_textbox(*window)->toPlainText(), log);
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QVERIFY(stop_scan_button(*window)->isEnabled());
 }
 
@@ -432,7 +381,7 @@ void TestScanLifecycle::start_scan_button_and_keys() {
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: ai"));
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    QVERIFY(scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(scan_control(*window)->stop_requested());
     QCOMPARE(last_log_line(*window), QStringLiteral("Stopping scan..."));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));

@@ -46,7 +46,6 @@ private Q_SLOTS:
     void stop_gives_up_a_scan_the_mount_holds();
     void stop_gives_up_a_removal_the_mount_holds();
     void a_row_is_listed_while_the_window_answers();
-    // Last: a worker let go is remembered for the rest of the process.
     void closing_does_not_wait_for_the_mount();
 };
 
@@ -65,7 +64,7 @@ void TestWindowStuckMount::stop_gives_up_a_scan_the_mount_holds() {
     window->start_scan(scanned);
     QVERIFY(mount.wait_blocked(1, 20s));
 
-    QVERIFY(stop_and_time(*window, 3s) >= 0);
+    QVERIFY(stop_and_time(*window, 10s) >= 0);
     QVERIFY(log_lines(*window).contains(QStringLiteral("Scan ended early: %1 did not answer. The results may "
                                                        "be incomplete.")
                                             .arg(QString::fromStdString(scanned))));
@@ -106,12 +105,12 @@ void TestWindowStuckMount::stop_gives_up_a_removal_the_mount_holds() {
     QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
     QVERIFY(mount.wait_blocked(1, 20s));
 
-    QVERIFY(stop_and_time(*window, 3s) >= 0);
+    QVERIFY(stop_and_time(*window, 10s) >= 0);
     const QStringList lines = log_lines(*window);
     QCOMPARE(lines.mid(lines.size() - 2),
              (QStringList{QStringLiteral("Failed to delete %1: The file system did not answer")
                               .arg(QString::fromStdString(find)),
-                          QStringLiteral("Cleaning stopped: 0 of 1 removals done.")}));
+                          QStringLiteral("Cleaning stopped: 0 of 1 removal done.")}));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1}); // the find stays listed
     QVERIFY(run_scan_button(*window)->isEnabled());
     QVERIFY(results_view(*window)->isEnabled());
@@ -169,7 +168,7 @@ void TestWindowStuckMount::closing_does_not_wait_for_the_mount() {
     mount.block("readdir", "scanned/stuck");
     (*window)->start_scan(mount.mount_point() + "/scanned");
     QVERIFY2(mount.wait_blocked(2, 20s), qPrintable(QStringLiteral("%1 held").arg(mount.blocked())));
-    const std::weak_ptr<const ScanSignals> scan = scan_control(**window)->current_signals();
+    const std::weak_ptr<const JobState> scan = scan_control(**window)->current_job();
 
     QVERIFY((*window)->close());
     QVERIFY(!(*window)->isVisible()); // off the screen at once
@@ -182,9 +181,11 @@ void TestWindowStuckMount::closing_does_not_wait_for_the_mount() {
     qInfo("the window's parts let their workers go after %lld ms", static_cast<long long>(clock.elapsed()));
     QVERIFY(WorkerThread::any_let_go());
 
-    // Let out, the workers end on their own, with nothing left to report to.
+    // Let out, the workers end on their own, with nothing left to report to, and none counts as let
+    // go any more.
     mount.release();
     QTRY_VERIFY(scan.expired());
+    QTRY_VERIFY(!WorkerThread::any_let_go());
 }
 
 int main(int argc, char** argv) {

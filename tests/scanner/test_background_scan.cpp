@@ -63,10 +63,11 @@ void TestBackgroundScan::same_as_scan_for_mode() {
     const InterruptEvent never;
     ScanOptions options;
     options.threads = threads;
-    const ModeScan expected = scan_for_mode(scanner, dir.path(), mode.toStdString(), never, options);
+    const ModeScan expected =
+        scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
     QCOMPARE(expected.total, mode == QStringLiteral("ai") ? 2u : mode == QStringLiteral("npm") ? 31u : 33u);
 
-    BackgroundScan scan(scanner, dir.path(), mode.toStdString(), never, options);
+    BackgroundScan scan(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
     scan.wait();
     QVERIFY(same(scan.so_far(), expected));
     QVERIFY(!scan.failure());
@@ -76,7 +77,7 @@ void TestBackgroundScan::start_error() {
     const TempDir dir;
     const VazereScanner scanner;
     const InterruptEvent never;
-    BackgroundScan scan(scanner, dir.path() + "/missing", "all", never);
+    BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, never);
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 10s));
     QCOMPARE(scan.so_far().start_error, ENOENT);
     QCOMPARE(scan.so_far().total, 0u);
@@ -143,7 +144,7 @@ void TestBackgroundScan::finds_so_far_while_held() {
     InterruptEvent stop;
     ScanOptions options;
     options.threads = 4;
-    BackgroundScan scan(scanner, start, "all", stop, options);
+    BackgroundScan scan(scanner, start, ScanMode::all, stop, options);
     // Nothing held may outlive a failed check: the walk could not be waited for.
     const auto release_on_exit = qScopeGuard([&] {
         try {

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void summaries();
     void mode_categories_follow_the_catalogue_data();
     void mode_categories_follow_the_catalogue();
+    void a_mode_is_read_once_from_its_name_data();
+    void a_mode_is_read_once_from_its_name();
     void every_record_is_complete_and_reachable();
 };
 
@@ -71,7 +73,7 @@ void TestModeScan::keeps_the_modes_categories() {
 
     const VazereScanner scanner;
     const InterruptEvent never;
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), mode.toStdString(), never);
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never);
 
     std::vector<std::string> expected_keys;
     for (const QString& key : keys) {
@@ -94,7 +96,7 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
     const VazereScanner scanner;
     InterruptEvent stopped;
     stopped.set();
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), "ai", stopped);
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), ScanMode::ai, stopped);
     QCOMPARE(scan.total, std::size_t{0});
     QCOMPARE(keys_of(scan.results),
              (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));
@@ -139,15 +141,41 @@ void TestModeScan::mode_categories_follow_the_catalogue_data() {
     QTest::addRow("ai") << u"ai"_s
                         << QStringList{u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s};
     QTest::addRow("npm") << u"npm"_s << QStringList{u"Node Modules"_s};
-    // Any other mode shows the NPM mode's categories, as the window's only other mode does.
-    QTest::addRow("all") << u"all"_s << QStringList{u"Node Modules"_s};
+    QTest::addRow("all") << u"all"_s
+                         << QStringList{u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s,
+                                        u"Node Modules"_s};
+}
+
+void TestModeScan::a_mode_is_read_once_from_its_name_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode"); // -1: no mode
+    QTest::addRow("ai") << u"ai"_s << static_cast<int>(ScanMode::ai);
+    QTest::addRow("npm") << u"npm"_s << static_cast<int>(ScanMode::npm);
+    QTest::addRow("all") << u"all"_s << static_cast<int>(ScanMode::all);
+    // A typo is no mode at all, rather than one that scans something else.
+    QTest::addRow("capitals") << u"AI"_s << -1;
+    QTest::addRow("a prefix") << u"np"_s << -1;
+    QTest::addRow("empty") << QString() << -1;
+    QTest::addRow("trailing space") << u"ai "_s << -1;
+}
+
+void TestModeScan::a_mode_is_read_once_from_its_name() {
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    const std::optional<ScanMode> parsed = parse_scan_mode(name.toStdString());
+    QCOMPARE(parsed ? static_cast<int>(*parsed) : -1, mode);
+    if (parsed) {
+        QCOMPARE(QString::fromLatin1(scan_mode_name(*parsed).data(),
+                                     static_cast<qsizetype>(scan_mode_name(*parsed).size())),
+                 name);
+    }
 }
 
 void TestModeScan::mode_categories_follow_the_catalogue() {
     QFETCH(QString, mode);
     QFETCH(QStringList, categories);
     QStringList shown;
-    for (const std::string& name : mode_categories(mode.toStdString())) {
+    for (const std::string& name : mode_categories(*parse_scan_mode(mode.toStdString()))) {
         shown.append(QString::fromStdString(name));
         const Category* record = find_category(name);
         QVERIFY(record != nullptr);
@@ -165,7 +193,7 @@ void TestModeScan::every_record_is_complete_and_reachable() {
     const VazereScanner scanner;
     for (std::size_t i = 0; i < CATEGORIES.size(); ++i) {
         const Category& category = CATEGORIES[i];
-        QVERIFY2(category.mode == "ai" || category.mode == "npm", category.name.c_str());
+        QVERIFY2(category.mode == ScanMode::ai || category.mode == ScanMode::npm, category.name.c_str());
         QVERIFY2(category.badge_colour <= 0xffffffU, category.name.c_str());
         QVERIFY2(!category.patterns.empty(), category.name.c_str());
         QCOMPARE(find_category(category.name), &category);

@@ -134,9 +134,9 @@ void TestControlLooks::rows_stand_out_from_the_results_list() {
     ShownWindow window;
     Appearing appearing(dark);
     ResidueRow first;
-    first.cat = "Claude";
+    first.category = "Claude";
     first.path = "/home/u/.claude";
-    first.size_text = "1.00 KB";
+    first.size_bytes = 1024;
     ResidueRow second = first;
     second.path = "/home/u/work/.claude";
     std::vector<ResidueRow> rows;

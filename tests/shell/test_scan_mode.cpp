@@ -25,15 +25,15 @@ private Q_SLOTS:
     void ai_look_at_start();
     void header_follows_the_mode_data();
     void header_follows_the_mode();
-    void selecting_the_selected_mode_empties_the_count();
-    void a_mode_change_leaves_the_filter_bar_alone();
+    void selecting_the_selected_mode_changes_nothing();
+    void a_mode_change_leaves_one_bubble();
     void category_lists_match_the_catalogue();
     void toggling_a_radio_without_a_click_sets_the_mode();
 };
 
 void TestScanMode::ai_look_at_start() {
     ShownWindow window;
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QVERIFY(ai_radio(*window)->isChecked());
     QCOMPARE(fill_colour(scan_header_frame(*window)), colours::PRIMARY);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
@@ -55,13 +55,16 @@ void TestScanMode::header_follows_the_mode() {
     QFETCH(QString, clicks);
     QFETCH(QString, mode);
     ShownWindow window;
+    QChar shown = u'a';
     for (const QChar click : clicks) {
         scan_header_count(*window)->setText(QStringLiteral("7 items")); // as a finished scan leaves it
         QTest::mouseClick(click == u'n' ? npm_radio(*window) : ai_radio(*window), Qt::LeftButton);
-        QCOMPARE(scan_header_count(*window)->text(), QString());
+        // Another mode is another question, whose count is not known yet; the same one is unchanged.
+        QCOMPARE(scan_header_count(*window)->text(), click == shown ? QStringLiteral("7 items") : QString());
+        shown = click;
     }
     const bool npm = mode == QLatin1String("npm");
-    QCOMPARE(window->scan_mode(), mode);
+    QCOMPARE(window->scan_mode(), npm ? ScanMode::npm : ScanMode::ai);
     QCOMPARE(npm_radio(*window)->isChecked(), npm);
     QCOMPARE(ai_radio(*window)->isChecked(), !npm);
     QCOMPARE(fill_colour(scan_header_frame(*window)), npm ? colours::NPM : colours::PRIMARY);
@@ -70,27 +73,27 @@ void TestScanMode::header_follows_the_mode() {
     QCOMPARE(scan_header_desc(*window)->text(), npm ? NPM_DESCRIPTION : AI_DESCRIPTION);
 }
 
-void TestScanMode::selecting_the_selected_mode_empties_the_count() {
+void TestScanMode::selecting_the_selected_mode_changes_nothing() {
     ShownWindow window;
     scan_header_count(*window)->setText(QStringLiteral("3 items"));
     QTest::mouseClick(ai_radio(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
-    QCOMPARE(scan_header_count(*window)->text(), QString());
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
 }
 
-void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
+void TestScanMode::a_mode_change_leaves_one_bubble() {
     ShownWindow window;
     filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
     filter_bar(*window)->select(QStringLiteral("Gemini"));
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{2});
-    QCOMPARE(active_filter(*window), QStringLiteral("Gemini"));
+    QCOMPARE(filter_bar(*window)->labels(), std::vector<QString>{QStringLiteral("All")});
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
 }
 
 void TestScanMode::category_lists_match_the_catalogue() {
     ShownWindow window;
-    const std::vector<std::string>& ai = mode_categories("ai");
-    const std::vector<std::string>& npm = mode_categories("npm");
+    const std::vector<std::string>& ai = mode_categories(vazere::ScanMode::ai);
+    const std::vector<std::string>& npm = mode_categories(vazere::ScanMode::npm);
     QCOMPARE(ai, (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools"}));
     QCOMPARE(npm, (std::vector<std::string>{"Node Modules"}));
     std::vector<std::string> catalogue;
@@ -108,10 +111,10 @@ void TestScanMode::category_lists_match_the_catalogue() {
 void TestScanMode::toggling_a_radio_without_a_click_sets_the_mode() {
     ShownWindow window;
     npm_radio(*window)->toggle();
-    QCOMPARE(window->scan_mode(), QStringLiteral("npm"));
+    QCOMPARE(window->scan_mode(), ScanMode::npm);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
     ai_radio(*window)->toggle();
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
 }
 

@@ -43,9 +43,9 @@ void fill(VazereCleanerApp& window, State state) {
     std::vector<ResidueRow> rows;
     for (const char* cat : {"Gemini", "Claude", "IDE Agents", "Other Tools"}) {
         ResidueRow row;
-        row.cat = cat;
+        row.category = cat;
         row.path = std::string("/home/someone/projects/a-long-project-name/and-deeper/") + cat;
-        row.size_text = "1023.99 MB";
+        row.size_bytes = 1073731011; // "1023.99 MB"
         rows.push_back(row);
     }
     results_model(window)->set_rows(std::move(rows));

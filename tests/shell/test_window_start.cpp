@@ -49,7 +49,7 @@ void TestWindowStart::start_state() {
     QVERIFY(window.exposed());
 
     QVERIFY(!scan_control(*window)->is_running());
-    QVERIFY(!scan_control(*window)->interrupt_event().is_set());
+    QVERIFY(!scan_control(*window)->stop_requested());
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Ready to scan"));
     QCOMPARE(window->scan_target(), home_directory().value_or("/"));
     QCOMPARE(path_display(*window)->text(),
@@ -59,7 +59,7 @@ void TestWindowStart::start_state() {
     QCOMPARE(system_btn(*window)->property("selected").toBool(), false);
     QCOMPARE(custom_folder_btn(*window)->property("selected").toBool(), false);
 
-    QCOMPARE(window->scan_mode(), QStringLiteral("ai"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
     QVERIFY(ai_radio(*window)->isChecked());
     QVERIFY(!npm_radio(*window)->isChecked());
     QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
@@ -305,8 +305,11 @@ void TestWindowStart::the_empty_list_says_what_to_do() {
     window->start_scan(home.path());
     QTRY_VERIFY(run_scan_button(*window)->isVisible());
     QCOMPARE(results_view(*window)->empty_text(), QString()); // the filter bubble says it now
+    // Another scope is another question: the list is back to what START SCAN would do.
     home_btn(*window)->click();
-    QCOMPARE(results_view(*window)->empty_text(), QString());
+    QCOMPARE(results_view(*window)->empty_text(),
+             QStringLiteral("Press START SCAN to look for leftovers in %1.")
+                 .arg(QString::fromStdString(home.path())));
 }
 
 QTEST_MAIN(TestWindowStart)

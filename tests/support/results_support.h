@@ -15,16 +15,25 @@
 namespace vazere::test {
 
 // A row as a scan of the directory holding `path` would have found it, there now.
-inline ResidueRow row_of(const std::string& cat, const std::string& path,
-                         const std::string& size_text = "4.00 KB") {
+inline ResidueRow row_of(const std::string& category, const std::string& path,
+                         std::uint64_t size_bytes = 4096) {
     ResidueRow row;
-    row.cat = cat;
+    row.category = category;
     row.path = path;
-    row.size_text = size_text;
+    row.size_bytes = size_bytes;
     const std::string parent = path.substr(0, path.rfind('/'));
     row.origin = std::make_shared<const ScanOrigin>(ScanOrigin{parent, identity_of(parent)});
     row.identity = identity_of(path, false);
     return row;
+}
+
+// The ids of the rows at these places of the model's records, in creation order.
+inline std::vector<RowId> ids_at(const ResultsModel& model, std::initializer_list<std::size_t> places) {
+    std::vector<RowId> ids;
+    for (const std::size_t place : places) {
+        ids.push_back(model.residue_rows().at(place)->id);
+    }
+    return ids;
 }
 
 // Lists on the calling thread and hands the listing over before it returns.
@@ -70,7 +79,7 @@ inline QString q(const std::string& bytes) {
 }
 
 // A shown list of two rows: "Claude", whose directory holds a folder and two files, and an
-// empty "Gemini", with the given size texts. The Claude row's facts are those of a settings
+// empty "Gemini", with the given sizes. The Claude row's facts are those of a settings
 // folder in the home that frees 12 KB.
 struct ListOnScreen {
     // The clock of the rows' descriptions.
@@ -85,7 +94,7 @@ struct ListOnScreen {
     ModelListingAtOnce model;
     ResultsView view;
 
-    ListOnScreen(const std::string& claude_size, const std::string& gemini_size) {
+    ListOnScreen(std::uint64_t claude_size, std::uint64_t gemini_size) {
         make_dirs(tmp / ".claude/projects");
         make_file(tmp / ".claude/settings.json", 300);
         make_file(tmp / ".claude/todo.txt", 0);

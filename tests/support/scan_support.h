@@ -1,59 +1,18 @@
 #pragma once
 
-// What the scan and cleaning tests of the window share: gates that hold the scan worker at a
-// chosen directory or the cleaning worker in a chosen removal, and waiting for either to end.
+// What the scan and cleaning tests of the window share: holding the window's scan worker at a
+// chosen directory or its cleaning worker in a chosen removal, and waiting for either to end.
 
 #include "window_support.h"
+#include "worker_gates.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace vazere::test {
-
-// Holds the worker thread that reaches it until open() is called. Shared with the worker.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        opened_.wait(lock, [this] { return open_; });
-    }
-    bool reached() {
-        std::lock_guard lock(mutex_);
-        return reached_;
-    }
-    void open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool reached_ = false;
-    bool open_ = false;
-};
-
-// Makes `controller`'s next scans stop when the walk hands over `path`.
-inline std::shared_ptr<Gate> hold_walk_at(ScanController& controller, const std::string& path) {
-    auto gate = std::make_shared<Gate>();
-    ScanHooks hooks;
-    hooks.on_directory = [gate, path](std::string_view handed_over) {
-        if (handed_over == path) {
-            gate->wait();
-        }
-    };
-    controller.set_hooks(std::move(hooks));
-    return gate;
-}
 
 // Makes the window's next scans stop when the walk hands over `path`.
 inline std::shared_ptr<Gate> hold_walk_at(VazereCleanerApp& window, const std::string& path) {
@@ -75,8 +34,9 @@ inline std::shared_ptr<Gate> hold_removal_at(VazereCleanerApp& window, std::size
 // Expands `row` of the window's list and waits for its listing; false when either fails.
 inline bool expand_listed(VazereCleanerApp& window, const QModelIndex& row) {
     ResultsModel* model = results_model(window);
-    return model->toggle_expand(row) && QTest::qWaitFor([&] { return model->row_at(row)->listing == 0; }) &&
-           model->row_at(row)->filled;
+    return model->toggle_expand(row) &&
+           QTest::qWaitFor([&] { return model->row_at(row)->listing != Listing::pending; }) &&
+           model->row_at(row)->listing == Listing::listed;
 }
 
 // Two "Claude" rows, one "IDE Agents" row, and a file that matches nothing. In the AI mode the rows

@@ -1,5 +1,5 @@
 // Cleaning: what "Clean Selected" and "Clean All (Visible)" remove, checked on disk.
-#include "cleaning.h"
+#include "cleaning_plan.h"
 #include "fixture_tree.h"
 #include "path_text.h"
 #include "removal.h"
@@ -15,13 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Remover DELETE_FOUND = [](const FoundTarget& target, const std::atomic<bool>& stop) {
-    return delete_found(target, {}, &stop);
+const Remover DELETE_FOUND = [](const FoundTarget& target, const std::stop_token&) {
+    return delete_found(target);
 };
 
 // Carries out the whole plan in order, on this thread.
 CleaningOutcome run_plan(const CleaningPlan& plan, const Remover& remove) {
-    const std::atomic<bool> never{false};
+    const std::stop_token never;
     CleaningOutcome outcome;
     for (const PlannedRemoval& removal : plan) {
         outcome.add(removal, remove(removal.target, never));
@@ -34,8 +34,8 @@ CleaningOutcome clean_selected(const ResidueRows& rows, const Remover& remove) {
     return run_plan(plan_clean_selected(rows), remove);
 }
 
-CleaningOutcome clean_all(const ResidueRows& rows, const std::string& active_filter, const Remover& remove) {
-    return run_plan(plan_clean_all(rows, active_filter), remove);
+CleaningOutcome clean_all(const ResidueRows& rows, const CategoryFilter& filter, const Remover& remove) {
+    return run_plan(plan_clean_all(rows, filter), remove);
 }
 
 // The log's lines of removals of `paths` that succeeded, each path as the log shows it.
@@ -58,12 +58,13 @@ ResidueRows copy_rows(const ResultsModel& model) {
 
 } // namespace
 
-class TestCleaning : public QObject {
+class TestCleaningPlan : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void decision_table_data();
     void decision_table();
+    void the_selection_adds_what_each_removal_frees();
     void removals_go_on_after_a_failure();
     void hidden_rows_are_cleaned_too();
     void removed_entry_is_tried_again();
@@ -75,7 +76,7 @@ private Q_SLOTS:
     void clean_all();
 };
 
-void TestCleaning::decision_table_data() {
+void TestCleaningPlan::decision_table_data() {
     QTest::addColumn<bool>("row_checked");
     QTest::addColumn<QString>("listing");          // "never", "listed", "empty" or "refused"
     QTest::addColumn<QList<bool>>("entry_checks"); // for "listed": dir1, b.txt, c.txt
@@ -103,7 +104,7 @@ void TestCleaning::decision_table_data() {
     QTest::addRow("unchecked, empty directory listed") << false << u"empty"_s << QList<bool>{} << nothing;
 }
 
-void TestCleaning::decision_table() {
+void TestCleaningPlan::decision_table() {
     QFETCH(bool, row_checked);
     QFETCH(QString, listing);
     QFETCH(QList<bool>, entry_checks);
@@ -132,10 +133,17 @@ void TestCleaning::decision_table() {
     }
     ResidueRows rows = copy_rows(model);
     if (listing == u"refused"_s) {
-        rows[0]->filled = true;
-        rows[0]->permission_denied = true;
+        rows[0]->listing = Listing::denied;
     }
     QCOMPARE(static_cast<int>(decide_row_action(*rows[0])), action);
+    // The row's box shows what of it goes, and the selection counts exactly the plan's removals.
+    if (listing != u"refused"_s) {
+        const auto shown = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+        QCOMPARE(shown, action == static_cast<int>(RowAction::remove_row)        ? Qt::Checked
+                        : action == static_cast<int>(RowAction::remove_children) ? Qt::PartiallyChecked
+                                                                                 : Qt::Unchecked);
+    }
+    QCOMPARE(selection_size(rows).removals, plan_clean_selected(rows).size());
 
     const CleaningOutcome outcome = clean_selected(rows, DELETE_FOUND);
 
@@ -145,7 +153,7 @@ void TestCleaning::decision_table() {
         // One removal for the whole row, however many entries were checked.
         QCOMPARE(outcome.messages, succeeded_messages({path}));
         QCOMPARE(outcome.succeeded, 1);
-        QCOMPARE(outcome.dropped, std::vector<std::size_t>{0});
+        QCOMPARE(outcome.dropped, std::vector<RowId>{rows[0]->id});
         QVERIFY(!exists(path));
         break;
     case RowAction::remove_children: {
@@ -175,12 +183,41 @@ void TestCleaning::decision_table() {
     }
 }
 
-void TestCleaning::removals_go_on_after_a_failure() {
+void TestCleaningPlan::the_selection_adds_what_each_removal_frees() {
+    const auto row = [](std::uint64_t freed, bool checked) {
+        auto made = std::make_unique<ResidueRow>(row_of("Claude", "/p/.claude"));
+        made->facts.freed_bytes = freed;
+        made->checked = checked;
+        return made;
+    };
+    const auto entry = [](std::optional<std::uint64_t> freed, bool checked) {
+        ChildRow child;
+        child.path = "/p/.claude/e";
+        child.freed_bytes = freed;
+        child.checked = checked;
+        return child;
+    };
+    ResidueRows rows;
+    rows.push_back(row(4096, true)); // whole: what its find frees
+    rows.push_back(row(1 << 20, false));
+    rows.back()->child_rows = {entry(512, true), entry(std::nullopt, false), entry(100, true)};
+    QCOMPARE(selection_size(rows), (SelectionSize{3, 4096 + 512 + 100, false}));
+
+    rows.back()->child_rows[1].checked = true; // a folder entry, never measured
+    QCOMPARE(selection_size(rows), (SelectionSize{4, 4096 + 512 + 100, true}));
+
+    rows.push_back(row(8192, true)); // checked, but none of its listed entries: nothing of it goes
+    rows.back()->child_rows = {entry(1, false)};
+    QCOMPARE(selection_size(rows), (SelectionSize{4, 4096 + 512 + 100, true}));
+    QCOMPARE(selection_size({}), SelectionSize{});
+}
+
+void TestCleaningPlan::removals_go_on_after_a_failure() {
     TempDir tmp;
     make_file(tmp / "b/.claude/x", 1);
     ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", tmp / "gone/.gemini"), row_of("Claude", tmp / "b/.claude")});
-    model.set_all_visible(true, "All");
+    model.set_all_visible(true, CategoryFilter::all());
     const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
     QCOMPARE(outcome.messages.size(), std::size_t{2});
     QCOMPARE(outcome.messages[0], "Failed to delete " + (tmp / "gone/.gemini") +
@@ -188,30 +225,30 @@ void TestCleaning::removals_go_on_after_a_failure() {
                                       "'");
     QCOMPARE(outcome.messages[1], "Successfully deleted " + (tmp / "b/.claude"));
     QCOMPARE(outcome.succeeded, 1);
-    QCOMPARE(outcome.dropped, std::vector<std::size_t>{1});
+    QCOMPARE(outcome.dropped, ids_at(model, {1}));
 
-    model.remove_records(outcome.dropped);
+    model.remove_rows(outcome.dropped);
     QCOMPARE(model.residue_rows().size(), std::size_t{1});
     QVERIFY(model.residue_rows()[0]->checked); // the failed row stays, still checked
 }
 
-void TestCleaning::hidden_rows_are_cleaned_too() {
+void TestCleaningPlan::hidden_rows_are_cleaned_too() {
     TempDir tmp;
     make_dirs(tmp / ".gemini");
     make_dirs(tmp / ".claude");
     ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", tmp / ".gemini"), row_of("Claude", tmp / ".claude")});
-    model.set_all_visible(true, "All");
-    model.apply_filter("Gemini");
+    model.set_all_visible(true, CategoryFilter::all());
+    model.apply_filter(CategoryFilter::only("Gemini"));
     const CleaningOutcome outcome = clean_selected(model.residue_rows(), DELETE_FOUND);
-    QCOMPARE(outcome.dropped, (std::vector<std::size_t>{0, 1}));
+    QCOMPARE(outcome.dropped, ids_at(model, {0, 1}));
     QVERIFY(!exists(tmp / ".claude"));
-    model.remove_records(outcome.dropped);
+    model.remove_rows(outcome.dropped);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(model.residue_rows().empty());
 }
 
-void TestCleaning::removed_entry_is_tried_again() {
+void TestCleaningPlan::removed_entry_is_tried_again() {
     TempDir tmp;
     const std::string row = tmp / ".cursor";
     make_file(row + "/a", 1);
@@ -240,7 +277,7 @@ void TestCleaning::removed_entry_is_tried_again() {
     QVERIFY(!exists(row));
 }
 
-void TestCleaning::entries_below_a_symlinked_row_are_refused() {
+void TestCleaningPlan::entries_below_a_symlinked_row_are_refused() {
     TempDir tmp;
     make_file(tmp / "system/keep.txt", 5);
     make_file(tmp / "system/sub/deep.txt", 5);
@@ -268,7 +305,7 @@ void TestCleaning::entries_below_a_symlinked_row_are_refused() {
     QVERIFY(exists(row));
 }
 
-void TestCleaning::checked_symlinked_row_is_refused_by_the_removal() {
+void TestCleaningPlan::checked_symlinked_row_is_refused_by_the_removal() {
     TempDir tmp;
     make_file(tmp / "system/keep.txt", 5);
     const std::string row = tmp / ".claude";
@@ -284,7 +321,7 @@ void TestCleaning::checked_symlinked_row_is_refused_by_the_removal() {
     QVERIFY(exists(tmp / "system/keep.txt"));
 }
 
-void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
+void TestCleaningPlan::invalid_utf8_name_and_its_replacement_sibling() {
     TempDir tmp;
     const std::string row = tmp / "node_modules";
     const std::string invalid = row + "/pkg\xFF";
@@ -314,14 +351,14 @@ void TestCleaning::invalid_utf8_name_and_its_replacement_sibling() {
     QVERIFY(exists(sibling + "/index.js"));
 }
 
-void TestCleaning::log_lines_escape_only_the_paths() {
+void TestCleaningPlan::log_lines_escape_only_the_paths() {
     TempDir tmp;
     const std::string gone = tmp / "gone\t/.gemini";
     const std::string present = tmp / "x\\y/.claude";
     make_file(present + "/f", 1);
     ModelListingAtOnce model;
     model.set_rows({row_of("Gemini", gone), row_of("Claude", present)});
-    model.set_all_visible(true, "All");
+    model.set_all_visible(true, CategoryFilter::all());
     const CleaningPlan plan = plan_clean_selected(model.residue_rows());
     const CleaningOutcome outcome = run_plan(plan, DELETE_FOUND);
     // The reason quotes the path by its own rule ('...\t...'); only the bare path is escaped.
@@ -332,7 +369,7 @@ void TestCleaning::log_lines_escape_only_the_paths() {
                                        "Successfully deleted " + tmp.path() + "/x\\\\y/.claude"}));
 }
 
-void TestCleaning::clean_all_data() {
+void TestCleaningPlan::clean_all_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QList<int>>("removed"); // positions among G (checked), C1, C2 (one entry checked)
     QTest::addRow("one category, checked or not") << u"Claude"_s << QList<int>{1, 2};
@@ -340,7 +377,7 @@ void TestCleaning::clean_all_data() {
     QTest::addRow("a category without rows") << u"IDE Agents"_s << QList<int>{};
 }
 
-void TestCleaning::clean_all() {
+void TestCleaningPlan::clean_all() {
     QFETCH(QString, filter);
     QFETCH(QList<int>, removed);
     TempDir tmp;
@@ -355,15 +392,18 @@ void TestCleaning::clean_all() {
     QVERIFY(model.toggle_expand(model.index(2, 0)));
     QVERIFY(model.set_checked(model.index(0, 0, model.index(2, 0)), true));
 
-    const CleaningOutcome outcome = ::clean_all(model.residue_rows(), filter.toStdString(), DELETE_FOUND);
+    const CleaningOutcome outcome =
+        ::clean_all(model.residue_rows(),
+                    filter == u"All"_s ? CategoryFilter::all() : CategoryFilter::only(filter.toStdString()),
+                    DELETE_FOUND);
     std::vector<std::string> gone;
-    std::vector<std::size_t> dropped;
+    std::vector<RowId> dropped;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const bool expected_gone = removed.contains(static_cast<int>(i));
         QCOMPARE(exists(paths[i]), !expected_gone);
         if (expected_gone) {
             gone.push_back(paths[i]);
-            dropped.push_back(i);
+            dropped.push_back(model.residue_rows()[i]->id);
         }
     }
     QCOMPARE(outcome.messages, succeeded_messages(gone));
@@ -371,5 +411,5 @@ void TestCleaning::clean_all() {
     QCOMPARE(outcome.dropped, dropped);
 }
 
-QTEST_GUILESS_MAIN(TestCleaning)
-#include "test_cleaning.moc"
+QTEST_GUILESS_MAIN(TestCleaningPlan)
+#include "test_cleaning_plan.moc"

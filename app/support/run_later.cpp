@@ -1,4 +1,4 @@
-#include "activity.h"
+#include "run_later.h"
 
 #include <QTimer>
 
