@@ -450,10 +450,10 @@ bool ResultsView::copy_path(const QModelIndex& index) {
     }
     // The text for whatever takes text; the URI, which a text cannot always be, for whatever takes
     // files: it names the folder whatever bytes its path holds.
-    auto* data = new QMimeData;
-    data->setText(handed_over_text(*path));
-    data->setData(QStringLiteral("text/uri-list"), file_uri(*path) + "\r\n");
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setText(handed_over_text(*path));
+    mime->setData(QStringLiteral("text/uri-list"), file_uri(*path) + "\r\n");
+    QGuiApplication::clipboard()->setMimeData(mime);
     return true;
 }
 
