@@ -49,6 +49,9 @@ Q_SIGNALS:
     void mode_chosen(vazere::ScanMode mode);
     void logs_toggled(bool shown);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build_branding(QGridLayout* grid, const std::optional<QPixmap>& logo);
     void build_scope(QGridLayout* grid);
