@@ -11,6 +11,7 @@
 #include "style.h"
 #include "toggle_switch.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -222,6 +223,13 @@ void Sidebar::build_appearance_control(QGridLayout* sidebar_grid) {
     };
     name_label();
     connect(appearance_menu_, &QComboBox::currentIndexChanged, label, name_label);
+    // Changed by the arrow keys on the closed menu, the value is told by no event Orca 43 speaks
+    // for a drop-down (an open list's items it speaks as they get the focus).
+    connect(appearance_menu_, &QComboBox::currentIndexChanged, this, [this] {
+        if (appearance_menu_->hasFocus() && !appearance_menu_->view()->isVisible()) {
+            Q_EMIT announcement(appearance_menu_->currentText());
+        }
+    });
     connect(appearance_menu_, &QComboBox::textActivated, this, [this](const QString& shown) {
         const int index = appearance_menu_->findText(shown);
         if (index >= 0) {

@@ -121,6 +121,7 @@ void VazereCleanerApp::connect_panels() {
     connect(sidebar_, &Sidebar::custom_folder_requested, this, &VazereCleanerApp::choose_custom_folder);
     connect(sidebar_, &Sidebar::mode_chosen, this, &VazereCleanerApp::choose_mode);
     connect(sidebar_, &Sidebar::logs_toggled, log_, &ActivityLog::setVisible);
+    connect(sidebar_, &Sidebar::announcement, announcer_, &Announcer::announce);
 
     ActionBlock* actions = sidebar_->actions();
     connect(actions, &ActionBlock::start_requested, this, [this] { start_scan(scan_target_); });

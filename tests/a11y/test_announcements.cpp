@@ -3,12 +3,14 @@
 
 #include "a11y_support.h"
 #include "announcer.h"
+#include "appearance.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "scan_support.h"
 #include "toggle_switch.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 
 using namespace vazere;
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void expansions_are_told();
     void the_end_of_a_cleaning_is_told();
     void the_list_tells_its_current_line_when_it_gets_the_focus();
+    void an_appearance_chosen_with_the_arrows_is_told();
     void the_empty_list_is_described_by_what_it_says();
 };
 
@@ -149,6 +152,18 @@ void TestAnnouncements::the_list_tells_its_current_line_when_it_gets_the_focus()
     QVERIFY(line != nullptr);
     QTRY_VERIFY(!notices.of(QAccessible::Focus, line->text(QAccessible::Name)).empty());
     QVERIFY(line->text(QAccessible::Name).contains(tree.shown("work/.anthropic")));
+}
+
+// Orca 43 speaks no value change of a closed Qt drop-down.
+void TestAnnouncements::an_appearance_chosen_with_the_arrows_is_told() {
+    ShownWindow window;
+    QComboBox* menu = app_menu(*window);
+    menu->setFocus();
+    QCOMPARE(announced_during(*window, [&] { QTest::keyClick(menu, Qt::Key_Down); }),
+             QStringList{u"Light"_s});
+    QCOMPARE(Appearance::instance().mode(), AppearanceMode::Light);
+    QCOMPARE(announced_during(*window, [&] { QTest::keyClick(menu, Qt::Key_Up); }), QStringList{u"Dark"_s});
+    QCOMPARE(Appearance::instance().mode(), AppearanceMode::Dark);
 }
 
 void TestAnnouncements::the_empty_list_is_described_by_what_it_says() {
