@@ -236,7 +236,11 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
 
 bool ResultsModel::toggle_checked(const QModelIndex& index) {
     // A partly checked row is checked whole, as a tri-state box is.
-    return set_checked(index, data(index, Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked);
+    if (!set_checked(index, data(index, Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked)) {
+        return false;
+    }
+    Q_EMIT check_toggled(index);
+    return true;
 }
 
 void ResultsModel::set_checks_locked(bool locked) {

@@ -129,6 +129,8 @@ Q_SIGNALS:
     void expansion_changed(const QModelIndex& row_index, bool expanded);
     // What "Clean Selected" would remove may have changed: a check, the rows, a row's size.
     void selection_changed();
+    // toggle_checked() changed the check of the line at `index`; selection_changed came first.
+    void check_toggled(const QModelIndex& index);
 
 private:
     ResidueRow* row_record(const QModelIndex& index) const;

@@ -48,6 +48,11 @@ Q_SIGNALS:
     // A click on a mode, the one already chosen too: ai or npm.
     void mode_chosen(vazere::ScanMode mode);
     void logs_toggled(bool shown);
+    // A line a screen reader would not hear otherwise, for the window's announcer.
+    void announcement(const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_branding(QGridLayout* grid, const std::optional<QPixmap>& logo);

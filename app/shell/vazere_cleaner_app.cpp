@@ -3,6 +3,7 @@
 #include "accessibility.h"
 #include "action_block.h"
 #include "activity_log.h"
+#include "announcer.h"
 #include "appearance.h"
 #include "byte_text.h"
 #include "cleaning_controller.h"
@@ -56,6 +57,7 @@ VazereCleanerApp::VazereCleanerApp(const QString& assets_dir)
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
+    announcer_ = new Announcer(central);
     auto* window_grid = tight_layout<QGridLayout>(central);
     window_grid->setColumnStretch(1, 1);
     window_grid->setRowStretch(0, 1);
@@ -119,6 +121,7 @@ void VazereCleanerApp::connect_panels() {
     connect(sidebar_, &Sidebar::custom_folder_requested, this, &VazereCleanerApp::choose_custom_folder);
     connect(sidebar_, &Sidebar::mode_chosen, this, &VazereCleanerApp::choose_mode);
     connect(sidebar_, &Sidebar::logs_toggled, log_, &ActivityLog::setVisible);
+    connect(sidebar_, &Sidebar::announcement, announcer_, &Announcer::announce);
 
     ActionBlock* actions = sidebar_->actions();
     connect(actions, &ActionBlock::start_requested, this, [this] { start_scan(scan_target_); });
@@ -131,11 +134,20 @@ void VazereCleanerApp::connect_panels() {
 
     ResultsModel* model = results_->model();
     connect(model, &ResultsModel::selection_changed, this, &VazereCleanerApp::show_selection);
+    connect(model, &ResultsModel::check_toggled, this, &VazereCleanerApp::announce_check);
+    // Orca 43 hears no expansion change from Qt 6.4.
+    connect(model, &ResultsModel::expansion_changed, this, [this](const QModelIndex&, bool expanded) {
+        announcer_->announce(expanded ? tr("expanded") : tr("collapsed"));
+    });
     connect(filter_bar_, &FilterBar::filter_chosen, model, &ResultsModel::apply_filter);
-    connect(filter_bar_, &FilterBar::check_all_requested, model,
-            [this, model] { model->set_all_visible(true, filter_bar_->active_filter()); });
-    connect(filter_bar_, &FilterBar::check_none_requested, model,
-            [this, model] { model->set_all_visible(false, filter_bar_->active_filter()); });
+    connect(filter_bar_, &FilterBar::check_all_requested, model, [this, model] {
+        model->set_all_visible(true, filter_bar_->active_filter());
+        announcer_->announce(selection_text());
+    });
+    connect(filter_bar_, &FilterBar::check_none_requested, model, [this, model] {
+        model->set_all_visible(false, filter_bar_->active_filter());
+        announcer_->announce(selection_text());
+    });
     connect(filter_bar_, &FilterBar::bubbles_changed, this, &VazereCleanerApp::update_tab_order);
 }
 
@@ -255,22 +267,45 @@ void VazereCleanerApp::show_ready() {
 }
 
 void VazereCleanerApp::show_selection() {
+    sidebar_->actions()->show_selection(selection_text());
+}
+
+QString VazereCleanerApp::selection_text() const {
     const ResidueRows& rows = results_->model()->residue_rows();
     if (rows.empty()) {
-        sidebar_->actions()->show_selection({});
-        return;
+        return {};
     }
     const SelectionSize selected = selection_size(rows);
     const auto count = static_cast<int>(selected.removals);
     if (count == 0) {
-        sidebar_->actions()->show_selection(tr("Nothing selected"));
-    } else if (selected.at_least) {
-        sidebar_->actions()->show_selection(
-            tr("%n selected · frees at least %1", nullptr, count).arg(size_text(selected.freed_bytes)));
-    } else {
-        sidebar_->actions()->show_selection(
-            tr("%n selected · frees %1", nullptr, count).arg(size_text(selected.freed_bytes)));
+        return tr("Nothing selected");
     }
+    if (selected.at_least) {
+        return tr("%n selected · frees at least %1", nullptr, count).arg(size_text(selected.freed_bytes));
+    }
+    return tr("%n selected · frees %1", nullptr, count).arg(size_text(selected.freed_bytes));
+}
+
+void VazereCleanerApp::announce_check(const QModelIndex& index) {
+    if (results_->model()->kind(index) != LineKind::row) {
+        // Orca speaks an entry's check itself, as it does a check box's.
+        announcer_->announce(selection_text());
+        return;
+    }
+    // Orca 43 speaks no check change of a line that can expand, as every row can.
+    QString check;
+    switch (index.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
+    case Qt::Checked:
+        check = tr("checked");
+        break;
+    case Qt::PartiallyChecked:
+        check = tr("partly checked");
+        break;
+    case Qt::Unchecked:
+        check = tr("not checked");
+        break;
+    }
+    announcer_->announce(tr("%1. %2").arg(check, selection_text()));
 }
 
 void VazereCleanerApp::start_scan(const std::string& path) {
@@ -312,6 +347,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         filter_bar_->show_bubbles({NO_RESULTS_LABEL});
         header_->show_count(0);
         set_activity(Activity::idle);
+        announcer_->announce(failure);
         return;
     }
     const auto total = static_cast<int>(scan.total);
@@ -350,6 +386,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
         header_->show_count(count);
     }
     set_activity(Activity::idle);
+    announcer_->announce(footer_->status());
     job_notifier_->job_ended(JobKind::scan, footer_->status());
 }
 
@@ -428,6 +465,9 @@ void VazereCleanerApp::finish_cleaning(const CleaningOutcome& outcome, std::size
         focus_after_cleaning();
     }
     // Told after the list says it is all clean, which replaces the count.
+    if (planned > 0 || clean_all_) {
+        announcer_->announce(footer_->status());
+    }
     job_notifier_->job_ended(JobKind::cleaning, footer_->status());
 }
 

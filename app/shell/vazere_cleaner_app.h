@@ -21,6 +21,7 @@ namespace vazere {
 struct Measurement;
 struct RowId;
 class ActivityLog;
+class Announcer;
 class CleaningController;
 class FilterBar;
 class FocusRing;
@@ -108,6 +109,11 @@ private:
     void show_ready();
     // Under the clean buttons: what "Clean Selected" would remove.
     void show_selection();
+    // The selection line's text; empty while there are no rows.
+    QString selection_text() const;
+    // A check changed by hand: says the line's new check where a screen reader would not, then
+    // what is selected now.
+    void announce_check(const QModelIndex& index);
     // After a cleaning the keyboard goes on with the list, or with START SCAN when it is empty.
     void focus_after_cleaning();
 
@@ -115,6 +121,7 @@ private:
     ScanController* scans_ = nullptr;
     CleaningController* cleanings_ = nullptr;
     JobNotifier* job_notifier_ = nullptr;
+    Announcer* announcer_ = nullptr;
 
     Sidebar* sidebar_ = nullptr;
     TipsCarousel* tips_ = nullptr;

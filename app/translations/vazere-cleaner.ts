@@ -345,6 +345,10 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Copy %1 to the clipboard</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Check or uncheck</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::ResultsArea</name>
@@ -561,6 +565,10 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Stop the cleaning to change this</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Appearance: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::TipsCarousel</name>
@@ -741,6 +749,30 @@ Belongs to installed software: removing it can break that software.</source>
     </message>
     <message>
         <source>Everything clean! ✨ %1 freed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expanded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>collapsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partly checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -17,7 +17,7 @@ import time
 pyatspi = None
 
 BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-BUTTON_ROLES = ("push button", "toggle button")
+BUTTON_ROLES = ("push button", "toggle button", "radio button")
 TEXT_ROLES = ("label", "static", "text")
 LINE_ROLES = ("tree item", "table cell", "list item")
 LIST_ROLES = ("tree", "tree table", "table")

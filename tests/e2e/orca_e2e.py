@@ -66,49 +66,40 @@ class Need:
 NEEDS = {
     "scan ended": Need(
         "F5, then the scan ends", "the scan's result",
-        r"{found}",
-        missing="the status line is a label, and Orca speaks no label whose text changes"),
+        r"{found}"),
     "list named": Need(
         "focus into the results list", "the list", r"^Results tree\b"),
     "list row": Need(
-        "focus into the results list", "the row in focus", r"{first_row}",
-        missing="the view sends no focus event for its current line when it gets the focus"),
+        "focus into the results list", "the row in focus", r"{first_row}"),
     "next row": Need(
         "Down", "the next row, collapsed", r"{second_row}.*\bcollapsed\b"),
     "row checked": Need(
-        "Space on a row", '"checked"', CHECKED,
-        missing="Orca 43 ignores a check change on anything that can expand"),
+        "Space on a row", '"checked"', CHECKED),
+    "selection after check": Need(
+        "Space on a row", "the selection line", r"{selection_one}"),
     "row unchecked": Need(
-        "Space on the row again", '"not checked"', r"\bnot checked\b",
-        missing="Orca 43 ignores a check change on anything that can expand"),
+        "Space on the row again", '"not checked"', r"\bnot checked\b"),
     "row expanded": Need(
-        "Right on the row", '"expanded"', r"\bexpanded\b",
-        missing="Qt 6.4 sends no expanded-state change to the accessibility bus"),
+        "Right on the row", '"expanded"', r"\bexpanded\b"),
     "row collapsed": Need(
-        "Left on the row", '"collapsed"', r"\bcollapsed\b",
-        missing="Qt 6.4 sends no expanded-state change to the accessibility bus"),
+        "Left on the row", '"collapsed"', r"\bcollapsed\b"),
     "all checked": Need(
-        "Ctrl+A", "the selection line", r"{selection_all}",
-        missing="there is no selection line yet"),
+        "Ctrl+A", "the selection line", r"{selection_all}"),
     "none checked": Need(
-        "Ctrl+Shift+A", "the selection line", r"{selection_none}",
-        missing="there is no selection line yet"),
+        "Ctrl+Shift+A", "the selection line", r"{selection_none}"),
     "chosen filter": Need(
-        'focus on the filter bubble "All", the one chosen', "that it is chosen", CHOSEN,
-        missing="the bubbles are push buttons, whose checked state Orca 43 does not speak"),
+        'focus on the filter bubble "All", the one chosen', "that it is chosen", CHOSEN),
     "other filter": Need(
-        'focus on the filter bubble "Claude"', "that it is not chosen", NOT_CHOSEN,
-        missing="the bubbles are push buttons, whose checked state Orca 43 does not speak"),
+        'focus on the filter bubble "Claude"', "that it is not chosen", NOT_CHOSEN),
     "chosen scope": Need(
-        'focus on the scope button "Home", the one chosen', "that it is chosen", CHOSEN,
-        missing="the scope buttons are push buttons, whose checked state Orca 43 does not speak"),
+        'focus on the scope button "Home", the one chosen', "that it is chosen", CHOSEN),
     "appearance": Need(
-        "focus on the Appearance drop-down", 'its value, "Dark"', r"\bDark\b",
-        missing="Orca 43 takes a Qt drop-down's value from a selection or text it does not offer"),
+        "focus on the Appearance drop-down", 'its value, "Dark"', r"\bDark\b"),
+    "appearance changed": Need(
+        "Down on the Appearance drop-down", 'the new value, "Light"', r"\bLight\b"),
     "cleaning ended": Need(
         "Enter on Clean Selected, then the cleaning ends", "the cleaning's result",
-        r"{cleaned}",
-        missing="the status line is a label, and Orca speaks no label whose text changes"),
+        r"{cleaned}"),
 }
 
 STARTED = time.monotonic()
@@ -210,6 +201,7 @@ def run(program, artifacts, work):
         "first_row": first_row,
         "second_row": claude,
         "selection_all": f"{len(rows)} selected · frees {format_size(freed_all)}",
+        "selection_one": f"1 selected · frees {format_size(fixture_home.allocated_below(claude))}",
         "selection_none": "Nothing selected",
         "cleaned": f"Cleaned 1 item — {format_size(fixture_home.allocated_below(claude))} freed.",
     }
@@ -275,7 +267,7 @@ def walk(win, orca, outcomes, claude, rows):
     since = quiet_mark(orca)
     press("space")
     wait_for("the row to be checked", lambda: "checked" in row_states(win, claude))
-    outcomes.check(["row checked"], since)
+    outcomes.check(["row checked", "selection after check"], since)
     since = quiet_mark(orca)
     press("space")
     wait_for("the row to be unchecked", lambda: "checked" not in row_states(win, claude))
@@ -314,6 +306,10 @@ def walk(win, orca, outcomes, claude, rows):
     # A drop-down offers no action that focuses it: Tab to it from the scope button.
     since = tab_to(orca, win.appearance_menu(), "the Appearance drop-down")
     outcomes.check(["appearance"], since)
+    since = quiet_mark(orca)
+    press("Down")
+    wait_for("the Light appearance", lambda: win.appearance() == "Light")
+    outcomes.check(["appearance changed"], since)
 
     step("check the row, Enter on Clean Selected")
     focus(win, ui.tree(), "the results list")

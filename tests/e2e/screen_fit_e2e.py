@@ -28,7 +28,7 @@ LOG = r"Activity log.*"
 # What must lie whole in the window, by accessible name: the footer, the sidebar top to bottom, and
 # the tips' arrows at the window's right edge.
 CONTROLS = [r"Target: .*", r"Ready to scan", r"VO Rededad Edavuro", r"Scan scope: Home", r"Scan mode: AI Tools",
-            r"Start scan", r"Clean Selected", r"Clean All \(Visible\)", r"Appearance:", r"(Appearance:?\s*)?Dark",
+            r"Start scan", r"Clean Selected", r"Clean All \(Visible\)", r"Appearance:.*", r"(Appearance:?\s*)?Dark",
             r"Show Activity Logs", r"Next tip"]
 
 

@@ -141,7 +141,7 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QTest::keyClick(results_view(*window), Qt::Key_Down);
     QCOMPARE(results_view(*window)->currentIndex(), results_model(*window)->index(1, 0));
     const QStringList actions = accessible_actions_of_first_row(*window);
-    QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!actions.contains(QStringLiteral("toggle")));
     QVERIFY2(actions.contains(QStringLiteral("Expand")), qPrintable(actions.join(u',')));
 
     // The question on screen is the cleaning's.

@@ -217,7 +217,7 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
     // 152 is its least width; a label that needs more room widens it (the filter bubble tests
     // check the exact rule).
-    QVERIFY(bubble_at(*window, 0)->width() >= 152);
+    QVERIFY(filter_bar(*window)->placeholder()->width() >= 152);
     QVERIFY(!clean_selected_button(*window)->isEnabled());
     QVERIFY(!clean_all_button(*window)->isEnabled());
     QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("0 items"));
@@ -228,7 +228,7 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
             !exists(tree.at("work/.cursor")));
 
     // The bubble names a state: clicking it changes nothing.
-    bubble_at(*window, 0)->click();
+    QTest::mouseClick(filter_bar(*window)->placeholder(), Qt::LeftButton);
     QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
 }
 

@@ -110,7 +110,7 @@ void TestPseudoTranslation::status_log_and_bubble_of_a_scan() {
     QCOMPARE(status_label(*window)->text(), wrapped(QStringLiteral("No residues found.")));
     QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{1});
     QCOMPARE(filter_bar(*window)->labels().front(), NO_RESULTS_LABEL);
-    QCOMPARE(bubble_at(*window, 0)->text(), wrapped(QStringLiteral("No results")));
+    QCOMPARE(filter_bar(*window)->placeholder()->text(), wrapped(QStringLiteral("No results")));
 }
 
 void TestPseudoTranslation::tooltip_sentences() {
