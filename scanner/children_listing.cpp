@@ -25,12 +25,16 @@ ChildrenListing failure(int error) {
 void classify(int dir_fd, ChildEntry& entry) {
     struct statx own {};
     const std::optional<FileIdentity> identity =
-        read_identity_at(dir_fd, entry.name.c_str(), STATX_SIZE, &own);
+        read_identity_at(dir_fd, entry.name.c_str(), STATX_SIZE | STATX_BLOCKS | STATX_NLINK, &own);
     if (!identity) {
         return;
     }
     entry.identity = *identity;
     mode_t mode = own.stx_mode;
+    if (!S_ISDIR(mode)) {
+        // A file with other links keeps its blocks when this one goes.
+        entry.freed_bytes = own.stx_nlink > 1 ? 0 : own.stx_blocks * 512;
+    }
     std::uint64_t size = own.stx_size;
     if (S_ISLNK(mode)) {
         struct stat status {};

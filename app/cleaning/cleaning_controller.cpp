@@ -20,7 +20,9 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
     // `this` is used only in reports, which run on the event thread while the job is current.
     jobs_.start([this, plan = plan_, remove = std::move(remove), hooks = hooks_](const JobContext& job) {
         std::size_t done = 0;
-        std::vector<std::size_t> emptied; // removals of entries that succeeded
+        // Removals after which their row stays with less in it: entries removed, or a find whose
+        // removal a stop ended part-way.
+        std::vector<std::size_t> shrunk;
         for (; done < plan.size(); ++done) {
             if (job.stop_requested()) {
                 break;
@@ -31,8 +33,8 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
             }
             RemovalResult result = remove(plan[done].target, job.stop_token());
             const bool stopped_part_way = result.refusal == RemovalRefusal::stopped;
-            if (result.success && !plan[done].whole_row) {
-                emptied.push_back(done);
+            if ((result.success && !plan[done].whole_row) || stopped_part_way) {
+                shrunk.push_back(done);
             }
             job.report(
                 [this, done, result = std::move(result)]() mutable { take_result(done, std::move(result)); });
@@ -40,12 +42,11 @@ bool CleaningController::start(CleaningPlan plan, Remover remove) {
                 break; // not done: the find stays, with what it still holds
             }
         }
-        // Each row that lost entries once, however many, and only while the cleaning goes on.
+        // Each row that lost part of what it held, once however many removals it took, also after a
+        // stop: what a cleaning freed is told from it. A file system that stopped answering meanwhile
+        // is given up as any removal is.
         std::optional<RowId> last_row;
-        for (const std::size_t index : emptied) {
-            if (job.stop_requested()) {
-                break;
-            }
+        for (const std::size_t index : shrunk) {
             if (plan[index].row == last_row) {
                 continue;
             }
@@ -84,7 +85,9 @@ void CleaningController::finish(std::size_t done) {
     jobs_.finish();
     in_progress_.reset();
     if (done < plan_.size()) {
-        Q_EMIT message(tr("Cleaning stopped: %1 of %2 removals done.").arg(done).arg(plan_.size()));
+        Q_EMIT message(
+            tr("Cleaning stopped: %1 of %n removals done.", nullptr, static_cast<int>(plan_.size()))
+                .arg(done));
     }
     Q_EMIT finished(outcome_, done);
 }

@@ -61,8 +61,8 @@ Q_SIGNALS:
     // Each in its own queued call, in this order: removal `index` of plan() begins, and has ended.
     void removal_started(std::size_t index);
     void removal_ended(std::size_t index, bool success);
-    // After the removals, for each row that entries were removed from, in plan order: the row's
-    // find measured again.
+    // After the removals, for each row that entries were removed from or whose removal a stop ended
+    // part-way, in plan order, also after a stop: the row's find measured again.
     void find_measured(vazere::RowId row, const vazere::Measurement& measurement);
     // The cleaning is over: `done` removals of the plan were carried out, fewer when stopped.
     void finished(const vazere::CleaningOutcome& outcome, std::size_t done);

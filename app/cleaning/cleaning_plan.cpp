@@ -20,36 +20,20 @@ FoundTarget found_row(const ResidueRow& row) {
     return target;
 }
 
-} // namespace
-
-RowAction decide_row_action(const ResidueRow& row) {
-    const auto checked = std::count_if(row.child_rows.begin(), row.child_rows.end(),
-                                       [](const ChildRow& child) { return child.checked; });
-    const auto listed = static_cast<std::ptrdiff_t>(row.child_rows.size());
-    if (row.checked) {
-        if (listed == 0 || checked == listed) {
-            return RowAction::remove_row;
-        }
-        return checked > 0 ? RowAction::remove_children : RowAction::nothing;
-    }
-    return checked > 0 ? RowAction::remove_children : RowAction::nothing;
-}
-
-CleaningPlan plan_clean_selected(const ResidueRows& rows) {
-    CleaningPlan plan;
+// Calls `visit(row, entry)` for each removal "Clean Selected" makes, in order: `entry` is null
+// for a row's directory as a whole. The one reading of the flags that both the plan and what the
+// window says of the selection follow.
+template <typename Visit> void for_each_selected(const ResidueRows& rows, Visit&& visit) {
     for (const auto& record : rows) {
         const ResidueRow& row = *record;
         switch (decide_row_action(row)) {
         case RowAction::remove_row:
-            plan.push_back({found_row(row), row.id, true});
+            visit(row, nullptr);
             break;
         case RowAction::remove_children:
             for (const ChildRow& child : row.child_rows) {
                 if (child.checked) {
-                    FoundTarget target = found_row(row);
-                    target.entry_name = child_name(row, child);
-                    target.entry = child.identity;
-                    plan.push_back({std::move(target), row.id, false});
+                    visit(row, &child);
                 }
             }
             break;
@@ -57,6 +41,32 @@ CleaningPlan plan_clean_selected(const ResidueRows& rows) {
             break;
         }
     }
+}
+
+} // namespace
+
+SelectionSize selection_size(const ResidueRows& rows) {
+    SelectionSize size;
+    for_each_selected(rows, [&size](const ResidueRow& row, const ChildRow* entry) {
+        ++size.removals;
+        const std::optional<std::uint64_t> freed =
+            entry == nullptr ? std::optional<std::uint64_t>(row.facts.freed_bytes) : entry->freed_bytes;
+        size.freed_bytes = saturating_add(size.freed_bytes, freed.value_or(0));
+        size.at_least = size.at_least || !freed;
+    });
+    return size;
+}
+
+CleaningPlan plan_clean_selected(const ResidueRows& rows) {
+    CleaningPlan plan;
+    for_each_selected(rows, [&plan](const ResidueRow& row, const ChildRow* entry) {
+        FoundTarget target = found_row(row);
+        if (entry != nullptr) {
+            target.entry_name = child_name(row, *entry);
+            target.entry = entry->identity;
+        }
+        plan.push_back({std::move(target), row.id, entry == nullptr});
+    });
     return plan;
 }
 

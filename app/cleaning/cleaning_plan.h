@@ -16,15 +16,6 @@ namespace vazere {
 // stop is requested; the window passes delete_found.
 using Remover = std::function<RemovalResult(const FoundTarget& target, const std::stop_token& stop)>;
 
-// What "Clean Selected" does with one row, read from its flags as they stand.
-enum class RowAction {
-    nothing,
-    remove_row,      // the row's directory as a whole
-    remove_children, // each checked listed entry on its own
-};
-
-RowAction decide_row_action(const ResidueRow& row);
-
 // One removal of a cleaning, decided at the click from the rows and flags as they stood.
 struct PlannedRemoval {
     FoundTarget target;
@@ -36,6 +27,18 @@ using CleaningPlan = std::vector<PlannedRemoval>;
 
 // "Clean Selected": for each row in order, its row removal or its checked entries' removals.
 CleaningPlan plan_clean_selected(const ResidueRows& rows);
+
+// What "Clean Selected" would remove: how many removals, and what they free on disk (the finds'
+// freed bytes, an entry's own blocks); `at_least` when a folder entry among them, never measured,
+// frees more than is counted.
+struct SelectionSize {
+    std::size_t removals = 0;
+    std::uint64_t freed_bytes = 0;
+    bool at_least = false;
+
+    bool operator==(const SelectionSize&) const = default;
+};
+SelectionSize selection_size(const ResidueRows& rows);
 
 // "Clean All (Visible)": the directory of every row that `filter` shows, whatever its checks.
 CleaningPlan plan_clean_all(const ResidueRows& rows, const CategoryFilter& filter);

@@ -27,8 +27,9 @@ struct ChildRow {
     std::string path; // the row's path bytes, "/", the entry's name bytes
     bool checked = false;
     bool is_dir = false; // a directory once links are followed: shown with the folder icon
-    std::optional<std::uint64_t> size_bytes; // a regular file's, once links are followed; else none shown
-    FileIdentity identity;                   // as the listing saw it: only that file is removed
+    std::optional<std::uint64_t> size_bytes;  // a regular file's, once links are followed; else none shown
+    std::optional<std::uint64_t> freed_bytes; // what removing it frees; none for a folder (unmeasured)
+    FileIdentity identity;                    // as the listing saw it: only that file is removed
 };
 
 // How far a row's entries have been listed.
@@ -64,6 +65,15 @@ using ResidueRows = std::vector<std::unique_ptr<ResidueRow>>;
 inline std::string_view child_name(const ResidueRow& row, const ChildRow& child) {
     return std::string_view(child.path).substr(row.path.size() + 1);
 }
+
+// What "Clean Selected" does with a row, read from its flags as they stand.
+enum class RowAction {
+    nothing,
+    remove_row,      // the row's directory as a whole
+    remove_children, // each checked listed entry on its own
+};
+
+RowAction decide_row_action(const ResidueRow& row);
 
 // One unchecked, collapsed row per item of every category of `mode_categories` that has items
 // in `result`, category after category, each in the result's order; `origin` is where the scan

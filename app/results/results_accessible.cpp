@@ -15,6 +15,8 @@ namespace vazere {
 
 namespace {
 
+// Orca reads a line's check only beside an action of exactly this name; Qt's own is "Toggle".
+const QString TOGGLE_ACTION = QStringLiteral("toggle");
 const QString EXPAND_ACTION = QStringLiteral("Expand");
 const QString COLLAPSE_ACTION = QStringLiteral("Collapse");
 
@@ -76,7 +78,9 @@ public:
         const LineKind kind = line_kind();
         if (kind != LineKind::note) {
             state.checkable = true;
-            state.checked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            const auto check = index_.data(Qt::CheckStateRole).value<Qt::CheckState>();
+            state.checked = check == Qt::Checked;
+            state.checkStateMixed = check == Qt::PartiallyChecked;
         }
         if (kind == LineKind::row) {
             state.expandable = true;
@@ -95,10 +99,12 @@ public:
         if (!isValid()) {
             return names;
         }
-        // A disabled list (during a cleaning) offers no action that changes a check or an expansion.
+        // A disabled list offers no action that changes a check or an expansion, and during a
+        // cleaning none that changes a check.
         const LineKind kind = view_->isEnabled() ? line_kind() : LineKind::note;
-        if (kind != LineKind::note) {
-            names << toggleAction();
+        const bool checks_locked = static_cast<const ResultsModel*>(index_.model())->checks_locked();
+        if (kind != LineKind::note && !checks_locked) {
+            names << TOGGLE_ACTION;
         }
         if (kind == LineKind::row) {
             names << (index_.data(ResultsModel::ExpandedRole).toBool() ? COLLAPSE_ACTION : EXPAND_ACTION);
@@ -111,6 +117,9 @@ public:
     }
 
     QString localizedActionName(const QString& action) const override {
+        if (action == TOGGLE_ACTION) {
+            return QCoreApplication::translate("vazere::ResultsAccessible", "Check or uncheck");
+        }
         if (action == EXPAND_ACTION) {
             return QCoreApplication::translate("vazere::ResultsAccessible", "Expand");
         }
@@ -135,7 +144,7 @@ public:
         if (action == COLLAPSE_ACTION) {
             return QCoreApplication::translate("vazere::ResultsAccessible", "Collapse %1").arg(path);
         }
-        if (action == toggleAction()) {
+        if (action == TOGGLE_ACTION) {
             return QCoreApplication::translate("vazere::ResultsAccessible", "Check or uncheck %1").arg(path);
         }
         if (action == OPEN_FOLDER_TEXT) {
@@ -150,7 +159,7 @@ public:
     }
 
     QStringList keyBindingsForAction(const QString& action) const override {
-        if (action == toggleAction()) {
+        if (action == TOGGLE_ACTION) {
             return {QStringLiteral("Space")};
         }
         if (action == EXPAND_ACTION) {
@@ -167,7 +176,7 @@ public:
             return;
         }
         ResultsModel* model = view_->results_model();
-        if (action == toggleAction()) {
+        if (action == TOGGLE_ACTION) {
             model->toggle_checked(index_);
         } else if (action == EXPAND_ACTION || action == COLLAPSE_ACTION) {
             model->toggle_expand(index_);

@@ -189,25 +189,33 @@ void ResultsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
-void ResultsDelegate::paint_check_box(QPainter* painter, const QRect& box, bool checked) const {
-    // Drawn like the toolkit's check box: a rounded frame of 3, filled with a tick when checked.
+void ResultsDelegate::paint_check_box(QPainter* painter, const QRect& box, Qt::CheckState state) const {
+    // Drawn like the toolkit's check box: a rounded frame of 3, filled with a tick when checked and
+    // with a bar when partly checked.
     const qreal radius = box.width() / 4.0;
-    const QColor frame = checked ? colours::BUTTON.pick(dark_) : colours::BUTTON_BORDER.pick(dark_);
+    const bool filled = state != Qt::Unchecked;
+    const QColor frame = filled ? colours::BUTTON.pick(dark_) : colours::BUTTON_BORDER.pick(dark_);
     const QRectF outline = QRectF(box).adjusted(1.5, 1.5, -1.5, -1.5);
     painter->setPen(QPen(frame, 3));
-    painter->setBrush(checked ? QBrush(frame) : QBrush(Qt::NoBrush));
+    painter->setBrush(filled ? QBrush(frame) : QBrush(Qt::NoBrush));
     painter->drawRoundedRect(outline, radius, radius);
-    if (checked) {
-        const qreal s = box.width();
-        QPainterPath tick;
-        tick.moveTo(box.left() + s * 0.27, box.top() + s * 0.52);
-        tick.lineTo(box.left() + s * 0.44, box.top() + s * 0.69);
-        tick.lineTo(box.left() + s * 0.74, box.top() + s * 0.33);
-        painter->setPen(
-            QPen(colours::BUTTON_TEXT.pick(dark_), s / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(tick);
+    if (!filled) {
+        return;
     }
+    const qreal s = box.width();
+    QPainterPath mark;
+    if (state == Qt::Checked) {
+        mark.moveTo(box.left() + s * 0.27, box.top() + s * 0.52);
+        mark.lineTo(box.left() + s * 0.44, box.top() + s * 0.69);
+        mark.lineTo(box.left() + s * 0.74, box.top() + s * 0.33);
+    } else {
+        mark.moveTo(box.left() + s * 0.28, box.top() + s * 0.5);
+        mark.lineTo(box.left() + s * 0.72, box.top() + s * 0.5);
+    }
+    painter->setPen(
+        QPen(colours::BUTTON_TEXT.pick(dark_), s / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(mark);
 }
 
 void ResultsDelegate::paint_row(QPainter* painter, const QStyleOptionViewItem& option,
@@ -224,7 +232,7 @@ void ResultsDelegate::paint_row(QPainter* painter, const QStyleOptionViewItem& o
                                  PANEL_RADIUS);
     }
 
-    paint_check_box(painter, g.check_box, index.data(ResultsModel::CheckedRole).toBool());
+    paint_check_box(painter, g.check_box, index.data(Qt::CheckStateRole).value<Qt::CheckState>());
 
     painter->setPen(Qt::NoPen);
     painter->setBrush(index.data(ResultsModel::BadgeColourRole).value<QColor>());
@@ -299,7 +307,7 @@ void ResultsDelegate::paint_line(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawRoundedRect(QRectF(g.panel).adjusted(LINE_SIDE / 2.0, 1.5, -LINE_SIDE / 2.0, -1.5), 4,
                                  4);
     }
-    paint_check_box(painter, g.check_box, index.data(ResultsModel::CheckedRole).toBool());
+    paint_check_box(painter, g.check_box, index.data(Qt::CheckStateRole).value<Qt::CheckState>());
 
     const QString icon = index.data(ResultsModel::EntryIconRole).toString();
     painter->setFont(icon_font_);

@@ -70,7 +70,7 @@ public:
 private:
     void paint_row(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint_line(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    void paint_check_box(QPainter* painter, const QRect& box, bool checked) const;
+    void paint_check_box(QPainter* painter, const QRect& box, Qt::CheckState state) const;
     void paint_expand_mark(QPainter* painter, const QRect& button, bool expanded) const;
     // An entry line's icon and the room it takes before the name.
     int icon_room(const QString& icon) const;

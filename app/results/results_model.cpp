@@ -62,29 +62,24 @@ std::vector<std::pair<int, int>> runs_of(const std::vector<int>& ascending) {
 
 const QList<int> CHECK_ROLES{ResultsModel::CheckedRole, Qt::CheckStateRole};
 
+// A row's box shows what "Clean Selected" does with it: all of it, some of its entries, or nothing.
+Qt::CheckState row_check_state(const ResidueRow& row) {
+    switch (decide_row_action(row)) {
+    case RowAction::remove_row:
+        return Qt::Checked;
+    case RowAction::remove_children:
+        return Qt::PartiallyChecked;
+    case RowAction::nothing:
+        break;
+    }
+    return Qt::Unchecked;
+}
+
 } // namespace
 
 QColor get_category_color(std::string_view category) {
     const Category* record = find_category(category);
     return record != nullptr ? QColor::fromRgb(record->badge_colour) : colours::NEUTRAL_BORDER;
-}
-
-std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<std::string>& mode_categories,
-                                  const ScanOrigin& origin) {
-    const auto shared_origin = std::make_shared<const ScanOrigin>(origin);
-    std::vector<ResidueRow> rows;
-    for (const std::string& category : mode_categories) {
-        for (const ResidueItem& find : result.in_category(category)) {
-            ResidueRow& row = rows.emplace_back();
-            row.category = category;
-            row.path = find.path;
-            row.size_bytes = find.size_bytes;
-            row.facts = find.facts;
-            row.identity = find.identity;
-            row.origin = shared_origin;
-        }
-    }
-    return rows;
 }
 
 ResultsModel::ResultsModel(QObject* parent)
@@ -109,6 +104,7 @@ void ResultsModel::set_rows(std::vector<ResidueRow> rows) {
         shown_.push_back(record.get());
     }
     endResetModel();
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::renumber_from(std::size_t first) {
@@ -141,22 +137,33 @@ void ResultsModel::apply_filter(const CategoryFilter& filter) {
     }
     hide_positions(leaving);
 
-    std::vector<ResidueRow*> arriving;
-    for (const auto& row : rows_) {
-        if (row->display_row_ < 0 && filter.matches(row->category)) {
-            arriving.push_back(row.get());
+    // The shown rows keep the order they were made in, whatever the filters chosen on the way: each
+    // run of rows that become shown goes in where that order puts it.
+    std::size_t place = 0; // where the next shown row stands
+    for (std::size_t i = 0; i < rows_.size();) {
+        ResidueRow* row = rows_[i].get();
+        if (row->display_row_ >= 0) {
+            ++place;
+            ++i;
+            continue;
         }
+        std::vector<ResidueRow*> arriving;
+        for (; i < rows_.size() && rows_[i]->display_row_ < 0; ++i) {
+            if (filter.matches(rows_[i]->category)) {
+                arriving.push_back(rows_[i].get());
+            }
+        }
+        if (arriving.empty()) {
+            continue;
+        }
+        const int first = static_cast<int>(place);
+        beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
+        shown_.insert(shown_.begin() + first, arriving.begin(), arriving.end());
+        renumber_from(place);
+        endInsertRows();
+        place += arriving.size();
     }
-    if (arriving.empty()) {
-        return;
-    }
-    const int first = shown_count();
-    beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
-    for (ResidueRow* row : arriving) {
-        row->display_row_ = static_cast<int>(shown_.size());
-        shown_.push_back(row);
-    }
-    endInsertRows();
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
@@ -181,6 +188,9 @@ void ResultsModel::emit_checks_changed(const std::vector<ResidueRow*>& rows) {
 }
 
 void ResultsModel::set_all_visible(bool state, const CategoryFilter& filter) {
+    if (checks_locked_) {
+        return;
+    }
     std::vector<ResidueRow*> written;
     for (const auto& row : rows_) {
         if (filter.matches(row->category)) {
@@ -192,11 +202,12 @@ void ResultsModel::set_all_visible(bool state, const CategoryFilter& filter) {
         }
     }
     emit_checks_changed(written);
+    Q_EMIT selection_changed();
 }
 
 bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
     ResidueRow* row = row_record(index);
-    if (row == nullptr) {
+    if (row == nullptr || checks_locked_) {
         return false;
     }
     switch (kind(index)) {
@@ -206,11 +217,17 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
             child.checked = checked;
         }
         emit_checks_changed({row});
+        Q_EMIT selection_changed();
         return true;
-    case LineKind::entry:
+    case LineKind::entry: {
         row->child_rows[static_cast<std::size_t>(index.row())].checked = checked;
         Q_EMIT dataChanged(index, index, CHECK_ROLES);
+        // The row's box shows what of it is removed, which an entry's check changes.
+        const QModelIndex row_index = index.parent();
+        Q_EMIT dataChanged(row_index, row_index, CHECK_ROLES);
+        Q_EMIT selection_changed();
         return true;
+    }
     case LineKind::note:
         break;
     }
@@ -218,7 +235,16 @@ bool ResultsModel::set_checked(const QModelIndex& index, bool checked) {
 }
 
 bool ResultsModel::toggle_checked(const QModelIndex& index) {
-    return set_checked(index, !data(index, CheckedRole).toBool());
+    // A partly checked row is checked whole, as a tri-state box is.
+    if (!set_checked(index, data(index, Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked)) {
+        return false;
+    }
+    Q_EMIT check_toggled(index);
+    return true;
+}
+
+void ResultsModel::set_checks_locked(bool locked) {
+    checks_locked_ = locked;
 }
 
 void ResultsModel::take_listing(RowId id, ChildrenListing listing) {
@@ -268,6 +294,7 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, 
         child.checked = row.checked;
         child.is_dir = entry.is_dir;
         child.size_bytes = entry.size_bytes;
+        child.freed_bytes = entry.freed_bytes;
         child.identity = entry.identity;
     }
     insert(static_cast<int>(children.size()), [&] {
@@ -323,6 +350,7 @@ void ResultsModel::remove_rows(const std::vector<RowId>& ids) {
     std::sort(positions.begin(), positions.end());
     hide_positions(positions);
     std::erase_if(rows_, [&](const auto& row) { return doomed.contains(row.get()); });
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::remove_entry(RowId id, std::string_view entry_path) {
@@ -344,7 +372,9 @@ void ResultsModel::remove_entry(RowId id, std::string_view entry_path) {
     row.child_rows.erase(entry);
     if (row_index.isValid()) {
         endRemoveRows();
+        Q_EMIT dataChanged(row_index, row_index, CHECK_ROLES);
     }
+    Q_EMIT selection_changed();
 }
 
 void ResultsModel::set_measurement(RowId id, const Measurement& measurement) {
@@ -358,6 +388,7 @@ void ResultsModel::set_measurement(RowId id, const Measurement& measurement) {
     if (const QModelIndex row_index = index_of(row); row_index.isValid()) {
         Q_EMIT dataChanged(row_index, row_index);
     }
+    Q_EMIT selection_changed();
 }
 
 const ResidueRow* ResultsModel::row(RowId id) const {
@@ -507,7 +538,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         case CheckedRole:
             return row->checked;
         case Qt::CheckStateRole:
-            return row->checked ? Qt::Checked : Qt::Unchecked;
+            return row_check_state(*row);
         case ExpandedRole:
             return row->expanded;
         case BadgeColourRole:

@@ -76,9 +76,15 @@ public:
 
     // Writes the flag of the row or entry at `index`. A row's write always rewrites all its
     // listed entries to the row's value, even when the value is unchanged. False for the warning
-    // line and invalid indexes.
+    // line and invalid indexes, and while checks are locked.
     bool set_checked(const QModelIndex& index, bool checked);
+    // A row's or entry's box clicked: a row shown checked is unchecked, one shown unchecked or
+    // partly checked is checked whole (Qt::CheckStateRole tells a row's box: what "Clean Selected"
+    // removes of it).
     bool toggle_checked(const QModelIndex& index);
+    // While locked (a cleaning runs), no check changes; the list can still be read and scrolled.
+    void set_checks_locked(bool locked);
+    bool checks_locked() const { return checks_locked_; }
 
     // The row's expand button: flips the expansion and emits expansion_changed. The first time,
     // it asks the lister for the directory's listing and shows the single "Listing…" line until
@@ -121,6 +127,10 @@ public:
 
 Q_SIGNALS:
     void expansion_changed(const QModelIndex& row_index, bool expanded);
+    // What "Clean Selected" would remove may have changed: a check, the rows, a row's size.
+    void selection_changed();
+    // toggle_checked() changed the check of the line at `index`; selection_changed came first.
+    void check_toggled(const QModelIndex& index);
 
 private:
     ResidueRow* row_record(const QModelIndex& index) const;
@@ -141,6 +151,7 @@ private:
     std::function<std::int64_t()> clock_;
     Lister lister_;
     std::uint64_t rows_given_ = 0; // ids given so far
+    bool checks_locked_ = false;
 };
 
 } // namespace vazere

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -95,6 +96,7 @@ void ResultsView::reset() {
 }
 
 void ResultsView::announce_lines_changed() {
+    update_description();
     if (accessible_ == nullptr) {
         return;
     }
@@ -170,7 +172,21 @@ void ResultsView::dataChanged(const QModelIndex& top_left, const QModelIndex& bo
 
 void ResultsView::set_empty_text(const QString& text) {
     empty_text_ = text;
+    update_description();
     viewport()->update();
+}
+
+void ResultsView::set_usage_text(const QString& text) {
+    usage_text_ = text;
+    update_description();
+}
+
+void ResultsView::update_description() {
+    const bool empty = model_ == nullptr || model_->rowCount() == 0;
+    const QString& description = empty && !empty_text_.isEmpty() ? empty_text_ : usage_text_;
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
 }
 
 void ResultsView::paintEvent(QPaintEvent* event) {
@@ -244,6 +260,19 @@ bool ResultsView::viewportEvent(QEvent* event) {
 void ResultsView::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
     viewport()->update(); // the ring of an empty list comes and goes with the focus
+    // Qt tells of the list's focus once this returns, and of a current line only when it changes:
+    // a screen reader that got the focus into the list would hear the list alone.
+    QTimer::singleShot(0, this, &ResultsView::announce_current_line);
+}
+
+void ResultsView::announce_current_line() {
+    if (!hasFocus() || accessible_ == nullptr || !accessible_notices_wanted()) {
+        return;
+    }
+    if (QAccessibleInterface* line = accessible_->line(currentIndex())) {
+        QAccessibleEvent focus(line, QAccessible::Focus);
+        send_accessible_notice(focus);
+    }
 }
 
 void ResultsView::focusOutEvent(QFocusEvent* event) {
@@ -450,10 +479,10 @@ bool ResultsView::copy_path(const QModelIndex& index) {
     }
     // The text for whatever takes text; the URI, which a text cannot always be, for whatever takes
     // files: it names the folder whatever bytes its path holds.
-    auto* data = new QMimeData;
-    data->setText(handed_over_text(*path));
-    data->setData(QStringLiteral("text/uri-list"), file_uri(*path) + "\r\n");
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto* mime = new QMimeData;
+    mime->setText(handed_over_text(*path));
+    mime->setData(QStringLiteral("text/uri-list"), file_uri(*path) + "\r\n");
+    QGuiApplication::clipboard()->setMimeData(mime);
     return true;
 }
 

@@ -38,9 +38,12 @@ public:
 
     void reset() override;
 
-    // What the list says while it holds no line; empty for nothing.
+    // What the list says while it holds no line; empty for nothing. A screen reader reads it as
+    // the list's description then.
     void set_empty_text(const QString& text);
     const QString& empty_text() const { return empty_text_; }
+    // How the list is used: its accessible description while it holds lines, or no empty text.
+    void set_usage_text(const QString& text);
 
     // What the line at `index` says in its tooltip: the whole path of a row or entry whose path
     // is drawn shortened, then for a row what the model tells of its find (Qt::ToolTipRole);
@@ -86,6 +89,9 @@ private:
     // Tells the accessible interface, when one was made, that the lines on screen changed.
     void announce_lines_changed();
     void announce_check_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
+    // Tells a screen reader of the current line as the focus's own, after the list's.
+    void announce_current_line();
+    void update_description();
 
     friend class ResultsAccessible;
     ResultsAccessible* accessible_ = nullptr; // set and cleared by the interface
@@ -97,6 +103,7 @@ private:
     FolderOpener* folder_opener_;
     QPointer<QMenu> line_menu_;
     QString empty_text_;
+    QString usage_text_;
 };
 
 } // namespace vazere

@@ -58,12 +58,13 @@ void ScanController::give_up() {
     Q_EMIT message(tr("Scan ended early: %1 did not answer. The results may be incomplete.")
                        .arg(display_text(run_->path)));
     const std::shared_ptr<Run> run = std::move(run_);
-    Q_EMIT finished({number(), run->collector.take(), run->mode, {}});
+    Q_EMIT finished({number(), run->collector.take(), run->mode, {}, true});
 }
 
 void ScanController::finish(Run& run) {
+    const bool stopped = jobs_.stop_requested();
     jobs_.finish();
-    const ScanResult result{number(), run.collector.take(), run.mode, run.collector.failure()};
+    const ScanResult result{number(), run.collector.take(), run.mode, run.collector.failure(), stopped};
     run_.reset();
     if (result.failure) {
         Q_EMIT message(tr("Scan ended early: %1. The results may be incomplete.")

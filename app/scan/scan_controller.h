@@ -16,14 +16,15 @@
 
 namespace vazere {
 
-// A scan's outcome: its number, what was found, in which mode, and what ended the walk before it was
-// done (out of descriptors or memory; empty for a walk that ran to its end or was stopped), `scan`
-// then holding what was found until then.
+// A scan's outcome: its number, what was found, in which mode, and whether the walk ended before it
+// was done, `scan` then holding what was found until then: stopped by STOP (its walk given up or
+// not), or ended by `failure` (out of descriptors or memory).
 struct ScanResult {
     std::uint64_t number = 0;
     ModeScan scan;
     ScanMode mode = ScanMode::ai; // as read at the start
     std::error_code failure;
+    bool stopped = false;
 };
 
 // The window's scans, one at a time: each runs as a job of its own (JobRunner), and its result

@@ -1,28 +1,16 @@
 #include "accessibility.h"
 
-#include "results_accessible.h"
-#include "style.h"
+#include "announcer.h"
 
 #include <QPushButton>
 
 namespace vazere {
 
-namespace {
-
-bool is_placeholder(const QWidget* widget) {
-    return widget->property("placeholder").toBool();
-}
-
-} // namespace
-
-ChoiceAccessible::ChoiceAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+ChoiceAccessible::ChoiceAccessible(QPushButton* button)
+    : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
 QPushButton* ChoiceAccessible::button() const {
     return static_cast<QPushButton*>(widget());
-}
-
-QAccessible::Role ChoiceAccessible::role() const {
-    return is_placeholder(button()) ? QAccessible::StaticText : QAccessible::Button;
 }
 
 QString ChoiceAccessible::text(QAccessible::Text kind) const {
@@ -34,17 +22,15 @@ QString ChoiceAccessible::text(QAccessible::Text kind) const {
 
 QAccessible::State ChoiceAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    if (!is_placeholder(button())) {
-        state.checkable = true;
-        state.checked = button()->property("selected").toBool();
-        state.pressed = button()->isDown();
-    }
+    state.checkable = true;
+    state.checked = button()->isChecked();
+    state.pressed = button()->isDown();
     return state;
 }
 
 QStringList ChoiceAccessible::actionNames() const {
     QStringList names = QAccessibleWidget::actionNames();
-    if (!is_placeholder(button()) && button()->isEnabled()) {
+    if (button()->isEnabled()) {
         names.prepend(pressAction());
     }
     return names;
@@ -59,7 +45,7 @@ void ChoiceAccessible::doAction(const QString& action) {
 }
 
 QAccessibleInterface* choice_accessible_factory(const QString& class_name, QObject* object) {
-    if (class_name == QLatin1String("QPushButton") && object->property("selected").isValid()) {
+    if (class_name == QLatin1String("QPushButton") && static_cast<QPushButton*>(object)->isCheckable()) {
         return new ChoiceAccessible(static_cast<QPushButton*>(object));
     }
     return nullptr;
@@ -68,24 +54,10 @@ QAccessibleInterface* choice_accessible_factory(const QString& class_name, QObje
 void install_accessible_interfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(choice_accessible_factory);
+        QAccessible::installFactory(announcer_accessible_factory);
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void set_chosen(QAbstractButton* button, bool chosen) {
-    if (button->property("selected").toBool() == chosen) {
-        return;
-    }
-    button->setProperty("selected", chosen);
-    restyle(button);
-    if (is_placeholder(button)) {
-        return; // read as text, it has no check to tell
-    }
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(button, changed);
-    send_accessible_notice(event);
 }
 
 } // namespace vazere

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -78,7 +79,17 @@ ActionBlock::ActionBlock(QWidget* parent) : QWidget(parent), run_later_(run_late
                     tr("Removes every folder the selected filter shows, checked or not, from disk at once"));
     clean_all_->setFixedHeight(30);
     clean_all_->setEnabled(false);
-    place_elastic(grid, clean_all_, 2, 0, {0, 4, 0, 12});
+    place_elastic(grid, clean_all_, 2, 0, {0, 4, 0, 4});
+
+    // What "Clean Selected" would remove, in words a screen reader finds as any label.
+    selection_ = new QLabel;
+    selection_->setObjectName(QStringLiteral("selection_label"));
+    selection_->setFont(pixel_font(11));
+    selection_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    selection_->setWordWrap(true);
+    selection_->setTextFormat(Qt::PlainText);
+    selection_->hide();
+    place_elastic(grid, selection_, 3, 0, {0, 2, 0, 12});
 
     start_->setToolTip(tr("Start scan (F5)"));
     stop_->setToolTip(tr("Stop (Esc)"));
@@ -144,6 +155,15 @@ void ActionBlock::show_stopping() {
 
 void ActionBlock::focus_start() {
     start_->setFocus(Qt::OtherFocusReason);
+}
+
+void ActionBlock::show_selection(const QString& text) {
+    selection_->setText(text);
+    selection_->setVisible(!text.isEmpty());
+}
+
+QString ActionBlock::selection() const {
+    return selection_->isVisible() ? selection_->text() : QString();
 }
 
 std::vector<QWidget*> ActionBlock::focus_chain() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace vazere {
@@ -27,6 +28,9 @@ public:
     void show_stopping();
     // Gives START SCAN the keyboard focus.
     void focus_start();
+    // Shows the words of what "Clean Selected" would remove under the clean buttons; none hides them.
+    void show_selection(const QString& text);
+    QString selection() const;
 
     void set_run_later(RunLater run_later) { run_later_ = std::move(run_later); }
     // The controls in the order Tab visits them.
@@ -46,6 +50,7 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* clean_selected_ = nullptr;
     QPushButton* clean_all_ = nullptr;
+    QLabel* selection_ = nullptr;
     Activity activity_ = Activity::idle;
     RunLater run_later_;
     // Each scan's spinner is a chain of ticks; a later scan's number ends an earlier chain.

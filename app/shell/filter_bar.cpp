@@ -1,6 +1,6 @@
 #include "filter_bar.h"
 
-#include "accessibility.h"
+#include "controls.h"
 #include "emoji_text.h"
 #include "flow_layout.h"
 #include "fonts.h"
@@ -8,11 +8,13 @@
 #include "results_model.h"
 #include "style.h"
 
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyleOptionButton>
@@ -44,9 +46,8 @@ QPushButton* make_bulk_button(const QString& text, const char* object_name, int 
     return button;
 }
 
-// A bubble draws its label itself, so that the sparkle of "Everything clean! ✨" is as tall as
-// the letters beside it. Its accessible interface is the push button's.
-class BubbleButton : public QPushButton {
+// A bubble draws its label itself, so that an emoji is as tall as the letters beside it.
+class BubbleButton : public ChoiceButton {
 protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter painter(this);
@@ -55,6 +56,18 @@ protected:
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
         painter.setPen(palette().color(QPalette::ButtonText));
+        draw_text_with_emoji(&painter, rect(), Qt::AlignCenter, text(), font());
+    }
+};
+
+// The bubble that names the list's state: text, so that the sparkle of "Everything clean! ✨" is
+// as tall as the letters beside it.
+class PlaceholderBubble : public QLabel {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
         draw_text_with_emoji(&painter, rect(), Qt::AlignCenter, text(), font());
     }
 };
@@ -118,42 +131,54 @@ FilterBar::FilterBar(QWidget* parent) : QWidget(parent), selected_label_(ALL_FIL
 }
 
 void FilterBar::show_bubbles(const std::vector<QString>& categories) {
-    for (const auto& [label, bubble] : bubble_buttons_) {
-        // Out of the bar at once; destroyed later, in case a bubble's own click got here.
+    // Out of the bar at once; destroyed later, in case a bubble's own click got here.
+    const auto take_out = [](QWidget* bubble) {
         bubble->hide();
         bubble->setParent(nullptr);
         bubble->deleteLater();
+    };
+    for (const auto& [label, bubble] : bubble_buttons_) {
+        take_out(bubble);
     }
     bubble_buttons_.clear();
+    if (placeholder_ != nullptr) {
+        take_out(placeholder_);
+        placeholder_ = nullptr;
+    }
 
     auto* bubbles = static_cast<FlowLayout*>(bubbles_->layout());
+    if (categories.size() == 1 && is_placeholder(categories.front())) {
+        // Names the list's state and does nothing: text, drawn as the chosen bubble, skipped by Tab.
+        placeholder_ = new PlaceholderBubble;
+        placeholder_->setProperty("bubble", true);
+        placeholder_->setText(placeholder_text(categories.front()));
+        placeholder_->setFixedSize(bubble_width(placeholder_->text(), placeholder_->font()), BUBBLE_HEIGHT);
+        bubbles->addWidget(placeholder_);
+        placeholder_label_ = categories.front();
+        selected_label_ = categories.front();
+        Q_EMIT bubbles_changed();
+        return;
+    }
+    auto* group = new QButtonGroup(bubbles_);
     for (const QString& label : categories) {
-        // The properties come before the text, whose change notice may already make the
-        // accessible interface that they choose.
         auto* bubble = new BubbleButton;
+        // Checkable before the text, whose change notice may already make the accessible interface.
+        bubble->setCheckable(true);
         bubble->setProperty("bubble", true);
-        bubble->setProperty("selected", false);
         bubble->setProperty("focus_radius", 14);
-        if (is_placeholder(label)) {
-            // Names the list's state and does nothing: read as text, and skipped by Tab.
-            bubble->setProperty("placeholder", true);
-            bubble->setFocusPolicy(Qt::NoFocus);
-        } else {
-            bubble->setAccessibleName(tr("Filter: %1").arg(label));
-            bubble->setAccessibleDescription(label == ALL_FILTER ? tr("Shows the rows of every category")
-                                                                 : tr("Shows only the %1 rows").arg(label));
-            bubble->setToolTip(label == ALL_FILTER ? tr("Show every category")
-                                                   : tr("Show only %1").arg(label));
-        }
-        const QString shown = is_placeholder(label) ? placeholder_text(label) : label;
-        bubble->setText(shown);
-        bubble->setFixedSize(bubble_width(shown, bubble->font()), BUBBLE_HEIGHT);
+        bubble->setAccessibleName(tr("Filter: %1").arg(label));
+        bubble->setAccessibleDescription(label == ALL_FILTER ? tr("Shows the rows of every category")
+                                                             : tr("Shows only the %1 rows").arg(label));
+        bubble->setToolTip(label == ALL_FILTER ? tr("Show every category") : tr("Show only %1").arg(label));
+        bubble->setText(label);
+        bubble->setFixedSize(bubble_width(label, bubble->font()), BUBBLE_HEIGHT);
         bubble->setCursor(Qt::PointingHandCursor);
+        group->addButton(bubble);
+        // The bubble draws its label in its palette, which the style sheet sets by the check.
+        connect(bubble, &QAbstractButton::toggled, bubble, [bubble] { restyle(bubble); });
         connect(bubble, &QPushButton::clicked, this, [this, label] {
-            if (!is_placeholder(label)) {
-                select(label);
-                Q_EMIT filter_chosen(active_filter());
-            }
+            select(label);
+            Q_EMIT filter_chosen(active_filter());
         });
         bubbles->addWidget(bubble);
         bubble_buttons_.emplace_back(label, bubble);
@@ -173,8 +198,19 @@ CategoryFilter FilterBar::active_filter() const {
 
 void FilterBar::select(const QString& selected) {
     selected_label_ = selected;
-    for (const auto& [label, bubble] : bubble_buttons_) {
-        set_chosen(bubble, label == selected);
+    const auto chosen = std::find_if(bubble_buttons_.begin(), bubble_buttons_.end(),
+                                     [&](const auto& bubble) { return bubble.first == selected; });
+    if (chosen != bubble_buttons_.end()) {
+        chosen->second->setChecked(true); // the group unchecks the others
+        return;
+    }
+    // No bubble of that name: none is checked, which an exclusive group allows only while it is not.
+    if (QButtonGroup* group = bubble_buttons_.empty() ? nullptr : bubble_buttons_.front().second->group()) {
+        group->setExclusive(false);
+        for (const auto& [label, bubble] : bubble_buttons_) {
+            bubble->setChecked(false);
+        }
+        group->setExclusive(true);
     }
 }
 
@@ -182,11 +218,17 @@ void FilterBar::set_usable(bool usable) {
     for (const auto& [label, bubble] : bubble_buttons_) {
         bubble->setEnabled(usable);
     }
+    if (placeholder_ != nullptr) {
+        placeholder_->setEnabled(usable);
+    }
     check_none_->setEnabled(usable);
     check_all_->setEnabled(usable);
 }
 
 std::vector<QString> FilterBar::labels() const {
+    if (placeholder_ != nullptr) {
+        return {placeholder_label_};
+    }
     std::vector<QString> labels;
     for (const auto& [label, bubble] : bubble_buttons_) {
         labels.push_back(label);

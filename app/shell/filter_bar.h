@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace vazere {
@@ -42,9 +43,12 @@ public:
     // Enables or disables the bubbles and the bulk buttons together.
     void set_usable(bool usable);
 
-    // The bubbles' labels, in order, and the bubble labelled `label` (null when none is).
+    // The bubbles' labels, in order (a placeholder's alone while it stands), and the bubble
+    // labelled `label` (null when none is, and for a placeholder).
     std::vector<QString> labels() const;
     QPushButton* bubble(const QString& label) const;
+    // The bubble that names the empty list's state, null while categories are shown.
+    QLabel* placeholder() const { return placeholder_; }
 
     // The controls in the order Tab visits them.
     std::vector<QWidget*> focus_chain() const;
@@ -62,6 +66,8 @@ private:
     QPushButton* check_none_ = nullptr;
     QPushButton* check_all_ = nullptr;
     std::vector<std::pair<QString, QPushButton*>> bubble_buttons_;
+    QLabel* placeholder_ = nullptr;
+    QString placeholder_label_;
     QString selected_label_;
 };
 

@@ -20,7 +20,7 @@ ResultsArea::ResultsArea(QWidget* parent) : QFrame(parent) {
     view_->setObjectName(QStringLiteral("results_view"));
     view_->setModel(model_);
     view_->setAccessibleName(tr("Results"));
-    view_->setAccessibleDescription(
+    view_->set_usage_text(
         tr("Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"));
     layout->addWidget(view_);
 

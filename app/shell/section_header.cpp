@@ -53,7 +53,7 @@ void SectionHeader::show_mode(ScanMode mode) {
 }
 
 void SectionHeader::show_count(int count) {
-    count_->setText(tr("%1 items").arg(count));
+    count_->setText(tr("%n items", nullptr, count));
 }
 
 void SectionHeader::clear_count() {

@@ -2,7 +2,6 @@
 
 #include "sidebar.h"
 
-#include "accessibility.h"
 #include "action_block.h"
 #include "appearance.h"
 #include "controls.h"
@@ -12,15 +11,19 @@
 #include "style.h"
 #include "toggle_switch.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace vazere {
 
@@ -45,12 +48,53 @@ void Sidebar::show_scope(ScanScope scope) {
     const std::pair<ScanScope, QPushButton*> buttons[] = {
         {ScanScope::home, home_}, {ScanScope::system, system_}, {ScanScope::custom, custom_folder_}};
     for (const auto& [shown, button] : buttons) {
-        set_chosen(button, shown == scope);
+        if (shown == scope) {
+            button->setChecked(true); // the group unchecks the others
+        }
     }
 }
 
+void Sidebar::show_activity(Activity activity) {
+    const bool idle = activity == Activity::idle;
+    const QString why_not = activity == Activity::scanning ? tr("Stop the scan to change this")
+                                                           : tr("Stop the cleaning to change this");
+    if (idle_tooltips_.empty()) {
+        // What each choice says while it can be made, for when it can be made again.
+        for (QAbstractButton* choice :
+             std::initializer_list<QAbstractButton*>{home_, system_, custom_folder_, ai_, npm_}) {
+            idle_tooltips_.emplace_back(choice, choice->toolTip());
+        }
+    }
+    for (const auto& [choice, tooltip] : idle_tooltips_) {
+        choice->setEnabled(idle);
+        choice->setToolTip(idle ? tooltip : why_not);
+    }
+    choose_folder_key_->setEnabled(idle);
+}
+
+bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
+    // Tab stops at the chosen scope; the arrow keys move among the scopes without choosing one, as
+    // the group would, since Custom Folder opens a dialog: Space chooses.
+    if (event->type() != QEvent::KeyPress) {
+        return QFrame::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const int step = key == Qt::Key_Up || key == Qt::Key_Left      ? -1
+                     : key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                                                                   : 0;
+    const std::array<QPushButton*, 3> scopes{home_, system_, custom_folder_};
+    const auto at = std::find(scopes.begin(), scopes.end(), watched);
+    if (step == 0 || at == scopes.end()) {
+        return QFrame::eventFilter(watched, event);
+    }
+    const auto next = (at - scopes.begin() + step + 3) % 3;
+    scopes[static_cast<std::size_t>(next)]->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true;
+}
+
 std::vector<QWidget*> Sidebar::focus_chain() const {
-    // Of the two mode buttons Tab stops at the checked one; the arrow keys move between them.
+    // Of the scope buttons and of the two mode buttons Tab stops at the checked one; the arrow
+    // keys move among them.
     std::vector<QWidget*> chain{home_, system_, custom_folder_, ai_, npm_};
     for (QWidget* action : actions_->focus_chain()) {
         chain.push_back(action);
@@ -97,6 +141,11 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     system_ = scope_button(tr("Full System"), "system_btn", tr("Scans the whole file system from /"), 3);
     custom_folder_ =
         scope_button(tr("Custom Folder"), "custom_folder_btn", tr("Chooses a folder to scan (Ctrl+O)"), 4);
+    auto* scopes = new QButtonGroup(this);
+    for (QPushButton* button : {home_, system_, custom_folder_}) {
+        scopes->addButton(button);
+        button->installEventFilter(this);
+    }
     home_->setToolTip(tr("Scan your home folder"));
     system_->setToolTip(tr("Scan the whole file system"));
     custom_folder_->setToolTip(tr("Custom folder (Ctrl+O)"));
@@ -106,8 +155,8 @@ void Sidebar::build_scope(QGridLayout* sidebar_grid) {
     // before it opens.
     connect(custom_folder_, &QPushButton::clicked, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
-    auto* choose_folder = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(choose_folder, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
+    choose_folder_key_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(choose_folder_key_, &QShortcut::activated, this, &Sidebar::custom_folder_requested,
             Qt::QueuedConnection);
     show_scope(ScanScope::home);
 }
@@ -149,6 +198,7 @@ void Sidebar::build_mode(QGridLayout* sidebar_grid) {
 void Sidebar::build_appearance_control(QGridLayout* sidebar_grid) {
     // The label and the menu share one cell (the label's 2 below it inside): a screen reader reads
     // the menu as the choice it shows and takes its label from a sibling label whose buddy it is.
+    // Orca 43 finds no value in a Qt drop-down, so the label's accessible name carries it.
     auto* control = new QWidget;
     auto* stack = tight_layout<QVBoxLayout>(control);
     QLabel* label = make_label(tr("Appearance:"), pixel_font(10));
@@ -168,6 +218,18 @@ void Sidebar::build_appearance_control(QGridLayout* sidebar_grid) {
     appearance_menu_->addItem(tr("System"), static_cast<int>(AppearanceMode::System));
     appearance_menu_->setCurrentIndex(
         appearance_menu_->findData(static_cast<int>(Appearance::instance().mode())));
+    const auto name_label = [this, label] {
+        label->setAccessibleName(tr("Appearance: %1").arg(appearance_menu_->currentText()));
+    };
+    name_label();
+    connect(appearance_menu_, &QComboBox::currentIndexChanged, label, name_label);
+    // Changed by the arrow keys on the closed menu, the value is told by no event Orca 43 speaks
+    // for a drop-down (an open list's items it speaks as they get the focus).
+    connect(appearance_menu_, &QComboBox::currentIndexChanged, this, [this] {
+        if (appearance_menu_->hasFocus() && !appearance_menu_->view()->isVisible()) {
+            Q_EMIT announcement(appearance_menu_->currentText());
+        }
+    });
     connect(appearance_menu_, &QComboBox::textActivated, this, [this](const QString& shown) {
         const int index = appearance_menu_->findText(shown);
         if (index >= 0) {

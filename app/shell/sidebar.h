@@ -5,13 +5,17 @@
 
 #include <QFrame>
 #include <QPixmap>
+#include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGridLayout;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
 
 namespace vazere {
 
@@ -31,6 +35,9 @@ public:
 
     // Marks `scope`'s button as the chosen one.
     void show_scope(ScanScope scope);
+    // Lets the scope and the mode be chosen while the window is idle, and otherwise says why not:
+    // a scan's rows and a cleaning's answer the question chosen when they began.
+    void show_activity(Activity activity);
     ActionBlock* actions() const { return actions_; }
     // The controls in the order Tab visits them.
     std::vector<QWidget*> focus_chain() const;
@@ -41,6 +48,11 @@ Q_SIGNALS:
     // A click on a mode, the one already chosen too: ai or npm.
     void mode_chosen(vazere::ScanMode mode);
     void logs_toggled(bool shown);
+    // A line a screen reader would not hear otherwise, for the window's announcer.
+    void announcement(const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_branding(QGridLayout* grid, const std::optional<QPixmap>& logo);
@@ -49,6 +61,8 @@ private:
     void build_appearance_control(QGridLayout* grid);
     void build_logs_switch(QGridLayout* grid);
 
+    QShortcut* choose_folder_key_ = nullptr;
+    std::vector<std::pair<QAbstractButton*, QString>> idle_tooltips_;
     QPushButton* home_ = nullptr;
     QPushButton* system_ = nullptr;
     QPushButton* custom_folder_ = nullptr;

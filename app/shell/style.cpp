@@ -71,7 +71,8 @@ const NamedColour NAMED_COLOURS[] = {
 };
 
 // Widgets are found by object name, and by the dynamic properties "scope", "bubble" (kinds of
-// button), "selected", "look" (the section header's mode) and "border_width" (the tips bubble).
+// button; a bubble that names the list's state is a label), "look" (the section header's mode) and
+// "border_width" (the tips bubble).
 constexpr QStringView STYLE_SHEET_TEMPLATE = uR"(
 QPushButton, QRadioButton, QComboBox { outline: none; } /* the focus ring is drawn around them instead */
 QFrame#sidebar { background: {PANEL}; border: none; }
@@ -82,8 +83,8 @@ QPushButton[scope="true"] {
     text-align: left; padding: 0px 8px;
 }
 QPushButton[scope="true"]:hover { background: {SCOPE_HOVER}; }
-QPushButton[scope="true"][selected="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; padding: 0px 9px; }
-QPushButton[scope="true"][selected="true"]:hover { background: {BUTTON_HOVER}; }
+QPushButton[scope="true"]:checked { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; padding: 0px 9px; }
+QPushButton[scope="true"]:checked:hover { background: {BUTTON_HOVER}; }
 
 QRadioButton { spacing: 6px; }
 QRadioButton::indicator { width: 16px; height: 16px; border-radius: 11px; border: 3px solid {PRIMARY}; background: transparent; }
@@ -140,21 +141,26 @@ QPushButton#info_previous, QPushButton#info_next {
 }
 QPushButton#info_previous:hover, QPushButton#info_next:hover { background: {NAV_HOVER}; }
 
+/* A bubble draws its label in its palette, which the style sheet sets when it polishes the bubble:
+   the checked property, unlike the :checked state, applies there (the bubble is polished again as
+   its check changes). */
 QPushButton[bubble="true"] {
     background: transparent; color: {BUBBLE_TEXT}; border: 1px solid {NEUTRAL_BORDER}; border-radius: 14px;
 }
-QPushButton[bubble="true"][selected="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; }
+QPushButton[bubble="true"][checked="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; }
 QPushButton[bubble="true"]:hover { background: {BUBBLE_HOVER}; }
-QPushButton[bubble="true"][selected="true"]:hover { background: {PRIMARY}; }
+QPushButton[bubble="true"][checked="true"]:hover { background: {PRIMARY}; }
 QPushButton#check_all_button, QPushButton#check_none_button {
     background: transparent; color: {BULK_TEXT}; border: 1px solid {NEUTRAL_BORDER}; border-radius: 8px;
 }
 QPushButton#check_all_button:hover, QPushButton#check_none_button:hover { background: {BULK_HOVER}; }
 QPushButton[bubble="true"]:disabled { color: {BUBBLE_DISABLED_TEXT}; }
-QPushButton[bubble="true"][selected="true"]:disabled {
+QPushButton[bubble="true"][checked="true"]:disabled {
     background: {PRIMARY_DISABLED}; color: {ON_FILL_DISABLED_TEXT};
 }
 QPushButton#check_all_button:disabled, QPushButton#check_none_button:disabled { color: {BULK_DISABLED_TEXT}; }
+QLabel[bubble="true"] { background: {PRIMARY}; color: {ON_FILL_TEXT}; border: none; border-radius: 14px; }
+QLabel[bubble="true"]:disabled { background: {PRIMARY_DISABLED}; color: {ON_FILL_DISABLED_TEXT}; }
 
 QProgressBar#progress_bar { background: {SWITCH_TRACK}; border: none; border-radius: 5px; }
 QProgressBar#progress_bar::chunk { background: {PRIMARY}; border-radius: 5px; }

@@ -21,6 +21,7 @@ namespace vazere {
 struct Measurement;
 struct RowId;
 class ActivityLog;
+class Announcer;
 class CleaningController;
 class FilterBar;
 class FocusRing;
@@ -97,13 +98,22 @@ private:
     void show_removal_ended(std::size_t index, bool success);
     void show_find_measured(RowId row, const Measurement& measurement);
     // The status line after a cleaning by Clean All (Visible) or Clean Selected.
-    static QString cleaning_status(bool clean_all, int succeeded, int failed);
+    static QString cleaning_status(bool clean_all, int succeeded, int failed, std::uint64_t freed);
     void finish_cleaning(const CleaningOutcome& outcome, std::size_t planned);
-    // After a cleaning: when no row is left, the list says so.
-    void show_if_all_clean();
+    // After a cleaning: when no row is left, the list says so; a category emptied while shown gives
+    // way to every category's rows.
+    void show_what_is_left();
     void log(const QString& line);
-    // Before the first scan, the empty list says what START SCAN would do.
-    void show_target();
+    // The window as before its first scan, for the scope and mode chosen: no rows, and the empty list
+    // says what START SCAN would do.
+    void show_ready();
+    // Under the clean buttons: what "Clean Selected" would remove.
+    void show_selection();
+    // The selection line's text; empty while there are no rows.
+    QString selection_text() const;
+    // A check changed by hand: says the line's new check where a screen reader would not, then
+    // what is selected now.
+    void announce_check(const QModelIndex& index);
     // After a cleaning the keyboard goes on with the list, or with START SCAN when it is empty.
     void focus_after_cleaning();
 
@@ -111,6 +121,7 @@ private:
     ScanController* scans_ = nullptr;
     CleaningController* cleanings_ = nullptr;
     JobNotifier* job_notifier_ = nullptr;
+    Announcer* announcer_ = nullptr;
 
     Sidebar* sidebar_ = nullptr;
     TipsCarousel* tips_ = nullptr;
@@ -128,10 +139,10 @@ private:
     ScanScope scope_ = ScanScope::home;
     ScanMode scan_mode_ = ScanMode::ai;
     bool has_logo_ = false;
-    bool scanned_ = false;         // a scan was started
-    bool clean_all_ = false;       // which button started the cleaning in progress
-    bool stopping_ = false;        // STOP was pressed during the activity in progress
-    bool choosing_folder_ = false; // true while the folder dialog is open
+    bool clean_all_ = false;        // which button started the cleaning in progress
+    std::uint64_t freed_bytes_ = 0; // what the cleaning in progress, or the last one, freed on disk
+    bool stopping_ = false;         // STOP was pressed during the activity in progress
+    bool choosing_folder_ = false;  // true while the folder dialog is open
     std::function<QString()> choose_folder_;
     RunLater run_later_;
 };

@@ -89,9 +89,11 @@
 </context>
 <context>
     <name>vazere::CleaningController</name>
-    <message>
-        <source>Cleaning stopped: %1 of %2 removals done.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Cleaning stopped: %1 of %n removals done.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -343,6 +345,10 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Copy %1 to the clipboard</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Check or uncheck</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::ResultsArea</name>
@@ -446,9 +452,11 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Free up space by removing heavy node_modules directories from web projects.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 items</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n items</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -549,6 +557,18 @@ Belongs to installed software: removing it can break that software.</source>
         <source>Show the activity log</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Stop the scan to change this</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the cleaning to change this</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Appearance: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>vazere::TipsCarousel</name>
@@ -620,23 +640,11 @@ Belongs to installed software: removing it can break that software.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Scan complete. %1 items found (%2).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cleaning %1 of %2: %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Removed %1 items.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No items selected.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cleaned %1 items.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -656,15 +664,115 @@ Belongs to installed software: removing it can break that software.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Removed %1 items; %2 could not be removed (see the activity log).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cleaned %1 items; %2 could not be removed (see the activity log).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Stopping…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready to scan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n selected · frees at least %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n selected · frees %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped: nothing found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scan stopped. Nothing found before the stop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Stopped: %n items found — %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Scan stopped. %n items found before the stop (%1).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No residues found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n items — %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Scan complete. %n items found (%1).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n items — %1 freed; %2 could not be removed (see the activity log).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleaned %n items — %1 freed; %2 could not be removed (see the activity log).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Removed %n items — %1 freed.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cleaned %n items — %1 freed.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Everything clean! ✨ %1 freed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expanded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>collapsed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partly checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -15,12 +15,12 @@ QLabel* make_label(const QString& text, const QFont& font, Qt::Alignment alignme
 QPushButton* make_button(const QString& text, const char* object_name, const QString& name,
                          const QString& description, bool choice, QPushButton* button) {
     if (button == nullptr) {
-        button = new QPushButton;
+        button = choice ? new ChoiceButton : new QPushButton;
     }
     if (choice) {
-        // Before the text, whose change notice may already make the accessible interface that
-        // this property chooses.
-        button->setProperty("selected", false);
+        // Before the text, whose change notice may already make the accessible interface, which
+        // is chosen by whether the button is checkable.
+        button->setCheckable(true);
     }
     button->setText(text);
     button->setObjectName(QLatin1String(object_name));

@@ -15,6 +15,9 @@ struct ChildEntry {
     std::string name;                        // raw bytes
     bool is_dir = false;                     // a directory once any symbolic link is followed
     std::optional<std::uint64_t> size_bytes; // set only for a regular file once links are followed
+    // What removing the entry frees on disk: its own blocks, links not followed, when nothing else
+    // links to it; nothing for a directory (it would have to be measured) or when unread.
+    std::optional<std::uint64_t> freed_bytes;
     FileIdentity identity; // of the entry itself, a link not followed; no file's when unread
 };
 

@@ -43,10 +43,10 @@ void TestAccessibleControls::controls_data() {
         QTest::addRow("%s", object_name)
             << QString::fromLatin1(object_name) << int(role) << name << description << checkable << checked;
     };
-    add("home_btn", QAccessible::Button, u"Scan scope: Home"_s, u"Scans your home folder"_s, true, true);
-    add("system_btn", QAccessible::Button, u"Scan scope: Full System"_s,
+    add("home_btn", QAccessible::RadioButton, u"Scan scope: Home"_s, u"Scans your home folder"_s, true, true);
+    add("system_btn", QAccessible::RadioButton, u"Scan scope: Full System"_s,
         u"Scans the whole file system from /"_s, true);
-    add("custom_folder_btn", QAccessible::Button, u"Scan scope: Custom Folder"_s,
+    add("custom_folder_btn", QAccessible::RadioButton, u"Scan scope: Custom Folder"_s,
         u"Chooses a folder to scan (Ctrl+O)"_s, true);
     // A control without a description of its own is described by its tooltip.
     add("ai_radio", QAccessible::RadioButton, u"Scan mode: AI Tools"_s,
@@ -67,8 +67,8 @@ void TestAccessibleControls::controls_data() {
     add("info_next", QAccessible::Button, u"Next tip"_s, u"Show the next tip"_s);
     add("check_none_button", QAccessible::Button, u"Uncheck all shown rows"_s, u"Ctrl+Shift+A"_s);
     add("check_all_button", QAccessible::Button, u"Check all shown rows"_s, u"Ctrl+A"_s);
-    add("results_view", QAccessible::Tree, u"Results"_s,
-        u"Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"_s);
+    // Described by what it says while empty (the announcement tests read both descriptions).
+    add("results_view", QAccessible::Tree, u"Results"_s, QString());
     add("log_textbox", QAccessible::EditableText, u"Activity log"_s,
         u"Every scan and removal, newest line last"_s);
     add("status_label", QAccessible::StaticText, u"Ready to scan"_s, u"Status"_s);
@@ -88,7 +88,9 @@ void TestAccessibleControls::controls() {
     QVERIFY(iface != nullptr);
     QCOMPARE(int(iface->role()), role);
     QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->text(QAccessible::Description), description);
+    if (!description.isNull()) {
+        QCOMPARE(iface->text(QAccessible::Description), description);
+    }
     QCOMPARE(bool(iface->state().checkable), checkable);
     QCOMPARE(bool(iface->state().checked), checked);
 }
@@ -109,9 +111,9 @@ void TestAccessibleControls::every_control_tab_reaches_is_named() {
         QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
         QVERIFY2(iface->role() != QAccessible::Client, qPrintable(widget->objectName()));
     }
-    // Three scope buttons, the two modes, START SCAN, the menu, the switch, two arrows, two
-    // bubbles, the two bulk buttons, the list and the log.
-    QCOMPARE(controls, 16);
+    // The chosen scope (the arrows reach the others), the two modes, START SCAN, the menu, the
+    // switch, two arrows, two bubbles, the two bulk buttons, the list and the log.
+    QCOMPARE(controls, 14);
 }
 
 void TestAccessibleControls::bubbles_are_filters() {
@@ -119,7 +121,8 @@ void TestAccessibleControls::bubbles_are_filters() {
     filter_bar(*window)->show_bubbles({u"All"_s, u"Gemini"_s, u"Claude"_s});
     QAccessibleInterface* all = accessible(bubble(*window, u"All"_s));
     QAccessibleInterface* claude = accessible(bubble(*window, u"Claude"_s));
-    QCOMPARE(all->role(), QAccessible::Button);
+    // Read as the choices they are: Orca 43 speaks no push button's check.
+    QCOMPARE(all->role(), QAccessible::RadioButton);
     QCOMPARE(all->text(QAccessible::Name), u"Filter: All"_s);
     QCOMPARE(all->text(QAccessible::Description), u"Shows the rows of every category"_s);
     QCOMPARE(claude->text(QAccessible::Name), u"Filter: Claude"_s);
@@ -130,22 +133,16 @@ void TestAccessibleControls::bubbles_are_filters() {
     QVERIFY(!claude->state().checked);
     QVERIFY(action_names(claude).contains(QAccessibleActionInterface::pressAction()));
 
-    // Pressed through the screen reader: the filter applies and both bubbles tell their change.
-    NoticeRecorder notices;
+    // Pressed through the screen reader: the filter applies, and the group moves the check (Qt
+    // tells the change of a button's check itself).
     QVERIFY(do_action(claude, QAccessibleActionInterface::pressAction()));
     QCOMPARE(active_filter(*window), u"Claude"_s);
     QVERIFY(claude->state().checked);
     QVERIFY(!all->state().checked);
-    const auto claude_changes = notices.of(QAccessible::StateChanged, u"Filter: Claude"_s);
-    QCOMPARE(claude_changes.size(), std::size_t(1));
-    QVERIFY(claude_changes.front().changed.checked);
-    QVERIFY(claude_changes.front().state.checked);
-    QCOMPARE(notices.of(QAccessible::StateChanged, u"Filter: All"_s).size(), std::size_t(1));
-    // Pressing the chosen bubble again changes nothing and tells nothing.
-    notices.clear();
+    // Pressing the chosen bubble again changes nothing.
     QVERIFY(do_action(claude, QAccessibleActionInterface::pressAction()));
     QVERIFY(claude->state().checked);
-    QVERIFY(notices.of(QAccessible::StateChanged).empty());
+    QVERIFY(!all->state().checked);
 }
 
 void TestAccessibleControls::placeholder_bubbles_are_text() {
@@ -154,7 +151,8 @@ void TestAccessibleControls::placeholder_bubbles_are_text() {
         NoticeRecorder notices;
         filter_bar(*window)->show_bubbles({label});
         QVERIFY(notices.of(QAccessible::StateChanged, label).empty()); // chosen, but it has no check
-        QPushButton* placeholder = bubble(*window, label);
+        QLabel* placeholder = filter_bar(*window)->placeholder();
+        QVERIFY(bubble(*window, label) == nullptr);
         QAccessibleInterface* iface = accessible(placeholder);
         QCOMPARE(iface->role(), QAccessible::StaticText);
         QCOMPARE(iface->text(QAccessible::Name), label);
@@ -169,7 +167,8 @@ void TestAccessibleControls::the_menu_is_labelled() {
     QAccessibleInterface* menu = accessible(app_menu(*window));
     const auto labels = menu->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.front().first->text(QAccessible::Name), u"Appearance:"_s);
+    // Orca 43 reads no value of a Qt drop-down: the label carries it.
+    QCOMPARE(labels.front().first->text(QAccessible::Name), u"Appearance: Dark"_s);
     QCOMPARE(menu->text(QAccessible::Value), u"Dark"_s);
     QCOMPARE(menu->childCount(), 1); // the list of the three choices
 }
@@ -178,14 +177,11 @@ void TestAccessibleControls::scope_buttons_are_choices() {
     ShownWindow window;
     QAccessibleInterface* home = accessible(home_btn(*window));
     QAccessibleInterface* system = accessible(system_btn(*window));
-    NoticeRecorder notices;
     QVERIFY(do_action(system, QAccessibleActionInterface::pressAction()));
     QCOMPARE(scope_name(*window), u"System"_s);
     QCOMPARE(window->scan_target(), std::string("/"));
     QVERIFY(system->state().checked);
     QVERIFY(!home->state().checked);
-    QCOMPARE(notices.of(QAccessible::StateChanged, u"Scan scope: Full System"_s).size(), std::size_t(1));
-    QCOMPARE(notices.of(QAccessible::StateChanged, u"Scan scope: Home"_s).size(), std::size_t(1));
     // The folder dialog, cancelled: the choice stays. The press returns before the dialog opens,
     // so a screen reader is never kept waiting for a person.
     int opened = 0;
@@ -202,6 +198,7 @@ void TestAccessibleControls::scope_buttons_are_choices() {
     QTRY_COMPARE(opened, 1);
     QVERIFY(!opened_within_the_press);
     QVERIFY(system->state().checked);
+    QVERIFY(!accessible(custom_folder_btn(*window))->state().checked);
 }
 
 void TestAccessibleControls::the_switch_is_a_check_box() {
@@ -251,13 +248,13 @@ void TestAccessibleControls::status_line_and_log_are_read_as_they_change() {
     // The status line's name is its text, so that Qt tells each new text as the name changing:
     // no fixed name may stand in for it.
     QVERIFY(status_label(*window)->accessibleName().isEmpty());
-    QCOMPARE(status->text(QAccessible::Name), u"Found 1 items \u2014 100.0 B"_s);
+    QCOMPARE(status->text(QAccessible::Name), u"Found 1 item \u2014 100.0 B"_s);
     // The log is read-only text whose lines a screen reader reads, newest last.
     QVERIFY(log->state().readOnly);
     QVERIFY(log->state().focusable);
     QAccessibleTextInterface* text = log->textInterface();
     QVERIFY(text != nullptr);
-    QVERIFY(text->text(0, text->characterCount()).endsWith(u"Scan complete. 1 items found (100.0 B)."_s));
+    QVERIFY(text->text(0, text->characterCount()).endsWith(u"Scan complete. 1 item found (100.0 B)."_s));
 }
 
 void TestAccessibleControls::tip_dots_say_which_tip_shows() {

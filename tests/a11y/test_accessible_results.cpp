@@ -89,14 +89,12 @@ void TestAccessibleResults::rows_in_screen_order() {
     QVERIFY(!state.focused);
     QVERIFY(!state.offscreen);
     QCOMPARE(action_names(row),
-             (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Expand"),
-                          QStringLiteral("Open Folder"), QStringLiteral("Copy Path"),
-                          QAccessibleActionInterface::setFocusAction()}));
+             (QStringList{QStringLiteral("toggle"), QStringLiteral("Expand"), QStringLiteral("Open Folder"),
+                          QStringLiteral("Copy Path"), QAccessibleActionInterface::setFocusAction()}));
     QAccessibleActionInterface* actions = row->actionInterface();
     QCOMPARE(actions->localizedActionDescription(QStringLiteral("Expand")),
              QStringLiteral("Expand ") + screen.claude());
-    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::toggleAction()),
-             QStringList{QStringLiteral("Space")});
+    QCOMPARE(actions->keyBindingsForAction(QStringLiteral("toggle")), QStringList{QStringLiteral("Space")});
     // The line covers the row on screen.
     const QRect on_screen = screen.view.visualRect(screen.model.index(0, 0));
     QCOMPARE(row->rect(), QRect(screen.view.viewport()->mapToGlobal(on_screen.topLeft()), on_screen.size()));
@@ -119,7 +117,7 @@ void TestAccessibleResults::a_line_keeps_its_interface() {
 void TestAccessibleResults::toggle_checks_a_row_and_an_entry() {
     Screen screen;
     const QModelIndex claude = screen.model.index(0, 0);
-    QVERIFY(do_action(screen.line(1), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(do_action(screen.line(1), QStringLiteral("toggle")));
     QVERIFY(claude.data(ResultsModel::CheckedRole).toBool());
     QVERIFY(screen.line(1)->state().checked);
     QVERIFY(!screen.line(2)->state().checked);
@@ -127,10 +125,13 @@ void TestAccessibleResults::toggle_checks_a_row_and_an_entry() {
     QVERIFY(do_action(screen.line(1), QStringLiteral("Expand")));
     QAccessibleInterface* settings = screen.line(3);
     QVERIFY(settings->state().checked); // entries start with the row's check
-    QVERIFY(do_action(settings, QAccessibleActionInterface::toggleAction()));
+    QVERIFY(do_action(settings, QStringLiteral("toggle")));
     QVERIFY(!screen.model.index(1, 0, claude).data(ResultsModel::CheckedRole).toBool());
     QVERIFY(!settings->state().checked);
-    QVERIFY(screen.line(1)->state().checked); // the row keeps its own check
+    // The row keeps its own check, and its box says that only some of it goes now.
+    QVERIFY(claude.data(ResultsModel::CheckedRole).toBool());
+    QVERIFY(!screen.line(1)->state().checked);
+    QVERIFY(screen.line(1)->state().checkStateMixed);
 }
 
 void TestAccessibleResults::expand_and_collapse_through_actions() {
@@ -163,7 +164,7 @@ void TestAccessibleResults::expand_and_collapse_through_actions() {
     QVERIFY(projects->state().checkable);
     QVERIFY(!projects->state().expandable);
     QCOMPARE(action_names(projects),
-             (QStringList{QAccessibleActionInterface::toggleAction(), QStringLiteral("Open Folder"),
+             (QStringList{QStringLiteral("toggle"), QStringLiteral("Open Folder"),
                           QStringLiteral("Copy Path"), QAccessibleActionInterface::setFocusAction()}));
 
     QVERIFY(do_action(row, QStringLiteral("Collapse")));

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void tab_order();
     void tab_order_while_rows_show();
     void arrows_move_between_the_modes();
+    void arrows_move_among_scopes_and_bubbles();
     void space_and_enter_on_controls_data();
     void space_and_enter_on_controls();
     void enter_opens_the_appearance_menu();
@@ -131,13 +132,12 @@ void TestKeyboard::tab_order() {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     show_logs(*window, true);
     // The sidebar top to bottom (the disabled clean buttons and the hidden STOP left out, the
-    // unchecked mode reached by the arrows), then the main area top to bottom.
+    // unchosen scopes and mode reached by the arrows), then the main area top to bottom.
     const std::vector<QWidget*> expected{
-        system_btn(*window),        custom_folder_btn(*window), ai_radio(*window),
-        run_scan_button(*window),   app_menu(*window),          logs_switch(*window),
-        info_previous(*window),     info_next(*window),         bubble(*window, u"All"_s),
-        check_none_button(*window), check_all_button(*window),  results_view(*window),
-        log_textbox(*window)};
+        ai_radio(*window),         run_scan_button(*window),   app_menu(*window),
+        logs_switch(*window),      info_previous(*window),     info_next(*window),
+        bubble(*window, u"All"_s), check_none_button(*window), check_all_button(*window),
+        results_view(*window),     log_textbox(*window)};
     QCOMPARE(tab_cycle(home_btn(*window)), expected);
     // Shift+Tab goes the same way back.
     std::vector<QWidget*> backwards(expected.rbegin(), expected.rend());
@@ -149,24 +149,13 @@ void TestKeyboard::tab_order_while_rows_show() {
     ScannedWindow scanned(tree);
     QVERIFY(scanned.ready);
     VazereCleanerApp& window = *scanned.window;
-    // Bubbles made by the scan, after the window was built, take their place before "☐ None".
-    const std::vector<QWidget*> expected{system_btn(window),
-                                         custom_folder_btn(window),
-                                         ai_radio(window),
-                                         run_scan_button(window),
-                                         clean_selected_button(window),
-                                         clean_all_button(window),
-                                         app_menu(window),
-                                         logs_switch(window),
-                                         info_previous(window),
-                                         info_next(window),
-                                         bubble(window, u"All"_s),
-                                         bubble(window, u"Gemini"_s),
-                                         bubble(window, u"Claude"_s),
-                                         bubble(window, u"IDE Agents"_s),
-                                         check_none_button(window),
-                                         check_all_button(window),
-                                         results_view(window)};
+    // Bubbles made by the scan, after the window was built, take their place before "☐ None";
+    // Tab stops at the chosen one, the arrows move among them.
+    const std::vector<QWidget*> expected{
+        ai_radio(window),          run_scan_button(window),  clean_selected_button(window),
+        clean_all_button(window),  app_menu(window),         logs_switch(window),
+        info_previous(window),     info_next(window),        bubble(window, u"All"_s),
+        check_none_button(window), check_all_button(window), results_view(window)};
     QCOMPARE(tab_cycle(home_btn(window)), expected);
 }
 
@@ -186,6 +175,46 @@ void TestKeyboard::arrows_move_between_the_modes() {
     QCOMPARE(focused(), static_cast<QWidget*>(npm_radio(*window)));
     QTest::keyClick(npm_radio(*window), Qt::Key_Up);
     QCOMPARE(window->scan_mode(), ScanMode::ai);
+}
+
+// The arrows move among the scopes without choosing one (Custom Folder would open its dialog);
+// Space chooses. Among the bubbles they choose as they move, as among radio buttons.
+void TestKeyboard::arrows_move_among_scopes_and_bubbles() {
+    Tree tree;
+    ScannedWindow scanned(tree);
+    QVERIFY(scanned.ready);
+    VazereCleanerApp& window = *scanned.window;
+    int dialogs = 0;
+    window.set_folder_chooser([&dialogs] {
+        ++dialogs;
+        return QString();
+    });
+    custom_folder_btn(window)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(custom_folder_btn(window), Qt::Key_Up);
+    QCOMPARE(focused(), static_cast<QWidget*>(system_btn(window)));
+    QVERIFY(custom_folder_btn(window)->isChecked());
+    QVERIFY(!system_btn(window)->isChecked());
+    QTest::keyClick(system_btn(window), Qt::Key_Down);
+    QCOMPARE(focused(), static_cast<QWidget*>(custom_folder_btn(window)));
+    QTest::keyClick(custom_folder_btn(window), Qt::Key_Down);
+    QCOMPARE(focused(), static_cast<QWidget*>(home_btn(window)));
+    QCOMPARE(scope_name(window), u"Custom"_s);
+    QVERIFY(!results_model(window)->residue_rows().empty());
+    QTest::keyClick(home_btn(window), Qt::Key_Space);
+    QCOMPARE(scope_name(window), u"Home"_s);
+    QVERIFY(home_btn(window)->isChecked());
+    QVERIFY(!custom_folder_btn(window)->isChecked());
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs, 0);
+
+    window.start_scan(tree.dir.path());
+    QTRY_VERIFY(!scan_running(window));
+    bubble(window, u"All"_s)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bubble(window, u"All"_s), Qt::Key_Right);
+    QCOMPARE(focused(), static_cast<QWidget*>(bubble(window, u"Gemini"_s)));
+    QVERIFY(bubble(window, u"Gemini"_s)->isChecked());
+    QVERIFY(!bubble(window, u"All"_s)->isChecked());
+    QCOMPARE(active_filter(window), u"Gemini"_s);
 }
 
 void TestKeyboard::space_and_enter_on_controls_data() {
@@ -276,7 +305,7 @@ void TestKeyboard::a_held_enter_cleans_once() {
     for (const std::string& residue : tree.residues()) {
         QVERIFY(!exists(residue));
     }
-    QCOMPARE(status_label(window)->text(), EVERYTHING_CLEAN_LABEL);
+    QVERIFY(status_label(window)->text().startsWith(EVERYTHING_CLEAN_LABEL));
     QVERIFY(exists(tree.dir / "notes.txt"));
 }
 
@@ -364,7 +393,7 @@ void TestKeyboard::f5_and_esc() {
     QVERIFY(!scan_control(*window)->stop_requested());
     QTest::keyClick(home_btn(*window), Qt::Key_F5);
     QVERIFY(scan_running(*window));
-    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 items \u2014 100.0 B"_s);
+    QTRY_COMPARE(status_label(*window)->text(), u"Found 1 item \u2014 100.0 B"_s);
     QTRY_VERIFY(!scan_running(*window));
 
     // Esc stops a scan held at its start; F5 while it runs starts no second one.
@@ -379,7 +408,7 @@ void TestKeyboard::f5_and_esc() {
     QVERIFY(!stop_scan_button(*window)->isEnabled());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), u"No residues found."_s);
+    QCOMPARE(status_label(*window)->text(), u"Stopped: nothing found"_s);
 }
 
 void TestKeyboard::focus_around_a_scan() {

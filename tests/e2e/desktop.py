@@ -17,7 +17,7 @@ import time
 pyatspi = None
 
 BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
-BUTTON_ROLES = ("push button", "toggle button")
+BUTTON_ROLES = ("push button", "toggle button", "radio button")
 TEXT_ROLES = ("label", "static", "text")
 LINE_ROLES = ("tree item", "table cell", "list item")
 LIST_ROLES = ("tree", "tree table", "table")
@@ -160,6 +160,12 @@ class Desktop:
         return False
 
     def start(self):
+        """Starts the accessibility bus and then the program; returns the program's `Ui`."""
+        self.start_bus()
+        return self.start_program()
+
+    def start_bus(self):
+        """The accessibility bus alone: what a screen reader needs before the program comes."""
         global pyatspi
         display = {"xcb": "DISPLAY", "wayland": "WAYLAND_DISPLAY"}[self.platform]
         if not os.environ.get(display) or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -177,6 +183,7 @@ class Desktop:
 
         pyatspi = loaded
 
+    def start_program(self):
         env = dict(os.environ)
         env.update({
             "HOME": self.home,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs window_e2e.py against the built program in an X server and a D-Bus session of its own.
+# Runs a driver (window_e2e.py unless named) against the built program in an X server and a D-Bus
+# session of its own.
 #
-#   run_window_e2e.sh PROGRAM ARTIFACT_DIR
+#   run_window_e2e.sh PROGRAM ARTIFACT_DIR [DRIVER]
 #
 # Exit status: the driver's; 77 (skipped) when a tool is missing outside CI, 1 when it is missing in CI.
 set -uo pipefail
@@ -9,6 +10,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 artifacts=$2
+driver=${3:-window_e2e.py}
+[[ "$driver" == /* ]] || driver=$here/$driver
 # Debian's own interpreter: the accessibility bindings are a Debian package, not a pip one.
 python=/usr/bin/python3
 
@@ -29,12 +32,14 @@ fi
 mkdir -p "$artifacts"
 rm -f "$artifacts"/*.png "$artifacts"/*.log "$artifacts"/*.txt
 
+# The X server does not reset when its last client leaves (-noreset): a client that connects while it
+# resets is refused, and before the program comes, the clients come and go.
 # The X server, the buses, the driver and the program all run in one process group of their own,
 # so that whatever ends this script ends all of them: the driver ends the program and the
 # accessibility bus itself, and the group is ended after it in any case.
-setsid xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" \
+setsid xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp -noreset" \
   dbus-run-session -- \
-  timeout --kill-after=10 100 "$python" -u "$here/window_e2e.py" "$program" "$artifacts" </dev/null &
+  timeout --kill-after=10 100 "$python" -u "$driver" "$program" "$artifacts" </dev/null &
 group=$!
 
 end_group() {

@@ -25,10 +25,11 @@ from desktop import Desktop, E2eFailure, action_names, do_action, has_state, wai
 WANTED = (1100, 720)
 TITLE = "Vazere Cleaner - AI Residue Removal"
 LOG = r"Activity log.*"
-# What must lie whole in the window, by accessible name: the footer, the sidebar top to bottom, and
+# What must lie whole in the window, by accessible name: the footer, the sidebar top to bottom (the
+# Appearance label, which carries the value for a screen reader, and the menu), and
 # the tips' arrows at the window's right edge.
 CONTROLS = [r"Target: .*", r"Ready to scan", r"VO Rededad Edavuro", r"Scan scope: Home", r"Scan mode: AI Tools",
-            r"Start scan", r"Clean Selected", r"Clean All \(Visible\)", r"Appearance:", r"(Appearance:?\s*)?Dark",
+            r"Start scan", r"Clean Selected", r"Clean All \(Visible\)", r"Appearance: Dark", r"Dark",
             r"Show Activity Logs", r"Next tip"]
 
 

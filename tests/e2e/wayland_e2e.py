@@ -83,9 +83,9 @@ def scan(win, home):
     win.ui.press(win.start_button())
     total = sum(fixture_home.bytes_below(path) for path, _ in fixture_home.AI_HITS)
     hits = len(fixture_home.AI_HITS)
-    win.wait_status(re.escape(f"Found {hits} items — {format_size(total)}"), window_e2e.SCAN_TIMEOUT)
+    win.wait_status(re.escape(f"Found {window_e2e.items(hits)} — {format_size(total)}"), window_e2e.SCAN_TIMEOUT)
     expect_equal(win.row_paths(), [f"{home}/{path}" for path, _ in fixture_home.AI_HITS], "the rows after the scan")
-    expect_equal(win.header_count(), f"{hits} items", "the section header's count")
+    expect_equal(win.header_count(), window_e2e.items(hits), "the section header's count")
 
 
 def dialog_is_a_window(win, compositor, app_id):

@@ -40,6 +40,16 @@ APPEARANCES = ["Dark", "Light", "System"]  # the drop-down's order
 STARTED = time.monotonic()
 
 
+def items(count):
+    """A count of finds as the window words it."""
+    return f"{count} item" if count == 1 else f"{count} items"
+
+
+def freed_status(start):
+    """A pattern of a cleaning's status that begins with `start` and tells what it freed."""
+    return re.escape(start) + r" .+ freed\."
+
+
 def step(text):
     print(f"[{time.monotonic() - STARTED:6.1f} s] {text}", flush=True)
 
@@ -319,9 +329,9 @@ def ai_scan_and_clean(win, home, artifacts):
     ui.press(win.start_button())
     total = sum(fixture_home.bytes_below(path) for path, _ in fixture_home.AI_HITS)
     hits = len(fixture_home.AI_HITS)
-    win.wait_status(re.escape(f"Found {hits} items — {format_size(total)}"), SCAN_TIMEOUT)
+    win.wait_status(re.escape(f"Found {items(hits)} — {format_size(total)}"), SCAN_TIMEOUT)
     win.start_button()
-    expect_equal(win.header_count(), f"{hits} items", "the section header's count")
+    expect_equal(win.header_count(), items(hits), "the section header's count")
     expect_equal(win.bubbles(), ["All", "Gemini", "Claude", "IDE Agents", "Other Tools"], "the filter bubbles")
     expected_rows = [f"{home}/{path}" for path, _ in fixture_home.AI_HITS]
     expect_equal(win.row_paths(), expected_rows, "the rows after the scan")
@@ -372,7 +382,7 @@ def ai_scan_and_clean(win, home, artifacts):
     step("Clean Selected")
     before = fixture_home.snapshot(home)
     ui.press(win.clean_selected_button())
-    win.wait_status(re.escape(f"Cleaned {len(fixture_home.CLAUDE_PICKED)} items."))
+    win.wait_status(freed_status(f"Cleaned {items(len(fixture_home.CLAUDE_PICKED))} —"))
     picked = [f".claude/{entry}" for entry in fixture_home.CLAUDE_PICKED]
     expect_equal(fixture_home.snapshot(home), fixture_home.without(before, picked),
                  "the home tree after Clean Selected (exactly the two checked entries gone)")
@@ -383,11 +393,10 @@ def ai_scan_and_clean(win, home, artifacts):
 
     step("Clean All (Visible) with All")
     ui.press(win.bubble("All"))
-    # Rows shown all along keep their place; the ones shown again follow in scan order.
-    others = [f"{home}/{path}" for path, _ in fixture_home.AI_HITS if path != ".claude"]
-    wait_for("every row back", lambda: win.row_paths() == [claude] + others)
+    # Every row back in the order of the scan, whatever filter was chosen on the way.
+    wait_for("every row back", lambda: win.row_paths() == expected_rows)
     ui.press(win.clean_all_button())
-    win.wait_status(re.escape(EVERYTHING_CLEAN))
+    win.wait_status(freed_status(EVERYTHING_CLEAN))
     wait_for("the single bubble " + EVERYTHING_CLEAN, lambda: win.bubbles() == [EVERYTHING_CLEAN])
     expect_equal(win.rows(), [], "the rows after Clean All")
     expect(not has_state(win.clean_selected_button(), "sensitive"), "Clean Selected stays enabled")
@@ -410,8 +419,8 @@ def npm_scan_and_clean(win, home):
     ui.press(win.start_button())
     total = sum(fixture_home.bytes_below(path) for path, _ in fixture_home.NPM_HITS)
     hits = len(fixture_home.NPM_HITS)
-    win.wait_status(re.escape(f"Found {hits} items — {format_size(total)}"), SCAN_TIMEOUT)
-    expect_equal(win.header_count(), f"{hits} items", "the NPM header count")
+    win.wait_status(re.escape(f"Found {items(hits)} — {format_size(total)}"), SCAN_TIMEOUT)
+    expect_equal(win.header_count(), items(hits), "the NPM header count")
     expect_equal(win.bubbles(), ["All", "Node Modules"], "the NPM filter bubbles")
     expect_equal(win.row_paths(), [f"{home}/{path}" for path, _ in fixture_home.NPM_HITS], "the NPM rows")
     expect(f"Scan: {home} | mode: npm" in win.log_text(), "the NPM scan's start is not in the log")
@@ -419,7 +428,7 @@ def npm_scan_and_clean(win, home):
     step("Clean All (Visible) with Node Modules")
     ui.press(win.bubble("Node Modules"))
     ui.press(win.clean_all_button())
-    win.wait_status(re.escape(EVERYTHING_CLEAN))
+    win.wait_status(freed_status(EVERYTHING_CLEAN))
     expect_equal(fixture_home.snapshot(home), fixture_home.without(before, [p for p, _ in fixture_home.NPM_HITS]),
                  "the home tree after cleaning node_modules")
 
@@ -445,7 +454,7 @@ def stop_large_scan(win, home):
         step(f"STOP: {projects} projects, {projects * (LARGE_TREE_FOLDERS + 4)} folders "
              f"(made in {time.monotonic() - made:.1f} s); a whole scan first")
         size = format_size(projects * len(fixture_home.LARGE_TREE_FILE))
-        took = timed_scan(win, re.escape(f"Found {projects} items — {size}"))
+        took = timed_scan(win, re.escape(f"Found {items(projects)} — {size}"))
         step(f"the whole scan took {took:.2f} s")
         if took >= LARGE_SCAN_SECONDS or projects >= LARGE_TREE_MAX_PROJECTS:
             break
@@ -464,17 +473,18 @@ def stop_large_scan(win, home):
     expect("Stopping scan..." in log, f"no 'Stopping scan...' in the log: {log!r}")
     expect(not has_state(stop, "sensitive"), "STOP was enabled again before the next scan")
     status = win.status()
-    if status == "No residues found.":
-        expect("Scan complete. Nothing found." in log, "the stopped scan's end is not in the log")
+    if status == "Stopped: nothing found":
+        expect("Scan stopped. Nothing found before the stop." in log, "the stopped scan's end is not in the log")
         expect_equal(win.bubbles(), ["No results"], "the bubbles after a stopped scan that found nothing")
         return
-    found = re.fullmatch(r"Found (\d+) items — .+", status)
+    found = re.fullmatch(r"Stopped: (\d+) items? found — .+", status)
     expect(found is not None, f"unexpected status after STOP: {status!r}")
     count = int(found.group(1))
     expect(count < projects, f"STOP did not cut the scan short: {count} of {projects} found")
-    expect(f"Scan complete. {count} items found (" in log, "the stopped scan's end is not in the log")
+    expect(f"Scan stopped. {items(count)} found before the stop (" in log,
+           "the stopped scan's end is not in the log")
     expect_equal(len(win.rows()), count, "the rows of the stopped scan")
-    expect_equal(win.header_count(), f"{count} items", "the header count of the stopped scan")
+    expect_equal(win.header_count(), items(count), "the header count of the stopped scan")
 
 
 def run(program, artifacts, work):

@@ -137,10 +137,12 @@ void TestResultsModel::display_order_example() {
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
     model.apply_filter(CategoryFilter::only("Claude"));
     QCOMPARE(shown_paths(model), (QStringList{u"C1"_s}));
+    // Back to every category, the rows stand as they were made: the category last picked does not
+    // move to the top.
     model.apply_filter(CategoryFilter::all());
-    QCOMPARE(shown_paths(model), (QStringList{u"C1"_s, u"G1"_s, u"G2"_s}));
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
     model.apply_filter(CategoryFilter::all());
-    QCOMPARE(shown_paths(model), (QStringList{u"C1"_s, u"G1"_s, u"G2"_s}));
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
     model.apply_filter(CategoryFilter::only("Gemini"));
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s}));
     model.apply_filter(CategoryFilter::only("IDE Agents"));
@@ -149,6 +151,15 @@ void TestResultsModel::display_order_example() {
     QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"G2"_s, u"C1"_s}));
     // Records keep their creation order whatever is shown.
     QCOMPARE(model.residue_rows()[2]->path, std::string("C1"));
+
+    // Rows arriving in several places go in, each run where it belongs.
+    model.set_rows({row_of("Gemini", "G1"), row_of("Claude", "C1"), row_of("Gemini", "G2"),
+                    row_of("Claude", "C2"), row_of("Claude", "C3")});
+    model.apply_filter(CategoryFilter::only("Claude"));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.apply_filter(CategoryFilter::all());
+    QCOMPARE(shown_paths(model), (QStringList{u"G1"_s, u"C1"_s, u"G2"_s, u"C2"_s, u"C3"_s}));
+    QCOMPARE(inserted.count(), 2);
 }
 
 void TestResultsModel::same_filter_again_changes_nothing() {
@@ -261,8 +272,11 @@ void TestResultsModel::entry_flag_changes_nothing_else() {
     QVERIFY(model.toggle_expand(row));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QVERIFY(model.toggle_checked(model.index(1, 0, row)));
-    QCOMPARE(changed.count(), 1);
+    // The entry, and its row's box, which shows what of the row goes; the row's flag is its own.
+    QCOMPARE(changed.count(), 2);
     QCOMPARE(changed[0][0].toModelIndex(), model.index(1, 0, row));
+    QCOMPARE(changed[1][0].toModelIndex(), row);
+    QCOMPARE(row.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::PartiallyChecked);
     QVERIFY(!model.residue_rows()[0]->checked);
     QCOMPARE(child_flags(*model.residue_rows()[0]), (std::vector<bool>{false, true}));
 }
@@ -524,7 +538,7 @@ void TestResultsModel::expansion_survives_hiding() {
     QVERIFY(!model.index_of(*model.residue_rows()[0]).isValid());
     model.apply_filter(CategoryFilter::all());
     const QModelIndex g = model.index_of(*model.residue_rows()[0]);
-    QCOMPARE(g.row(), 1);
+    QCOMPARE(g.row(), 0); // back in its place
     QVERIFY(g.data(ResultsModel::ExpandedRole).toBool());
     QCOMPARE(model.rowCount(g), 1);
     QVERIFY(model.index(0, 0, g).data(ResultsModel::CheckedRole).toBool());

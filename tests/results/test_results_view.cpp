@@ -217,7 +217,7 @@ void TestResultsView::filter_keeps_expansion_on_screen() {
     QCOMPARE(screen.model.rowCount(), 1);
     screen.model.apply_filter(CategoryFilter::all());
     const QModelIndex claude = screen.model.index_of(*screen.model.residue_rows()[0]);
-    QCOMPARE(claude.row(), 1);
+    QCOMPARE(claude.row(), 0); // back in its place
     QVERIFY(screen.view.isExpanded(claude));
     QVERIFY(screen.view.visualRect(screen.model.index(0, 0, claude)).isValid());
 }

@@ -64,6 +64,7 @@ class TestCleaningPlan : public QObject {
 private Q_SLOTS:
     void decision_table_data();
     void decision_table();
+    void the_selection_adds_what_each_removal_frees();
     void removals_go_on_after_a_failure();
     void hidden_rows_are_cleaned_too();
     void removed_entry_is_tried_again();
@@ -135,6 +136,14 @@ void TestCleaningPlan::decision_table() {
         rows[0]->listing = Listing::denied;
     }
     QCOMPARE(static_cast<int>(decide_row_action(*rows[0])), action);
+    // The row's box shows what of it goes, and the selection counts exactly the plan's removals.
+    if (listing != u"refused"_s) {
+        const auto shown = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+        QCOMPARE(shown, action == static_cast<int>(RowAction::remove_row)        ? Qt::Checked
+                        : action == static_cast<int>(RowAction::remove_children) ? Qt::PartiallyChecked
+                                                                                 : Qt::Unchecked);
+    }
+    QCOMPARE(selection_size(rows).removals, plan_clean_selected(rows).size());
 
     const CleaningOutcome outcome = clean_selected(rows, DELETE_FOUND);
 
@@ -172,6 +181,35 @@ void TestCleaningPlan::decision_table() {
         }
         break;
     }
+}
+
+void TestCleaningPlan::the_selection_adds_what_each_removal_frees() {
+    const auto row = [](std::uint64_t freed, bool checked) {
+        auto made = std::make_unique<ResidueRow>(row_of("Claude", "/p/.claude"));
+        made->facts.freed_bytes = freed;
+        made->checked = checked;
+        return made;
+    };
+    const auto entry = [](std::optional<std::uint64_t> freed, bool checked) {
+        ChildRow child;
+        child.path = "/p/.claude/e";
+        child.freed_bytes = freed;
+        child.checked = checked;
+        return child;
+    };
+    ResidueRows rows;
+    rows.push_back(row(4096, true)); // whole: what its find frees
+    rows.push_back(row(1 << 20, false));
+    rows.back()->child_rows = {entry(512, true), entry(std::nullopt, false), entry(100, true)};
+    QCOMPARE(selection_size(rows), (SelectionSize{3, 4096 + 512 + 100, false}));
+
+    rows.back()->child_rows[1].checked = true; // a folder entry, never measured
+    QCOMPARE(selection_size(rows), (SelectionSize{4, 4096 + 512 + 100, true}));
+
+    rows.push_back(row(8192, true)); // checked, but none of its listed entries: nothing of it goes
+    rows.back()->child_rows = {entry(1, false)};
+    QCOMPARE(selection_size(rows), (SelectionSize{4, 4096 + 512 + 100, true}));
+    QCOMPARE(selection_size({}), SelectionSize{});
 }
 
 void TestCleaningPlan::removals_go_on_after_a_failure() {

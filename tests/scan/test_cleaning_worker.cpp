@@ -1,6 +1,7 @@
 // Cleaning on its worker thread as the window runs it: the progress it shows, the actions it
 // refuses meanwhile, STOP, closing the window, and the order of the log.
 
+#include "byte_text.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "scan_support.h"
@@ -46,7 +47,8 @@ struct Timers {
 
 QStringList accessible_actions_of_first_row(VazereCleanerApp& window) {
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(results_view(window));
-    QAccessibleInterface* line = list != nullptr ? list->child(0) : nullptr;
+    // Child 0 is the list's hidden header; the lines follow.
+    QAccessibleInterface* line = list != nullptr ? list->child(1) : nullptr;
     QAccessibleActionInterface* actions = line != nullptr ? line->actionInterface() : nullptr;
     return actions != nullptr ? actions->actionNames() : QStringList{QStringLiteral("no interface")};
 }
@@ -75,6 +77,10 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     const auto gate = hold_removal_at(*window, 1);
     const std::uint64_t scans = scan_control(*window)->number();
 
+    std::uint64_t freed = 0;
+    for (const auto& row : results_model(*window)->residue_rows()) {
+        freed += row->facts.freed_bytes;
+    }
     QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
     QVERIFY(cleaning_control(*window)->is_running());
     QTRY_VERIFY(gate->reached());
@@ -112,7 +118,6 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     QVERIFY(!clean_all_button(*window)->isEnabled());
     QVERIFY(!check_all_button(*window)->isEnabled());
     QVERIFY(!check_none_button(*window)->isEnabled());
-    QVERIFY(!results_view(*window)->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F5);
     QCOMPARE(scan_control(*window)->number(), scans);
     QPushButton* claude = bubble(*window, QStringLiteral("Claude"));
@@ -123,16 +128,26 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     for (const auto& row : results_model(*window)->residue_rows()) {
         QVERIFY(!row->checked);
     }
+    // The list can be read and moved through; only its checks are the cleaning's.
+    QVERIFY(results_view(*window)->isEnabled());
+    results_view(*window)->setFocus();
+    results_view(*window)->setCurrentIndex(results_model(*window)->index(0, 0));
+    QTest::keyClick(results_view(*window), Qt::Key_Space);
+    QTest::mouseClick(results_view(*window)->viewport(), Qt::LeftButton, {},
+                      results_view(*window)->visualRect(results_model(*window)->index(0, 0)).center());
+    for (const auto& row : results_model(*window)->residue_rows()) {
+        QVERIFY(!row->checked);
+    }
+    QTest::keyClick(results_view(*window), Qt::Key_Down);
+    QCOMPARE(results_view(*window)->currentIndex(), results_model(*window)->index(1, 0));
     const QStringList actions = accessible_actions_of_first_row(*window);
-    QVERIFY(!actions.contains(QAccessibleActionInterface::toggleAction()));
-    QVERIFY(!actions.contains(QStringLiteral("Expand")));
-    QVERIFY(results_model(*window)->residue_rows()[1]->child_rows.empty());
+    QVERIFY(!actions.contains(QStringLiteral("toggle")));
+    QVERIFY2(actions.contains(QStringLiteral("Expand")), qPrintable(actions.join(u',')));
 
-    // Scope and mode stay usable.
+    // The question on screen is the cleaning's.
+    QVERIFY(!npm_radio(*window)->isEnabled());
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_mode(), ScanMode::npm);
-    QTest::mouseClick(system_btn(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_target(), std::string("/"));
+    QCOMPARE(window->scan_mode(), ScanMode::ai);
 
     gate->open();
     QTRY_VERIFY(!cleaning_control(*window)->is_running());
@@ -140,7 +155,8 @@ void TestCleaningWorker::a_held_cleaning_shows_progress_and_refuses_row_actions(
     const QStringList lines = log_lines(*window);
     QCOMPARE(lines.mid(lines.size() - 3),
              (QStringList{deleted(tree, 0), deleted(tree, 1), deleted(tree, 2)}));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(status_label(*window)->text(),
+             QStringLiteral("Everything clean! ✨ %1 freed.").arg(size_text(freed)));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
     QVERIFY(!clean_all_button(*window)->isEnabled());
     QVERIFY(!progress_container(*window)->isVisible());
@@ -169,6 +185,10 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     scan(*window, tree);
     // Every row checked, so that those left show they keep their checks.
     results_model(*window)->set_all_visible(true, filter_bar(*window)->active_filter());
+    std::uint64_t freed = 0; // by the removals that will be done
+    for (std::size_t row = 0; row < done; ++row) {
+        freed += results_model(*window)->residue_rows()[row]->facts.freed_bytes;
+    }
     const auto gate = hold_removal_at(*window, static_cast<std::size_t>(stopped_in));
     QTest::mouseClick(clean_selected_button(*window), Qt::LeftButton);
     QTRY_VERIFY(gate->reached());
@@ -201,7 +221,11 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
     const auto& rows = results_model(*window)->residue_rows();
     QCOMPARE(rows.size(), ROWS.size() - done);
     if (done < ROWS.size()) {
-        QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned %1 items.").arg(done));
+        QCOMPARE(status_label(*window)->text(),
+                 (done == 1 ? QStringLiteral("Cleaned %1 item \u2014 %2 freed.")
+                            : QStringLiteral("Cleaned %1 items \u2014 %2 freed."))
+                     .arg(done)
+                     .arg(size_text(freed)));
         for (const auto& row : rows) {
             QVERIFY(row->checked);
         }
@@ -209,7 +233,8 @@ void TestCleaningWorker::stop_ends_after_the_removal_in_progress() {
         QVERIFY(clean_all_button(*window)->isEnabled());
         QVERIFY(bubble(*window, QStringLiteral("All"))->isEnabled());
     } else {
-        QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
+        QCOMPARE(status_label(*window)->text(),
+                 QStringLiteral("Everything clean! ✨ %1 freed.").arg(size_text(freed)));
     }
     QVERIFY(run_scan_button(*window)->isVisible());
     QVERIFY(!stop_scan_button(*window)->isVisible());
@@ -227,8 +252,9 @@ void TestCleaningWorker::a_quick_cleaning_never_shows_its_progress() {
     Timers timers;
     timers.install(*window);
     QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0), true));
+    const QString freed = size_text(results_model(*window)->residue_rows()[0]->facts.freed_bytes);
     clean_with(*window, clean_selected_button(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 item \u2014 %1 freed.").arg(freed));
     QCOMPARE(timers.armed.size(), std::size_t{1});
     timers.armed[0].second(); // 300 ms after the click, the cleaning has ended
     QVERIFY(!progress_container(*window)->isVisible());
@@ -300,6 +326,7 @@ void TestCleaningWorker::stop_ends_a_big_removal_part_way() {
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(results_model(*window)->rowCount(), 2);
 
+    const std::uint64_t freed_before = results_model(*window)->residue_rows()[0]->facts.freed_bytes;
     const auto gate = hold_removal_at(*window, 0);
     QTest::mouseClick(clean_all_button(*window), Qt::LeftButton);
     QTRY_VERIFY(gate->reached());
@@ -315,12 +342,16 @@ void TestCleaningWorker::stop_ends_a_big_removal_part_way() {
              (QStringList{QStringLiteral("Stopped while deleting %1: part of it was removed.").arg(big),
                           QStringLiteral("Cleaning stopped: 0 of 2 removals done.")}));
     QCOMPARE(results_model(*window)->rowCount(), 2);
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 0 items."));
     int left = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(big.toStdString())) {
         ++left;
     }
     QVERIFY2(left > 0 && left < FILES, qPrintable(QString::number(left)));
+    // The find is measured again, so that its row, and what the cleaning freed, are told as they are.
+    const ResidueRow& stopped = *results_model(*window)->residue_rows()[0];
+    QCOMPARE(stopped.facts.files, static_cast<std::uint64_t>(left));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 0 items \u2014 %1 freed.")
+                                                .arg(size_text(freed_before - stopped.facts.freed_bytes)));
     QVERIFY(exists(dir / "q/.cursor/c"));
 }
 

@@ -72,8 +72,11 @@ void TestLongJobNotice::a_scan_and_a_cleaning_tell_the_status_line() {
 
     clean_with(*desk.window, clean_all_button(*desk.window));
     QTRY_COMPARE(desk.notifications.calls.size(), std::size_t{2});
+    // The same words as the status line: what the cleaning freed.
+    QVERIFY(status_label(*desk.window)->text().startsWith(QStringLiteral("Everything clean! ✨ ")));
+    QVERIFY(status_label(*desk.window)->text().endsWith(QStringLiteral(" freed.")));
     QCOMPARE(desk.told(1),
-             (QStringList{QStringLiteral("Cleaning finished"), QStringLiteral("Everything clean! ✨")}));
+             (QStringList{QStringLiteral("Cleaning finished"), status_label(*desk.window)->text()}));
     QCOMPARE(desk.alerted, (std::vector<QWidget*>{desk.window.get(), desk.window.get()}));
 
     // A scan that finds nothing is told as well.
@@ -94,7 +97,7 @@ void TestLongJobNotice::nothing_while_the_window_is_active() {
     QCOMPARE(last_log_line(*desk.window), QStringLiteral("No items selected."));
     QVERIFY(Desk::activate(desk.window.get()));
     clean_with(*desk.window, clean_all_button(*desk.window));
-    QCOMPARE(status_label(*desk.window)->text(), QStringLiteral("Everything clean! ✨"));
+    QVERIFY(status_label(*desk.window)->text().startsWith(QStringLiteral("Everything clean! ✨ ")));
     QVERIFY(desk.alerted.empty());
 
     // The witness: a scan behind the other window is told, and is the only notification.

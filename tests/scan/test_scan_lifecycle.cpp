@@ -113,11 +113,11 @@ void TestScanLifecycle::a_scan_in_npm_mode() {
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Scan: ") + tree.shown_root() + QStringLiteral(" | mode: npm"));
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 2.0 KB"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 2.0 KB"));
     QCOMPARE(bubble_labels(*window),
              (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Node Modules")}));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/project/node_modules"});
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 items"));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 item"));
 }
 
 void TestScanLifecycle::a_scan_that_finds_nothing() {
@@ -156,7 +156,7 @@ void TestScanLifecycle::empty_matches_total_zero_bytes() {
     ShownWindow window;
     window->start_scan(dir.path());
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 0B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 0B"));
 }
 
 void TestScanLifecycle::the_spinner_turns_until_the_worker_is_done() {
@@ -210,8 +210,10 @@ void TestScanLifecycle::stop_ends_the_walk_at_the_next_directory() {
 
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    // The start directory was in hand and is finished; nothing below "project" is visited.
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
+    // The start directory was in hand and is finished; nothing below "project" is visited, and
+    // nothing calls the list complete.
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Stopped: 1 item found \u2014 100.0 B"));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan stopped. 1 item found before the stop (100.0 B)."));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.root() + "/.claude"});
     QVERIFY(scan_control(*window)->stop_requested()); // until the next start clears it
 
@@ -233,7 +235,8 @@ void TestScanLifecycle::stop_before_the_first_directory_finds_nothing() {
     stop_scan_button(*window)->click();
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Stopped: nothing found"));
+    QCOMPARE(last_log_line(*window), QStringLiteral("Scan stopped. Nothing found before the stop."));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("No results")});
 }
 
@@ -255,37 +258,36 @@ void TestScanLifecycle::a_second_scan_clears_the_rows_at_once() {
     QCOMPARE(results_model(*window)->rowCount(), 2);
 }
 
+// The question on screen cannot change under a scan: the rows it brings answer the header and the
+// target they were asked for.
 void TestScanLifecycle::a_mode_change_during_a_scan() {
     ScanTree tree;
     ShownWindow window;
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
-    QCOMPARE(scan_header_count(*window)->text(), QString());
+    QVERIFY(!npm_radio(*window)->isChecked());
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
-    // Everything follows the mode of the start; the count goes under the new header.
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
-    QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
-                                                           QStringLiteral("IDE Agents")}));
-    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("NPM Modules Cleanup"));
+    QCOMPARE(scan_header_title(*window)->text(), QStringLiteral("AI Tools Cleanup"));
     QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("2 items"));
 }
 
 void TestScanLifecycle::a_scope_change_during_a_scan() {
     ScanTree tree;
     ShownWindow window;
+    window->choose_folder(tree.root());
     const auto gate = hold_walk_at(*window, tree.root());
     window->start_scan(tree.root());
     QTest::mouseClick(system_btn(*window), Qt::LeftButton);
-    QCOMPARE(window->scan_target(), std::string("/"));
-    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: /"));
-    QCOMPARE(progress_label(*window)->text(),
-             QStringLiteral("Scanning ") + tree.shown_root() + QStringLiteral(" ..."));
+    QCOMPARE(window->scan_target(), tree.root());
+    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: ") + tree.shown_root());
     gate->open();
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 2 items \u2014 1.1 KB"));
+    QCOMPARE(path_display(*window)->text(), QStringLiteral("Target: ") + tree.shown_root());
 }
 
 void TestScanLifecycle::closing_the_window_during_a_scan() {
@@ -326,7 +328,7 @@ void TestScanLifecycle::a_superseded_scans_result_is_dropped() {
     gate->open();
     QTRY_VERIFY(first_signals.expired());
     QCOMPARE(row_paths(*window), std::vector<std::string>{second / ".gemini"});
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 10.0 B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 10.0 B"));
     QCOMPARE(log_textbox(*window)->toPlainText(), log);
 }
 
@@ -347,12 +349,12 @@ void TestScanLifecycle::a_scan_that_could_not_go_on_says_so() {
     window->start_scan(tree.root());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(row_paths(*window), std::vector<std::string>{tree.at(".claude")});
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 items \u2014 100.0 B"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Found 1 item \u2014 100.0 B"));
     const QStringList lines = log_lines(*window);
     QCOMPARE(
         lines.mid(lines.size() - 2),
         (QStringList{QStringLiteral("Scan ended early: Too many open files. The results may be incomplete."),
-                     QStringLiteral("Scan complete. 1 items found (100.0 B).")}));
+                     QStringLiteral("Scan complete. 1 item found (100.0 B).")}));
 }
 
 void TestScanLifecycle::stop_after_the_finish_does_nothing() {

@@ -1,6 +1,7 @@
 // Cleaning as the window runs it after a real scan: what goes on disk, the log, the status line,
 // the rows left, and the "Everything clean! ✨" state.
 
+#include "byte_text.h"
 #include "ext4_mount.h"
 #include "results_model.h"
 #include "scan_support.h"
@@ -39,6 +40,15 @@ int regular_files_below(const std::string& path) {
     return count;
 }
 
+// What removing the rows of these finds would free, as the status says it.
+QString freed_by(VazereCleanerApp& window, const std::vector<std::string>& paths) {
+    std::uint64_t freed = 0;
+    for (const std::string& path : paths) {
+        freed += results_model(window)->row_at(row_index(window, path))->facts.freed_bytes;
+    }
+    return size_text(freed);
+}
+
 int log_line_count(VazereCleanerApp& window) {
     return log_textbox(window)->blockCount();
 }
@@ -54,6 +64,7 @@ private Q_SLOTS:
     void checked_entry_goes_and_its_row_stays();
     void failed_removal_is_logged_and_not_counted();
     void clean_all_with_a_category_selected();
+    void a_category_emptied_while_all_is_shown_keeps_its_bubble();
     void removing_the_last_row_means_everything_clean();
     void names_cannot_forge_log_lines();
     void a_folder_swapped_for_a_link_is_left_alone_data();
@@ -79,10 +90,11 @@ void TestWindowCleaning::checked_row_goes_and_is_counted() {
     ShownWindow window;
     scan(*window, tree.dir.path());
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
+    const QString freed = freed_by(*window, {tree.at(".claude")});
     clean_with(*window, clean_selected_button(*window));
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown(".claude"));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 item \u2014 %1 freed.").arg(freed));
     QCOMPARE(window->focusWidget(), results_view(*window));
     QVERIFY(!exists(tree.at(".claude")));
     QVERIFY(exists(tree.at("work/.anthropic/b.json")));
@@ -106,10 +118,15 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     QVERIFY(expand_listed(*window, cursor));
     QCOMPARE(results_model(*window)->rowCount(cursor), 2);
     QVERIFY(results_model(*window)->set_checked(results_model(*window)->index(0, 0, cursor), true));
+    const std::uint64_t freed_before = results_model(*window)->row_at(cursor)->facts.freed_bytes;
     clean_with(*window, clean_selected_button(*window));
 
     QCOMPARE(last_log_line(*window), QStringLiteral("Successfully deleted ") + tree.shown("work/.cursor/c"));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Cleaned 1 items."));
+    // What the entry freed is what its row, measured again, frees less than before.
+    const std::uint64_t freed_after =
+        results_model(*window)->row_at(row_index(*window, tree.at("work/.cursor")))->facts.freed_bytes;
+    QCOMPARE(status_label(*window)->text(),
+             QStringLiteral("Cleaned 1 item \u2014 %1 freed.").arg(size_text(freed_before - freed_after)));
     QVERIFY(!exists(tree.at("work/.cursor/c")));
     QVERIFY(exists(tree.at("work/.cursor/d")));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
@@ -136,15 +153,18 @@ void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     const QString path = tree.shown(".claude");
     QCOMPARE(last_log_line(*window),
              QStringLiteral("Failed to delete %1: [Errno 2] No such file or directory: '%1'").arg(path));
-    QCOMPARE(status_label(*window)->text(),
-             QStringLiteral("Cleaned 0 items; 1 could not be removed (see the activity log)."));
+    QCOMPARE(
+        status_label(*window)->text(),
+        QStringLiteral("Cleaned 0 items \u2014 0B freed; 1 could not be removed (see the activity log)."));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
 
     // Clean All (Visible) says so in its own words, beside what it did remove.
+    const QString freed = freed_by(*window, {tree.at("work/.anthropic"), tree.at("work/.cursor")});
     clean_with(*window, clean_all_button(*window));
     QCOMPARE(status_label(*window)->text(),
-             QStringLiteral("Removed 2 items; 1 could not be removed (see the activity log)."));
-    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 items"));
+             QStringLiteral("Removed 2 items \u2014 %1 freed; 1 could not be removed (see the activity log).")
+                 .arg(freed));
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("1 item"));
 }
 
 void TestWindowCleaning::clean_all_with_a_category_selected() {
@@ -154,32 +174,50 @@ void TestWindowCleaning::clean_all_with_a_category_selected() {
     bubble_at(*window, 1)->click(); // "Claude"
     QCOMPARE(active_filter(*window), QStringLiteral("Claude"));
     QCOMPARE(results_model(*window)->rowCount(), 2);
+    const QString freed = freed_by(*window, {tree.at(".claude"), tree.at("work/.anthropic")});
     clean_with(*window, clean_all_button(*window));
 
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 2 items."));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 2 items \u2014 %1 freed.").arg(freed));
     QVERIFY(!exists(tree.at(".claude")));
     QVERIFY(!exists(tree.at("work/.anthropic")));
     QVERIFY(exists(tree.at("work/.cursor/c")));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
-    QCOMPARE(results_model(*window)->rowCount(), 0); // the "Claude" bubble stays selected
+    // The emptied category's bubble goes: the list shows what is left, under "All".
+    QCOMPARE(bubble_labels(*window),
+             (std::vector<QString>{QStringLiteral("All"), QStringLiteral("IDE Agents")}));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    QCOMPARE(results_model(*window)->rowCount(), 1);
+}
 
-    clean_with(*window, clean_all_button(*window));
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Removed 0 items."));
-    QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
+void TestWindowCleaning::a_category_emptied_while_all_is_shown_keeps_its_bubble() {
+    CleanTree tree;
+    ShownWindow window;
+    scan(*window, tree.dir.path());
+    QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at("work/.cursor")), true));
+    clean_with(*window, clean_selected_button(*window));
+    QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
+                                                           QStringLiteral("IDE Agents")}));
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    QCOMPARE(results_model(*window)->rowCount(), 2);
 }
 
 void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     CleanTree tree;
     ShownWindow window;
     scan(*window, tree.dir.path());
+    std::vector<std::string> finds;
+    for (const std::string& find : CLEAN_TREE_ROWS) {
+        finds.push_back(tree.at(find));
+    }
+    const QString freed = freed_by(*window, finds);
     clean_with(*window, clean_all_button(*window));
 
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨"));
+    QCOMPARE(status_label(*window)->text(), QStringLiteral("Everything clean! ✨ %1 freed.").arg(freed));
     QCOMPARE(bubble_labels(*window), std::vector<QString>{QStringLiteral("Everything clean! ✨")});
     QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
     // 152 is its least width; a label that needs more room widens it (the filter bubble tests
     // check the exact rule).
-    QVERIFY(bubble_at(*window, 0)->width() >= 152);
+    QVERIFY(filter_bar(*window)->placeholder()->width() >= 152);
     QVERIFY(!clean_selected_button(*window)->isEnabled());
     QVERIFY(!clean_all_button(*window)->isEnabled());
     QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("0 items"));
@@ -190,7 +228,7 @@ void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
             !exists(tree.at("work/.cursor")));
 
     // The bubble names a state: clicking it changes nothing.
-    bubble_at(*window, 0)->click();
+    QTest::mouseClick(filter_bar(*window)->placeholder(), Qt::LeftButton);
     QCOMPARE(active_filter(*window), QStringLiteral("Everything clean! ✨"));
 }
 

@@ -110,7 +110,7 @@ void TestWindowStuckMount::stop_gives_up_a_removal_the_mount_holds() {
     QCOMPARE(lines.mid(lines.size() - 2),
              (QStringList{QStringLiteral("Failed to delete %1: The file system did not answer")
                               .arg(QString::fromStdString(find)),
-                          QStringLiteral("Cleaning stopped: 0 of 1 removals done.")}));
+                          QStringLiteral("Cleaning stopped: 0 of 1 removal done.")}));
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1}); // the find stays listed
     QVERIFY(run_scan_button(*window)->isEnabled());
     QVERIFY(results_view(*window)->isEnabled());

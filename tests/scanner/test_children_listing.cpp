@@ -6,8 +6,10 @@
 
 #include <QTest>
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vazere;
 using namespace vazere::test;
@@ -29,6 +31,7 @@ class TestChildrenListing : public QObject {
 
 private Q_SLOTS:
     void kinds_and_sizes_follow_links();
+    void what_removing_an_entry_frees();
     void empty_directory();
     void row_path_that_links_to_a_directory();
     void failures_data();
@@ -68,6 +71,34 @@ void TestChildrenListing::kinds_and_sizes_follow_links() {
     QVERIFY(!entries.at("dangling").size_bytes);
     QVERIFY(!entries.at("pipe").is_dir);
     QVERIFY(!entries.at("pipe").size_bytes);
+}
+
+// What removing an entry frees: its own blocks when nothing else links to it; a folder would have to
+// be measured, so it says nothing.
+void TestChildrenListing::what_removing_an_entry_frees() {
+    TempDir tmp;
+    const std::string row = tmp / ".claude";
+    make_dirs(row + "/sub");
+    {
+        std::ofstream written(row + "/data.bin", std::ios::binary);
+        written << std::string(10000, 'x');
+    }
+    make_file(row + "/sparse", 1 << 20);
+    make_file(row + "/shared", 0);
+    QCOMPARE(::link((row + "/shared").c_str(), (tmp / "elsewhere").c_str()), 0);
+    make_symlink(tmp / "elsewhere", row + "/link");
+
+    const auto blocks_of = [](const std::string& path) {
+        struct stat status {};
+        return ::lstat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_blocks) * 512 : 0;
+    };
+    const auto entries = by_name(list_children(row));
+    QVERIFY(!entries.at("sub").freed_bytes);
+    QVERIFY(blocks_of(row + "/data.bin") >= 10000);
+    QCOMPARE(entries.at("data.bin").freed_bytes, std::optional<std::uint64_t>(blocks_of(row + "/data.bin")));
+    QCOMPARE(entries.at("sparse").freed_bytes, std::optional<std::uint64_t>(blocks_of(row + "/sparse")));
+    QCOMPARE(entries.at("shared").freed_bytes, std::optional<std::uint64_t>(0));
+    QCOMPARE(entries.at("link").freed_bytes, std::optional<std::uint64_t>(blocks_of(row + "/link")));
 }
 
 void TestChildrenListing::empty_directory() {

@@ -23,6 +23,9 @@ QColor hovered_fill(QPushButton* button) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.state |= QStyle::State_MouseOver;
+    if (button->isChecked()) {
+        option.state |= QStyle::State_On;
+    }
     option.text = button->text();
     QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -159,7 +162,7 @@ void TestControlLooks::rows_stand_out_from_the_results_list() {
 void TestControlLooks::sparkle_is_as_tall_as_the_letters_beside_it() {
     ShownWindow window;
     filter_bar(*window)->show_bubbles({EVERYTHING_CLEAN_LABEL});
-    QPushButton* clean = bubble(*window, EVERYTHING_CLEAN_LABEL);
+    QWidget* clean = filter_bar(*window)->placeholder();
     const QImage image = clean->grab().toImage();
     // White letters and a yellow sparkle on the selected blue fill.
     QRect letters;

@@ -3,6 +3,7 @@
 #include "emoji_text.h"
 #include "window_support.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 using namespace vazere;
@@ -21,7 +22,7 @@ QStringList labels(VazereCleanerApp& window) {
 QStringList selected(VazereCleanerApp& window) {
     QStringList chosen;
     for (const QString& label : filter_bar(window)->labels()) {
-        if (bubble(window, label)->property("selected").toBool()) {
+        if (bubble(window, label)->isChecked()) {
             chosen << label;
         }
     }
@@ -76,7 +77,12 @@ void TestFilterBubbles::widths() {
     QFETCH(int, width);
     ShownWindow window;
     filter_bar(*window)->show_bubbles({label});
-    QPushButton* made = bubble(*window, label);
+    // A placeholder is text drawn as a bubble, of the same measure.
+    QWidget* made = bubble(*window, label);
+    if (made == nullptr) {
+        made = filter_bar(*window)->placeholder();
+    }
+    QVERIFY(made != nullptr);
     const int label_width = QFontMetrics(made->font()).horizontalAdvance(label);
     QCOMPARE(made->height(), 28);
     // The table's width is the least; a label that would come nearer than 10 to an end widens its
@@ -108,7 +114,9 @@ void TestFilterBubbles::rebuilding_replaces_every_bubble_in_order() {
     filter_bar(*window)->show_bubbles({QStringLiteral("Scanning...")});
     QCOMPARE(labels(*window), QStringList{QStringLiteral("Scanning...")});
     QCOMPARE(active_filter(*window), QStringLiteral("Scanning..."));
-    QCOMPARE(bubbles_container(*window)->findChildren<QPushButton*>().size(), 1);
+    // Text now: no button is left in the bar.
+    QVERIFY(bubbles_container(*window)->findChildren<QPushButton*>().isEmpty());
+    QTRY_VERIFY(filter_bar(*window)->placeholder()->isVisible()); // a layout shows new widgets a moment later
 }
 
 void TestFilterBubbles::an_empty_list_keeps_the_active_filter() {
@@ -149,12 +157,14 @@ void TestFilterBubbles::placeholders_do_nothing_when_clicked() {
     QFETCH(QString, placeholder);
     ShownWindow window;
     filter_bar(*window)->show_bubbles({placeholder});
-    filter_bar(*window)->select(QStringLiteral("All")); // as if the selection had moved on
-    QTest::mouseClick(bubble(*window, placeholder), Qt::LeftButton);
-    QCOMPARE(active_filter(*window), QStringLiteral("All"));
-    QVERIFY(selected(*window).isEmpty());
-    bubble(*window, placeholder)->click();
-    QCOMPARE(active_filter(*window), QStringLiteral("All"));
+    // Text, not a button: nothing to press, to check or to reach with Tab.
+    QVERIFY(bubble(*window, placeholder) == nullptr);
+    QLabel* shown = filter_bar(*window)->placeholder();
+    QVERIFY(shown != nullptr);
+    QCOMPARE(shown->text(), placeholder_text(placeholder));
+    QCOMPARE(filter_bar(*window)->labels(), std::vector<QString>{placeholder});
+    QTest::mouseClick(shown, Qt::LeftButton);
+    QCOMPARE(active_filter(*window), placeholder);
 }
 
 void TestFilterBubbles::a_category_bubble_selects_itself() {

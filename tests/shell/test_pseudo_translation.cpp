@@ -53,10 +53,17 @@ void TestPseudoTranslation::initTestCase() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(file.readAll());
     file.close();
-    // The source is XML-escaped already, so it goes into the translation as it stands.
+    // The source is XML-escaped already, so it goes into the translation as it stands. A text with a
+    // count gets its one form and its other the same way, first, so that the plain texts' pattern
+    // never reaches across one.
+    static const QRegularExpression COUNTED(QStringLiteral(
+        "<source>([^<]*)</source>(\\s*)<translation type=\"unfinished\">(\\s*<numerusform></numerusform>)+"
+        "\\s*</translation>"));
+    text.replace(COUNTED,
+                 QStringLiteral("<source>\\1</source>\\2<translation><numerusform>[!! \\1 !!]</numerusform>"
+                                "<numerusform>[!! \\1 !!]</numerusform></translation>"));
     static const QRegularExpression MESSAGE(
-        QStringLiteral("<source>(.*?)</source>(.*?)<translation type=\"unfinished\"></translation>"),
-        QRegularExpression::DotMatchesEverythingOption);
+        QStringLiteral("<source>([^<]*)</source>(\\s*)<translation type=\"unfinished\"></translation>"));
     text.replace(MESSAGE, QStringLiteral("<source>\\1</source>\\2<translation>[!! \\1 !!]</translation>"));
     QVERIFY(!text.contains(QStringLiteral("type=\"unfinished\"")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -100,11 +107,10 @@ void TestPseudoTranslation::status_log_and_bubble_of_a_scan() {
     window->start_scan(empty.path());
     QTRY_VERIFY(!scan_running(*window));
     QCOMPARE(last_log_line(*window), wrapped(QStringLiteral("Scan complete. Nothing found.")));
-    // The scanner's summary is no text of the window's: it stays as the scanner says it.
-    QCOMPARE(status_label(*window)->text(), QStringLiteral("No residues found."));
+    QCOMPARE(status_label(*window)->text(), wrapped(QStringLiteral("No residues found.")));
     QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{1});
     QCOMPARE(filter_bar(*window)->labels().front(), NO_RESULTS_LABEL);
-    QCOMPARE(bubble_at(*window, 0)->text(), wrapped(QStringLiteral("No results")));
+    QCOMPARE(filter_bar(*window)->placeholder()->text(), wrapped(QStringLiteral("No results")));
 }
 
 void TestPseudoTranslation::tooltip_sentences() {

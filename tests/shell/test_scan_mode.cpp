@@ -25,8 +25,8 @@ private Q_SLOTS:
     void ai_look_at_start();
     void header_follows_the_mode_data();
     void header_follows_the_mode();
-    void selecting_the_selected_mode_empties_the_count();
-    void a_mode_change_leaves_the_filter_bar_alone();
+    void selecting_the_selected_mode_changes_nothing();
+    void a_mode_change_leaves_one_bubble();
     void category_lists_match_the_catalogue();
     void toggling_a_radio_without_a_click_sets_the_mode();
 };
@@ -55,10 +55,13 @@ void TestScanMode::header_follows_the_mode() {
     QFETCH(QString, clicks);
     QFETCH(QString, mode);
     ShownWindow window;
+    QChar shown = u'a';
     for (const QChar click : clicks) {
         scan_header_count(*window)->setText(QStringLiteral("7 items")); // as a finished scan leaves it
         QTest::mouseClick(click == u'n' ? npm_radio(*window) : ai_radio(*window), Qt::LeftButton);
-        QCOMPARE(scan_header_count(*window)->text(), QString());
+        // Another mode is another question, whose count is not known yet; the same one is unchanged.
+        QCOMPARE(scan_header_count(*window)->text(), click == shown ? QStringLiteral("7 items") : QString());
+        shown = click;
     }
     const bool npm = mode == QLatin1String("npm");
     QCOMPARE(window->scan_mode(), npm ? ScanMode::npm : ScanMode::ai);
@@ -70,21 +73,21 @@ void TestScanMode::header_follows_the_mode() {
     QCOMPARE(scan_header_desc(*window)->text(), npm ? NPM_DESCRIPTION : AI_DESCRIPTION);
 }
 
-void TestScanMode::selecting_the_selected_mode_empties_the_count() {
+void TestScanMode::selecting_the_selected_mode_changes_nothing() {
     ShownWindow window;
     scan_header_count(*window)->setText(QStringLiteral("3 items"));
     QTest::mouseClick(ai_radio(*window), Qt::LeftButton);
     QCOMPARE(window->scan_mode(), ScanMode::ai);
-    QCOMPARE(scan_header_count(*window)->text(), QString());
+    QCOMPARE(scan_header_count(*window)->text(), QStringLiteral("3 items"));
 }
 
-void TestScanMode::a_mode_change_leaves_the_filter_bar_alone() {
+void TestScanMode::a_mode_change_leaves_one_bubble() {
     ShownWindow window;
     filter_bar(*window)->show_bubbles({QStringLiteral("All"), QStringLiteral("Gemini")});
     filter_bar(*window)->select(QStringLiteral("Gemini"));
     QTest::mouseClick(npm_radio(*window), Qt::LeftButton);
-    QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{2});
-    QCOMPARE(active_filter(*window), QStringLiteral("Gemini"));
+    QCOMPARE(filter_bar(*window)->labels(), std::vector<QString>{QStringLiteral("All")});
+    QCOMPARE(active_filter(*window), QStringLiteral("All"));
 }
 
 void TestScanMode::category_lists_match_the_catalogue() {

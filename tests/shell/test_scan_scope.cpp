@@ -22,7 +22,7 @@ QStringList selected_scopes(VazereCleanerApp& window) {
     const std::pair<const char*, QPushButton*> buttons[] = {
         {"Home", home_btn(window)}, {"System", system_btn(window)}, {"Custom", custom_folder_btn(window)}};
     for (const auto& [name, button] : buttons) {
-        if (button->property("selected").toBool()) {
+        if (button->isChecked()) {
             selected << QLatin1String(name);
         }
     }

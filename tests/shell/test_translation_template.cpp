@@ -17,6 +17,7 @@ private Q_SLOTS:
     void holds_the_windows_texts();
     void committed_template_is_up_to_date();
     void holds_no_translation();
+    void every_count_has_its_english_forms();
 
 private:
     TempDir dir_;
@@ -47,7 +48,7 @@ void TestTranslationTemplate::holds_the_windows_texts_data() {
     QTest::addRow("logs switch") << sidebar << QStringLiteral("Show Activity Logs");
     QTest::addRow("status") << QStringLiteral("vazere::Footer") << QStringLiteral("Ready to scan");
     QTest::addRow("log line") << window << QStringLiteral("Scan complete. Nothing found.");
-    QTest::addRow("log line with counts") << window << QStringLiteral("Scan complete. %1 items found (%2).");
+    QTest::addRow("log line with counts") << window << QStringLiteral("Scan complete. %n items found (%1).");
     QTest::addRow("placeholder bubble")
         << QStringLiteral("vazere::FilterBar") << QStringLiteral("Everything clean! ✨");
     QTest::addRow("tooltip of a button") << actions << QStringLiteral("Stops the running scan (Esc)");
@@ -98,7 +99,32 @@ void TestTranslationTemplate::holds_no_translation() {
     const qsizetype messages = text.count(QStringLiteral("<message>"));
     QVERIFY(messages > 50);
     QCOMPARE(text.count(QStringLiteral("<translation type=\"unfinished\"></translation>")), messages);
+    // The texts with a count are there too, with no forms of their own.
+    const qsizetype counted = text.count(QStringLiteral("<message numerus=\"yes\">"));
+    QVERIFY(counted >= 10);
+    QCOMPARE(text.count(QStringLiteral("<numerusform></numerusform>")), counted);
     QVERIFY(!text.contains(QStringLiteral("<location")));
+}
+
+// "1 items" never shows: every text with a count has its two English forms, written out, each
+// keeping the count and every argument of the source.
+void TestTranslationTemplate::every_count_has_its_english_forms() {
+    const auto counted = numerus_forms(QStringLiteral(VAZERE_TEMPLATE));
+    const auto english = numerus_forms(QStringLiteral(VAZERE_ENGLISH_PLURALS));
+    QVERIFY(counted.size() >= 10);
+    QCOMPARE(english.size(), counted.size());
+    for (auto text = counted.cbegin(); text != counted.cend(); ++text) {
+        const auto& [context, source] = text.key();
+        const QStringList forms = english.value(text.key());
+        QVERIFY2(forms.size() == 2, qPrintable(context + QStringLiteral(": no English forms of ") + source));
+        for (const QString& form : forms) {
+            QVERIFY2(form.contains(QStringLiteral("%n")), qPrintable(source));
+            for (const QString& argument : {QStringLiteral("%1"), QStringLiteral("%2")}) {
+                QCOMPARE(form.contains(argument), source.contains(argument));
+            }
+        }
+        QCOMPARE(forms.at(1), source); // the plural is the source itself
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTranslationTemplate)

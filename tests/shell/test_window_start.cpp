@@ -55,9 +55,9 @@ void TestWindowStart::start_state() {
     QCOMPARE(path_display(*window)->text(),
              QStringLiteral("Target: ") + QString::fromStdString(home_directory().value_or("/")));
     QCOMPARE(scope_name(*window), QStringLiteral("Home"));
-    QCOMPARE(home_btn(*window)->property("selected").toBool(), true);
-    QCOMPARE(system_btn(*window)->property("selected").toBool(), false);
-    QCOMPARE(custom_folder_btn(*window)->property("selected").toBool(), false);
+    QCOMPARE(home_btn(*window)->isChecked(), true);
+    QCOMPARE(system_btn(*window)->isChecked(), false);
+    QCOMPARE(custom_folder_btn(*window)->isChecked(), false);
 
     QCOMPARE(window->scan_mode(), ScanMode::ai);
     QVERIFY(ai_radio(*window)->isChecked());
@@ -67,7 +67,7 @@ void TestWindowStart::start_state() {
 
     QCOMPARE(filter_bar(*window)->labels().size(), std::size_t{1});
     QCOMPARE(filter_bar(*window)->labels().front(), QStringLiteral("All"));
-    QCOMPARE(bubble_at(*window, 0)->property("selected").toBool(), true);
+    QCOMPARE(bubble_at(*window, 0)->isChecked(), true);
     QCOMPARE(active_filter(*window), QStringLiteral("All"));
     QCOMPARE(check_none_button(*window)->text(), QStringLiteral("☐ None"));
     QCOMPARE(check_all_button(*window)->text(), QStringLiteral("☑ All"));
@@ -282,8 +282,7 @@ void TestWindowStart::tooltips_name_the_shortcuts() {
     QCOMPARE(part<QWidget>(*window, control.toLatin1().constData())->toolTip(), tooltip);
     // Every push button says something when pointed at.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        QVERIFY2(!button->toolTip().isEmpty() || button->property("placeholder").toBool(),
-                 qPrintable(button->objectName() + u' ' + button->text()));
+        QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName() + u' ' + button->text()));
     }
     QCOMPARE(bubble(*window, QStringLiteral("All"))->toolTip(), QStringLiteral("Show every category"));
 }
@@ -305,8 +304,11 @@ void TestWindowStart::the_empty_list_says_what_to_do() {
     window->start_scan(home.path());
     QTRY_VERIFY(run_scan_button(*window)->isVisible());
     QCOMPARE(results_view(*window)->empty_text(), QString()); // the filter bubble says it now
+    // Another scope is another question: the list is back to what START SCAN would do.
     home_btn(*window)->click();
-    QCOMPARE(results_view(*window)->empty_text(), QString());
+    QCOMPARE(results_view(*window)->empty_text(),
+             QStringLiteral("Press START SCAN to look for leftovers in %1.")
+                 .arg(QString::fromStdString(home.path())));
 }
 
 QTEST_MAIN(TestWindowStart)

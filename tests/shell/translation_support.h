@@ -3,9 +3,11 @@
 // Runs Qt's translation tools on the window's sources, for the translation tests.
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <utility>
 
@@ -59,6 +61,37 @@ inline QSet<std::pair<QString, QString>> ts_messages(const QString& ts_file) {
         }
     }
     return messages;
+}
+
+// The numerus messages of a .ts file, by context and source, each with its translated forms.
+inline QHash<std::pair<QString, QString>, QStringList> numerus_forms(const QString& ts_file) {
+    QHash<std::pair<QString, QString>, QStringList> forms;
+    QFile file(ts_file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return forms;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    bool numerus = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+            if (numerus) {
+                forms[{context, source}];
+            }
+        } else if (numerus && xml.name() == QLatin1String("numerusform")) {
+            forms[{context, source}].append(xml.readElementText());
+        }
+    }
+    return forms;
 }
 
 } // namespace vazere::test

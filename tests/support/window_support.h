@@ -116,6 +116,7 @@ VAZERE_WINDOW_PART(QPushButton, run_scan_button)
 VAZERE_WINDOW_PART(QPushButton, stop_scan_button)
 VAZERE_WINDOW_PART(QPushButton, clean_selected_button)
 VAZERE_WINDOW_PART(QPushButton, clean_all_button)
+VAZERE_WINDOW_PART(QLabel, selection_label)
 VAZERE_WINDOW_PART(QComboBox, app_menu)
 VAZERE_WINDOW_PART(ToggleSwitch, logs_switch)
 VAZERE_WINDOW_PART(QWidget, main_area)
@@ -202,6 +203,12 @@ inline QString scope_name(VazereCleanerApp& window) {
         break;
     }
     return QStringLiteral("Custom");
+}
+
+// What the line under the clean buttons says; empty while it is hidden.
+inline QString selection_line(QWidget& window) {
+    QLabel* line = selection_label(window);
+    return line->isVisibleTo(&window) ? line->text() : QString();
 }
 
 // Shows or hides the activity log as its switch does.
