@@ -1,41 +1,8 @@
-#include "vazere_scanner.h"
+#include "catalogue.h"
 
 #include <algorithm>
 
 namespace vazere {
-
-ResidueMap::ResidueMap(std::vector<ResidueItem> finds) : finds_(std::move(finds)) {
-    std::sort(finds_.begin(), finds_.end(), [](const ResidueItem& a, const ResidueItem& b) {
-        return a.category != b.category ? a.category < b.category : a.path < b.path;
-    });
-}
-
-std::span<const ResidueItem> ResidueMap::in_category(CategoryIndex category) const {
-    const auto found =
-        std::ranges::equal_range(finds_, category, std::ranges::less{}, &ResidueItem::category);
-    return {found.begin(), found.end()};
-}
-
-std::span<const ResidueItem> ResidueMap::in_category(std::string_view name) const {
-    const std::optional<CategoryIndex> category = category_index(name);
-    return category ? in_category(*category) : std::span<const ResidueItem>();
-}
-
-void ResidueMap::keep_only(ScanMode mode) {
-    if (mode == ScanMode::all) {
-        return;
-    }
-    std::erase_if(finds_, [mode](const ResidueItem& find) { return CATEGORIES[find.category].mode != mode; });
-}
-
-VazereScanner::VazereScanner()
-    : skip_dirs_{".cache", "var/log", "var/cache", "var/lib/docker", "dev", "run",
-                 "sys",    "tmp",     "proc",      "root",           "snap"} {}
-
-const std::string* VazereScanner::match_category(std::string_view name) const {
-    const std::optional<CategoryIndex> category = category_matching(name);
-    return category ? &category_name(*category) : nullptr;
-}
 
 const std::string& category_name(CategoryIndex index) {
     return CATEGORIES[index].name;
@@ -58,31 +25,6 @@ std::optional<CategoryIndex> category_matching(std::string_view name) {
         }
     }
     return std::nullopt;
-}
-
-std::string join_path(std::string_view parent, std::string_view name) {
-    std::string path;
-    path.reserve(parent.size() + 1 + name.size());
-    path.append(parent);
-    if (path.empty() || path.back() != '/') {
-        path.push_back('/');
-    }
-    path.append(name);
-    return path;
-}
-
-bool is_pruned(std::string_view start_path, std::string_view parent_path, std::string_view name,
-               const std::vector<std::string>& skip_dirs) {
-    if (start_path != "/") {
-        return false;
-    }
-    if (std::find(skip_dirs.begin(), skip_dirs.end(), name) != skip_dirs.end()) {
-        return true;
-    }
-    const std::string path = join_path(parent_path, name);
-    const std::string_view below_root = std::string_view(path).substr(1);
-    return std::any_of(skip_dirs.begin(), skip_dirs.end(),
-                       [&](const std::string& skip) { return below_root.starts_with(skip); });
 }
 
 const Category* find_category(std::string_view name) {

@@ -2,6 +2,8 @@
 
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "join_path.h"
+#include "pruning.h"
 #include "tree_measurer.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"

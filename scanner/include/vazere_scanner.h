@@ -108,12 +108,4 @@ private:
     std::vector<std::string> skip_dirs_;
 };
 
-// True when a walk from `start_path` leaves out the subdirectory `name` of the directory reached
-// as `parent_path`. Only a walk from exactly "/" prunes anything.
-bool is_pruned(std::string_view start_path, std::string_view parent_path, std::string_view name,
-               const std::vector<std::string>& skip_dirs);
-
-// `parent` joined with `name` by "/", without doubling a trailing "/".
-std::string join_path(std::string_view parent, std::string_view name);
-
 } // namespace vazere
