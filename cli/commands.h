@@ -9,7 +9,7 @@
 
 namespace vazere::cli {
 
-// `vazere scan`: prints the hits below `start_path` to standard output and the summary line to
+// `vazere scan`: prints the finds below `start_path` to standard output and the summary line to
 // standard error. `interrupted` may be set at any time, by a signal handler too (Ctrl-C), and ends
 // the walk early. Returns the exit status.
 int run_scan(const CommandLine& command, const std::string& start_path, const std::atomic<bool>& interrupted);

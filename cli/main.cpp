@@ -22,7 +22,7 @@ void on_interrupt(int) {
     interrupted.store(true);
 }
 
-// Ctrl-C stops the walk and the hits so far are still printed.
+// Ctrl-C stops the walk and the finds so far are still printed.
 void catch_interrupt() {
     struct sigaction current {};
     ::sigaction(SIGINT, nullptr, &current);

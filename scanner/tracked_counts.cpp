@@ -28,7 +28,7 @@ constexpr std::size_t STRING_COST = sizeof(std::string);
 
 } // namespace
 
-CountedFolders CountedFolders::first_match_below(std::string base) {
+CountedFolders CountedFolders::first_find_below(std::string base) {
     return CountedFolders(std::move(base), false);
 }
 

@@ -20,7 +20,7 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
                      std::size_t window) {
     DirStack stack(window);
     TreeMeasurer measurer(window);
-    DirReader& reader = measurer.reader(); // free again whenever a match has been measured
+    DirReader& reader = measurer.reader(); // free again whenever a find has been measured
     StopGrace grace;
     StopGrace::Mark mark;
     stack.reset(std::move(root), rules.start_path());
@@ -32,20 +32,21 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
         if (!rules.hand_over(stack.path())) {
             return;
         }
-        const bool whole = match_children(rules, stack, [&](std::string_view name, CategoryIndex category) {
-            std::string path = join_path(stack.path(), name);
-            rules.before_measure(path);
-            OpenedMatch match = open_match(rules, stack, name);
-            measurer.begin(std::move(match.fd));
-            if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
-                return false;
-            }
-            measurer.settle_links();
-            ResidueItem find{category, std::move(path), measurer.total(), measurer.facts(), {}};
-            match.kind.apply(find);
-            on_find(std::move(find));
-            return true;
-        });
+        const bool whole =
+            visit_subdirectories(rules, stack, [&](std::string_view name, CategoryIndex category) {
+                std::string path = join_path(stack.path(), name);
+                rules.before_measure(path);
+                OpenedFind opened = open_find(rules, stack, name);
+                measurer.begin(std::move(opened.fd));
+                if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
+                    return false;
+                }
+                measurer.settle_links();
+                ResidueItem find{category, std::move(path), measurer.total(), measurer.facts(), {}};
+                opened.kind.apply(find);
+                on_find(std::move(find));
+                return true;
+            });
         if (!whole) {
             return;
         }

@@ -21,7 +21,7 @@ namespace {
 // A find being measured, possibly in several parts on several threads.
 struct PendingFind {
     ResidueItem find;
-    MatchKind kind;
+    FindKind kind;
     std::atomic<dev_t> find_dev{0}; // the find's own file system: set before a part is handed over
     std::atomic<unsigned> parts{1};
     std::atomic<bool> given_up{false}; // a part was left unmeasured after a stop
@@ -37,7 +37,7 @@ struct PendingFind {
     }
 };
 
-// A subtree for some thread: a directory to walk from, or part of a match to measure.
+// A subtree for some thread: a directory to walk from, or part of a find to measure.
 struct Task {
     UniqueFd fd;
     std::string path;                    // walk
@@ -96,7 +96,7 @@ public:
 
 private:
     // What one thread keeps between its tasks; nothing is allocated per directory. The walk lists
-    // with the measurer's buffer, which it never needs while a match is measured.
+    // with the measurer's buffer, which it never needs while a find is measured.
     struct Worker {
         explicit Worker(std::size_t window) : stack(window), measurer(window) {}
         DirStack stack;
@@ -126,7 +126,7 @@ private:
                     walk(*worker, std::move(task.fd), task.path);
                 }
             } catch (const std::exception&) {
-                // A failure ends the walk, as a stop would; a match whose measuring failed is never
+                // A failure ends the walk, as a stop would; a find whose measuring failed is never
                 // reported, and the caller learns what ended the walk.
                 fail();
             }
@@ -152,7 +152,7 @@ private:
     }
 
     // Waits for a task; false once every thread is out of work. The delivering thread also
-    // hands measured hits to the consumer while it waits.
+    // hands measured finds to the consumer while it waits.
     bool next_task(Task& task, bool delivers) {
         Waiter waiter;
         std::unique_lock lock(mutex_);
@@ -187,7 +187,7 @@ private:
         }
     }
 
-    // The calling thread's part when it takes no task: hands over hits until every walking thread
+    // The calling thread's part when it takes no task: hands over finds until every walking thread
     // is out of work.
     void deliver_until_finished() {
         Waiter waiter;
@@ -276,14 +276,14 @@ private:
                 break;
             }
             const bool whole =
-                match_children(rules_, stack, [&](std::string_view name, CategoryIndex category) {
+                visit_subdirectories(rules_, stack, [&](std::string_view name, CategoryIndex category) {
                     auto pending = std::make_shared<PendingFind>();
                     pending->find.category = category;
                     pending->find.path = join_path(stack.path(), name);
                     rules_.before_measure(pending->find.path);
-                    OpenedMatch match = open_match(rules_, stack, name);
-                    pending->kind = std::move(match.kind);
-                    return measure(worker, std::move(match.fd), std::move(pending), true);
+                    OpenedFind opened = open_find(rules_, stack, name);
+                    pending->kind = std::move(opened.kind);
+                    return measure(worker, std::move(opened.fd), std::move(pending), true);
                 });
             if (!whole) {
                 break;

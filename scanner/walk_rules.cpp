@@ -64,7 +64,7 @@ UniqueFd open_start(const std::string& start_path) {
     return start;
 }
 
-void MatchKind::apply(ResidueItem& find) const {
+void FindKind::apply(ResidueItem& find) const {
     find.identity = identity;
     if (link_target) {
         // Removing a link to a directory is refused: it frees nothing, whatever it leads to.
@@ -78,9 +78,9 @@ void MatchKind::apply(ResidueItem& find) const {
     }
 }
 
-OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name) {
+OpenedFind open_find(const ScanRules& rules, DirStack& stack, std::string_view name) {
     // `name` comes from a directory listing and is followed by its terminating NUL.
-    OpenedMatch match;
+    OpenedFind opened;
     struct statx status {};
     const bool known = stat_entry(stack.fd(), name.data(), STATX_SIZE, status);
     if (known && S_ISLNK(status.stx_mode)) {
@@ -88,24 +88,24 @@ OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view
                            '\0');
         const ssize_t length = ::readlinkat(stack.fd(), name.data(), target.data(), target.size());
         target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        match.kind.link_target = std::move(target);
+        opened.kind.link_target = std::move(target);
     }
-    match.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (!match.fd && is_out_of_resources(errno)) {
+    opened.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened.fd && is_out_of_resources(errno)) {
         const int cause = errno;
-        throw std::system_error(cause, std::generic_category(), "opening a match");
+        throw std::system_error(cause, std::generic_category(), "opening a find");
     }
     if (known) {
         // The descriptor serves for a generation only where the file system reports no birth time.
-        match.kind.identity = identity_from(status, match.fd ? match.fd.get() : -1);
+        opened.kind.identity = identity_from(status, opened.fd ? opened.fd.get() : -1);
     }
-    struct stat opened {};
-    if (match.fd && match.kind.link_target && ::fstat(match.fd.get(), &opened) == 0 &&
-        rules.holds_start(opened.st_dev, opened.st_ino)) {
-        match.kind.link_holds_scan = true;
-        match.fd.reset();
+    struct stat reached {};
+    if (opened.fd && opened.kind.link_target && ::fstat(opened.fd.get(), &reached) == 0 &&
+        rules.holds_start(reached.st_dev, reached.st_ino)) {
+        opened.kind.link_holds_scan = true;
+        opened.fd.reset();
     }
-    return match;
+    return opened;
 }
 
 bool list_directory(DirStack& stack, DirReader& reader) {

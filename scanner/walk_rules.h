@@ -56,7 +56,7 @@ public:
         }
     }
 
-    // Read while a match is measured, so that a long measurement does not hold up a stop.
+    // Read while a find is measured, so that a long measurement does not hold up a stop.
     bool stop_requested() const { return stop_.stop_requested(); }
 
     std::chrono::milliseconds stop_grace_time(std::chrono::milliseconds usual) const {
@@ -97,8 +97,8 @@ private:
 // cannot be opened, errno tells why.
 UniqueFd open_start(const std::string& start_path);
 
-// What a match is, beyond what measuring it tells.
-struct MatchKind {
+// What a find is, beyond what measuring it tells.
+struct FindKind {
     FileIdentity identity; // of the entry itself, a link not followed
     std::optional<std::string> link_target;
     bool link_holds_scan = false;
@@ -107,19 +107,19 @@ struct MatchKind {
     void apply(ResidueItem& find) const;
 };
 
-struct OpenedMatch {
-    UniqueFd fd; // invalid when the match is not to be measured, or could not be opened
-    MatchKind kind;
+struct OpenedFind {
+    UniqueFd fd; // invalid when the find is not to be measured, or could not be opened
+    FindKind kind;
 };
 
-// A match of the top directory of `stack`, opened through whatever its name leads to, as
-// get_dir_size() of its path would, unless it is a link to the start or above it. Throws
-// std::system_error when out of descriptors even after `stack` gave up what it could: the match
+// A find in the top directory of `stack`, opened through whatever its name leads to, as
+// dir_size() of its path would, unless it is a link to the start or above it. Throws
+// std::system_error when out of descriptors even after `stack` gave up what it could: the find
 // could then not be measured at all.
-OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name);
+OpenedFind open_find(const ScanRules& rules, DirStack& stack, std::string_view name);
 
-// How much a walk still measures once it has seen the stop. A match in hand is finished when it
-// is small, as every match of the directory in hand is, or when it takes little time; a larger one
+// How much a walk still measures once it has seen the stop. A find in hand is finished when it
+// is small, as every find of the directory in hand is, or when it takes little time; a larger one
 // is given up and never reported (a part of its size would be a wrong size), so that a stop is not
 // held up for long, also not on a cold disk where each entry may wait for a read. The allowance is
 // the walk's, shared by all its threads: ENTRIES listed entries, and after those until TIME has
@@ -166,7 +166,7 @@ private:
     std::atomic<std::int64_t> seen_at_{0};
 };
 
-// Measures the match `measurer` has begun to its end, unless the stop's grace runs out first: the
+// Measures the find `measurer` has begun to its end, unless the stop's grace runs out first: the
 // measurement is then abandoned and false returned. `after_step()` runs after every step that left
 // more to measure, where the walk may share what is left.
 template <typename AfterStep>
@@ -191,10 +191,11 @@ bool list_directory(DirStack& stack, DirReader& reader);
 bool leads_to_directory(int dir_fd, const char* name);
 
 // The pruning and matching of the top directory, after its stop test: leaves out pruned names,
-// calls `on_match(name, category)` for every matching subdirectory in listing order, and keeps
-// only the subdirectories to go into. When `on_match` returns false the walk has to end: the
+// calls `on_find(name, category)` for every matching subdirectory in listing order, and keeps
+// only the subdirectories to go into. When `on_find` returns false the walk has to end: the
 // rest is left as it is and false returned.
-template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack& stack, OnMatch&& on_match) {
+template <typename OnFind>
+bool visit_subdirectories(const ScanRules& rules, DirStack& stack, OnFind&& on_find) {
     const std::string_view parent = stack.path();
     for (auto ref = stack.first_child(); ref != stack.children_end(); ref = stack.next_child(ref)) {
         const std::string_view name = stack.child_name(ref);
@@ -215,7 +216,7 @@ template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack
         if (kind == DirStack::Kind::link && !leads_to_directory(stack.fd(), name.data())) {
             continue;
         }
-        if (!on_match(name, *category)) {
+        if (!on_find(name, *category)) {
             return false;
         }
     }

@@ -28,7 +28,7 @@ struct ScanHooks {
     // Helper thread `helper` (1 for the first) is about to be started; throwing std::system_error
     // here fails its start as the system would.
     std::function<void(unsigned helper)> before_thread_start;
-    // Replaces the time a stopped walk may still spend finishing a large match, so that a test
+    // Replaces the time a stopped walk may still spend finishing a large find, so that a test
     // can tell a given-up measurement from a finished one however fast the machine is.
     std::optional<std::chrono::milliseconds> stop_grace_time;
 };
@@ -96,7 +96,7 @@ public:
     // Apparent size of every file below `path` (which may itself be a link to a directory);
     // links below it are not followed, unreadable entries are skipped. Saturates at 2^64-1.
     // 0 when the process runs out of descriptors or memory on the way.
-    static std::uint64_t get_dir_size(const std::string& path);
+    static std::uint64_t dir_size(const std::string& path);
 
     // "0B", or a number with one or two decimals and a unit from B to TB in steps of 1024.
     static std::string format_size(std::uint64_t size_bytes);

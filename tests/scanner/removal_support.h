@@ -135,8 +135,8 @@ private:
 inline std::vector<FoundTarget> found_below(const std::string& start) {
     const VazereScanner scanner;
     std::vector<FoundTarget> targets;
-    const ScanEnd end = scanner.scan_stream(start, {}, [&](ResidueItem&& hit) {
-        targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
+    const ScanEnd end = scanner.scan_stream(start, {}, [&](ResidueItem&& find) {
+        targets.push_back({{start, {}}, find.path, find.identity, {}, {}});
     });
     for (FoundTarget& target : targets) {
         target.origin.identity = end.start_identity;

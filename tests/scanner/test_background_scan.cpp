@@ -1,5 +1,5 @@
 // A scan on threads of its own: the same result as a scan on the calling thread, a calling thread
-// that only hands hits over, and the finds so far while a walk thread waits in the kernel.
+// that only hands finds over, and the finds so far while a walk thread waits in the kernel.
 
 #include "background_scan.h"
 #include "fixture_tree.h"
@@ -95,7 +95,7 @@ void TestBackgroundScan::caller_only_delivers_data() {
     QTest::addRow("8 threads") << 8u << false;
 }
 
-// The calling thread lists no directory and measures no find; it hands over every hit.
+// The calling thread lists no directory and measures no find; it hands over every find.
 void TestBackgroundScan::caller_only_delivers() {
     QFETCH(unsigned, threads);
     QFETCH(bool, caller_walks);
@@ -116,16 +116,16 @@ void TestBackgroundScan::caller_only_delivers() {
     options.caller_only_delivers = true;
     const VazereScanner scanner;
     const std::thread::id caller = std::this_thread::get_id();
-    std::size_t hits = 0;
+    std::size_t finds = 0;
     bool delivered_here = true;
     scanner.scan_stream(
         dir.path(), {},
         [&](ResidueItem&&) {
-            ++hits;
+            ++finds;
             delivered_here = delivered_here && std::this_thread::get_id() == caller;
         },
         options);
-    QCOMPARE(hits, 33u);
+    QCOMPARE(finds, 33u);
     QVERIFY(delivered_here);
     QCOMPARE(walkers.contains(caller), caller_walks);
     QVERIFY(!walkers.empty());

@@ -2,7 +2,7 @@
 // to a decoy tree that holds the same names: the decoy never loses a file, and every removal
 // either removes what the scan found or says that it is no longer there.
 
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "file_identity.h"
 #include "removal_support.h"
 #include "vazere_scanner.h"
@@ -113,7 +113,7 @@ void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
         QCOMPARE(targets.size(), std::size_t{1});
         const FoundTarget row = targets.front();
         targets.clear();
-        for (const ChildEntry& entry : list_children(row.find_path).entries) {
+        for (const FindEntry& entry : list_entries(row.find_path).entries) {
             FoundTarget target = row;
             target.entry_name = entry.name;
             target.entry = entry.identity;

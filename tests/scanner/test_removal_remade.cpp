@@ -2,7 +2,7 @@
 // ext4, where the new file gets the inode number of the one removed: it is another file, and is
 // left alone. One whose contents changed is still the same file, and is removed.
 
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "ext4_mount.h"
 #include "removal_support.h"
 
@@ -125,7 +125,7 @@ void TestRemovalRemade::made_again_or_changed() {
     FoundTarget target = found.front();
     bool folder = true;
     if (!entry.isEmpty()) {
-        for (const ChildEntry& listed : list_children(find).entries) {
+        for (const FindEntry& listed : list_entries(find).entries) {
             if (listed.name == entry.toStdString()) {
                 target.entry_name = listed.name;
                 target.entry = listed.identity;
