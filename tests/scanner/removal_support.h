@@ -3,6 +3,7 @@
 // Helpers shared by the removal tests.
 
 #include "fixture_tree.h"
+#include "path_text.h"
 #include "removal.h"
 #include "residue_types.h"
 #include "unprivileged.h"
@@ -18,8 +19,22 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
+
+namespace vazere {
+
+// How QCOMPARE shows a removal's outcome.
+inline char* toString(const RemovalResult& result) {
+    const std::string text = (result.success ? "success" : "failure") + std::string(" refusal=") +
+                             std::to_string(static_cast<int>(result.refusal)) +
+                             " error=" + std::to_string(result.error.value()) +
+                             " subject=" + path_text(result.subject);
+    return qstrdup(text.c_str());
+}
+
+} // namespace vazere
 
 namespace vazere::test {
 
@@ -27,14 +42,23 @@ inline QByteArray bytes(const std::string& text) {
     return QByteArray::fromStdString(text);
 }
 
-inline std::string succeeded(const std::string& path) {
-    return "Successfully deleted " + path;
+// What a removal is expected to give: the tests compare the outcome itself; test_path_text holds
+// the wording of each one.
+inline RemovalResult removed() {
+    RemovalResult result;
+    result.success = true;
+    return result;
 }
-inline std::string failed(const std::string& path, const std::string& error) {
-    return "Failed to delete " + path + ": " + error;
+inline RemovalResult refused_as(RemovalRefusal refusal) {
+    RemovalResult result;
+    result.refusal = refusal;
+    return result;
 }
-inline std::string refused(const std::string& path) {
-    return failed(path, std::string(SYMLINK_REFUSAL));
+inline RemovalResult failed_with(int error, std::string subject) {
+    RemovalResult result;
+    result.error = std::error_code(error, std::generic_category());
+    result.subject = std::move(subject);
+    return result;
 }
 
 // Names of `dir` in the order the kernel lists them (the order removal handles them in).
