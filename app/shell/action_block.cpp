@@ -5,8 +5,8 @@
 #include "grid_cell.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
