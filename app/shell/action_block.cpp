@@ -5,6 +5,7 @@
 #include "grid_cell.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,12 @@ ActionBlock::ActionBlock(QWidget* parent) : QWidget(parent), run_later_(run_late
     selection_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     selection_->setWordWrap(true);
     selection_->setTextFormat(Qt::PlainText);
+    // Its line is kept while it is hidden, so that the controls below do not move as rows come
+    // and go.
+    selection_->setMinimumHeight(QFontMetrics(selection_->font()).height());
+    QSizePolicy keep_place = selection_->sizePolicy();
+    keep_place.setRetainSizeWhenHidden(true);
+    selection_->setSizePolicy(keep_place);
     selection_->hide();
     place_elastic(grid, selection_, 3, 0, {0, 2, 0, 12});
 

@@ -159,8 +159,9 @@ def run(program, artifacts, work, name):
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=wm_env, stdin=subprocess.DEVNULL, stdout=wm_log,
                               stderr=subprocess.STDOUT)
         try:
-            wait_for("the window manager", lambda: x_property("_NET_SUPPORTING_WM_CHECK"))
-            work_area = tuple(wait_for("the work area", lambda: x_property("_NET_WORKAREA"))[:4])
+            # Bounds for liveness only: openbox takes well under a second, more on a busy machine.
+            wait_for("the window manager", lambda: x_property("_NET_SUPPORTING_WM_CHECK"), 30)
+            work_area = tuple(wait_for("the work area", lambda: x_property("_NET_WORKAREA"), 30)[:4])
             step(f"screen {name}, work area {work_area}")
             with Desktop(program, home, config_root, os.path.join(artifacts, f"program-{name}.log")) as session:
                 ui = session.start()
