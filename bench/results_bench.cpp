@@ -32,19 +32,17 @@ const std::vector<std::string> CATEGORY_NAMES = [] {
     return names;
 }();
 
-// The mode's result map of a scan with ROWS hits spread over the categories.
+// The mode's result map of a scan with ROWS finds spread over the categories.
 ResidueMap scan_result() {
-    ResidueMap result;
-    result["All"];
+    std::vector<ResidueItem> finds;
     for (int i = 0; i < ROWS; ++i) {
-        const std::string& cat = CATEGORY_NAMES[static_cast<std::size_t>(i) % CATEGORY_NAMES.size()];
+        const std::size_t category = static_cast<std::size_t>(i) % CATEGORY_NAMES.size();
+        const std::string& name = CATEGORY_NAMES[category];
         const std::string path = "/home/user/projects/project-" + std::to_string(i) + "/" +
-                                 (cat == "Node Modules" ? "node_modules" : ".cache-of-" + cat);
-        ResidueItem item{path, "12.34 MB", 12'939'428, {}, {}};
-        result[cat].push_back(item);
-        result["All"].push_back(item);
+                                 (name == "Node Modules" ? "node_modules" : ".cache-of-" + name);
+        finds.push_back({static_cast<CategoryIndex>(category), path, 12'939'428, {}, {}});
     }
-    return result;
+    return ResidueMap(std::move(finds));
 }
 
 // Runs `setup` untimed, then `step` timed with the paint that shows its result; median in ms.

@@ -3,7 +3,7 @@
 // with the time the finish itself takes to put the rows on screen.
 // With --clean, the window then removes what it found: for each mode, a scan and one
 // "Clean All (Visible)", and the longest gap from the click to the end of the cleaning. That
-// removes the hits from TREE: give it a copy.
+// removes the finds from TREE: give it a copy.
 // Usage: QT_QPA_PLATFORM=offscreen scan_responsiveness_bench TREE [--clean]
 #include "vazere_cleaner_app.h"
 

@@ -16,8 +16,9 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <stop_token>
 #include <system_error>
-#include <unordered_map>
+#include <vector>
 
 namespace vazere::cli {
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int EXIT_INTERRUPTED = 130;
 
-// How often the wait for the walk looks at the stop signal, which a signal handler cannot wake.
+// How often the wait for the walk looks at the interrupt flag, which a signal handler cannot wake.
 constexpr std::chrono::milliseconds STOP_POLL{20};
 // How long a stopped walk may still take to finish the finds in hand before what was found is
 // printed without them: beyond it, a walk thread is most likely held in the kernel by a file
@@ -45,20 +46,44 @@ int finish_output(int status) {
     return status;
 }
 
-// Waits for the walk to end, once it has been stopped for STOP_WAIT at most.
-void wait_for_walk(BackgroundScan& walk, const InterruptEvent& interrupt_event) {
+// Waits for the walk to end, once it has been stopped for STOP_WAIT at most. A signal handler may
+// not ask for a stop itself (request_stop() takes a lock and runs callbacks): it sets
+// `interrupted`, which this wait turns into the walk's stop within STOP_POLL.
+void wait_for_walk(BackgroundScan& walk, const std::atomic<bool>& interrupted, std::stop_source& stop) {
     while (!walk.wait_until(std::chrono::steady_clock::now() + STOP_POLL)) {
-        if (interrupt_event.is_set()) {
+        if (interrupted.load()) {
+            stop.request_stop();
             walk.wait_until(std::chrono::steady_clock::now() + STOP_WAIT);
             return;
         }
     }
 }
 
+// Whether the filters of `command` let `find` be printed.
+bool is_printed(const CommandLine& command, const ResidueItem& find, std::int64_t now) {
+    if (command.min_size && find.size_bytes < *command.min_size) {
+        return false;
+    }
+    if (!command.older_than_days) {
+        return true;
+    }
+    // A find that could not be read through may hold something newer than what was seen.
+    if (!find.facts.complete) {
+        return false;
+    }
+    if (!find.facts.newest_mtime) {
+        return true;
+    }
+    const std::uint64_t days = *command.older_than_days;
+    const std::int64_t age = now - *find.facts.newest_mtime;
+    return days <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) &&
+           age >= static_cast<std::int64_t>(days) * 86400;
+}
+
 } // namespace
 
 int run_scan(const CommandLine& command, const std::string& start_path,
-             const InterruptEvent& interrupt_event) {
+             const std::atomic<bool>& interrupted) {
     const VazereScanner scanner;
     ScanOptions options;
     options.threads = command.threads;
@@ -70,68 +95,53 @@ int run_scan(const CommandLine& command, const std::string& start_path,
     ::sigemptyset(&interrupt_only);
     ::sigaddset(&interrupt_only, SIGINT);
     ::pthread_sigmask(SIG_BLOCK, &interrupt_only, &previous);
-    BackgroundScan walk(scanner, start_path, command.mode, interrupt_event, options);
+    std::stop_source stop;
+    if (interrupted.load()) {
+        stop.request_stop(); // caught before the walk began: it looks at nothing
+    }
+    BackgroundScan walk(scanner, start_path, command.mode, stop.get_token(), options);
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    wait_for_walk(walk, interrupt_event);
-    const ModeScan scan = walk.so_far();
-    if (scan.start_error != 0) {
+    wait_for_walk(walk, interrupted, stop);
+    const ModeScan scan = walk.take();
+    if (scan.start_error) {
         // Not "No residues found.": nothing was looked at.
         write_text(stderr, "vazere: cannot scan " + path_text(start_path) + ": " +
-                               std::strerror(scan.start_error) + "\n");
+                               std::strerror(scan.start_error.value()) + "\n");
         return finish_output(1);
     }
 
-    // "All" carries no categories; every path stands in exactly one category list.
-    std::unordered_map<std::string_view, std::string_view> category_of;
-    for (const auto& [key, items] : scan.results) {
-        if (key != ALL_LABEL) {
-            for (const ResidueItem& item : items) {
-                category_of.emplace(item.path, key);
-            }
+    // The filters and the order apply to what is printed, and the summary counts what is printed.
+    const std::int64_t now = std::time(nullptr);
+    std::vector<const ResidueItem*> printed;
+    printed.reserve(scan.results.size());
+    for (const ResidueItem& find : scan.results.all()) {
+        if (is_printed(command, find, now)) {
+            printed.push_back(&find);
         }
     }
-
-    // The filters and the order apply to what is printed, and the summary counts what is printed.
-    ResidueMap printed;
-    ResidueList& printed_items = printed[ALL_LABEL];
-    if (const ResidueList* all = scan.results.find(ALL_LABEL)) {
-        const std::int64_t now = std::time(nullptr);
-        for (const ResidueItem& item : *all) {
-            if (command.min_size && item.size_bytes < *command.min_size) {
-                continue;
-            }
-            // A find that could not be read through may hold something newer than what was seen.
-            if (command.older_than_days && !item.facts.complete) {
-                continue;
-            }
-            if (command.older_than_days && item.facts.newest_mtime) {
-                const std::uint64_t days = *command.older_than_days;
-                const std::int64_t age = now - *item.facts.newest_mtime;
-                if (days > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 86400) ||
-                    age < static_cast<std::int64_t>(days) * 86400) {
-                    continue;
-                }
-            }
-            printed_items.push_back(item);
-        }
+    if (command.mode == ScanMode::all) {
+        // Every category in one list, by path, rather than category after category.
+        std::sort(printed.begin(), printed.end(),
+                  [](const ResidueItem* a, const ResidueItem* b) { return a->path < b->path; });
     }
     if (command.sort_by_size) {
-        std::stable_sort(
-            printed_items.begin(), printed_items.end(),
-            [](const ResidueItem& a, const ResidueItem& b) { return a.size_bytes > b.size_bytes; });
+        std::stable_sort(printed.begin(), printed.end(), [](const ResidueItem* a, const ResidueItem* b) {
+            return a->size_bytes > b->size_bytes;
+        });
     }
-    for (const ResidueItem& item : printed_items) {
-        const std::string_view category = category_of[item.path];
-        write_text(stdout, command.json ? json_line(category, item) : hit_line(category, item));
+    std::uint64_t printed_bytes = 0;
+    for (const ResidueItem* find : printed) {
+        write_text(stdout, command.json ? json_line(*find) : find_line(*find));
+        printed_bytes = saturating_add(printed_bytes, find->size_bytes);
     }
-    int status = finish_output(interrupt_event.is_set() ? EXIT_INTERRUPTED : 0);
+    int status = finish_output(interrupted.load() ? EXIT_INTERRUPTED : 0);
     // Closed before a walk held in the kernel is waited for, so that a pipeline reading the
     // output ends; the program itself cannot end before the kernel lets those threads go.
     if (std::fclose(stdout) != 0 && status != 1) {
         std::fprintf(stderr, "vazere: cannot write the output: %s\n", std::strerror(errno));
         status = 1;
     }
-    write_text(stderr, count_results(std::move(printed)).summary() + "\n");
+    write_text(stderr, scan_summary(printed.size(), printed_bytes) + "\n");
     walk.wait();
     if (const std::error_code failure = walk.failure()) {
         // What was printed is right but not all there is.

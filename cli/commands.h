@@ -3,15 +3,16 @@
 #include "command_line.h"
 #include "residue_types.h"
 
+#include <atomic>
+#include <string>
 #include <string_view>
 
 namespace vazere::cli {
 
-// `vazere scan`: prints the hits below `start_path` to standard output and the summary line to
-// standard error. `interrupt_event` may be set at any time (Ctrl-C) and ends the walk early.
-// Returns the exit status.
-int run_scan(const CommandLine& command, const std::string& start_path,
-             const InterruptEvent& interrupt_event);
+// `vazere scan`: prints the finds below `start_path` to standard output and the summary line to
+// standard error. `interrupted` may be set at any time, by a signal handler too (Ctrl-C), and ends
+// the walk early. Returns the exit status.
+int run_scan(const CommandLine& command, const std::string& start_path, const std::atomic<bool>& interrupted);
 
 // `vazere --help` and `--version`: prints `text` to standard output. Returns the exit status: 0, or
 // 1 when the output could not be written.

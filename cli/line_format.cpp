@@ -8,15 +8,15 @@
 
 namespace vazere::cli {
 
-std::string hit_line(std::string_view category, const ResidueItem& item) {
+std::string find_line(const ResidueItem& find) {
     std::string line;
-    line.append(category);
+    line.append(find.category_name());
     line += '\t';
-    line += std::to_string(item.size_bytes);
+    line += std::to_string(find.size_bytes);
     line += '\t';
-    line += item.size_text;
+    line += VazereScanner::format_size(find.size_bytes);
     line += '\t';
-    line += path_text(item.path);
+    line += path_text(find.path);
     line += '\n';
     return line;
 }
@@ -73,11 +73,11 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-std::string json_line(std::string_view category, const ResidueItem& item) {
-    const FindFacts& facts = item.facts;
-    std::string line = "{\"category\":" + json_string(category);
-    line += ",\"size_bytes\":" + std::to_string(item.size_bytes);
-    line += ",\"size_text\":" + json_string(item.size_text);
+std::string json_line(const ResidueItem& find) {
+    const FindFacts& facts = find.facts;
+    std::string line = "{\"category\":" + json_string(find.category_name());
+    line += ",\"size_bytes\":" + std::to_string(find.size_bytes);
+    line += ",\"size_text\":" + json_string(VazereScanner::format_size(find.size_bytes));
     line += ",\"freed_bytes\":" + std::to_string(facts.freed_bytes);
     line += ",\"files\":" + std::to_string(facts.files);
     line += ",\"dirs\":" + std::to_string(facts.dirs);
@@ -90,8 +90,8 @@ std::string json_line(std::string_view category, const ResidueItem& item) {
     line += std::string(",\"installed_software\":") + (facts.installed_software ? "true" : "false");
     line += ",\"mounts_inside\":" + std::to_string(facts.mounts_inside);
     line += std::string(",\"complete\":") + (facts.complete ? "true" : "false");
-    line += ",\"path\":" + json_string(path_text(item.path));
-    line += ",\"path_b64\":\"" + base64(item.path) + "\"}\n";
+    line += ",\"path\":" + json_string(path_text(find.path));
+    line += ",\"path_b64\":\"" + base64(find.path) + "\"}\n";
     return line;
 }
 

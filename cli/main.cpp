@@ -14,15 +14,15 @@
 namespace {
 
 // Static storage, so that the signal handler can reach it.
-vazere::InterruptEvent interrupt_event;
+std::atomic<bool> interrupted{false};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
 
 void on_interrupt(int) {
-    interrupt_event.set();
+    interrupted.store(true);
 }
 
-// Ctrl-C stops the walk and the hits so far are still printed.
+// Ctrl-C stops the walk and the finds so far are still printed.
 void catch_interrupt() {
     struct sigaction current {};
     ::sigaction(SIGINT, nullptr, &current);
@@ -76,5 +76,5 @@ int main(int argc, char** argv) {
     }
     // Only this thread takes it: run_scan() starts the walk's threads with it blocked.
     catch_interrupt();
-    return run_scan(command, start_path, interrupt_event);
+    return run_scan(command, start_path, interrupted);
 }

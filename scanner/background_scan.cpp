@@ -1,32 +1,30 @@
 #include "background_scan.h"
 
-#include <exception>
-
 namespace vazere {
 
 ScanCollector::ScanCollector(std::string start_path, ScanMode mode)
-    : start_path_(std::move(start_path)), mode_(mode), collected_(empty_collection()) {}
+    : start_path_(std::move(start_path)), mode_(mode) {}
 
-void ScanCollector::collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
-                            ScanOptions options) {
-    options.start = &start_;
-    options.failure = &failure_;
+void ScanCollector::collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options) {
+    options.on_start = [this](const FileIdentity& start) {
+        const std::lock_guard lock(mutex_);
+        start_identity_ = start;
+    };
     options.caller_only_delivers = true;
-    try {
-        scanner.scan_stream(
-            start_path_, interrupt_event,
-            [this](ResidueHit&& hit) {
-                const std::lock_guard lock(mutex_);
-                // Written on this thread before the first hit: from here on it is shared.
-                shown_start_ = start_;
-                collected_.add(std::move(hit));
-            },
-            options);
-    } catch (const std::exception&) {
-        // As in find_residues(): a failure ends the walk quietly; what it handed over stays.
-    }
+    const ScanEnd end = scanner.scan_stream(
+        start_path_, std::move(stop),
+        [this](ResidueItem&& find) {
+            const std::lock_guard lock(mutex_);
+            collected_.push_back(std::move(find));
+        },
+        options);
     const std::lock_guard lock(mutex_);
-    shown_start_ = start_;
+    failure_ = end.failure;
+    // Sorted under the lock, so that so_far() finds the finds in one place or the other; it waits
+    // for no more than this sort, which touches no disk.
+    result_ = keep_mode(ResidueMap(std::move(collected_)), mode_, {start_path_, end.start_identity},
+                        end.start_error);
+    collected_ = {};
     ended_ = true;
     ended_signal_.notify_all();
 }
@@ -42,15 +40,29 @@ void ScanCollector::wait() {
 }
 
 ModeScan ScanCollector::so_far() const {
-    ResidueMap collection;
-    ScanStart start;
+    std::vector<ResidueItem> finds;
+    FileIdentity start;
     {
         const std::lock_guard lock(mutex_);
-        collection = collected_;
-        start = shown_start_;
+        if (ended_) {
+            return result_;
+        }
+        finds = collected_;
+        start = start_identity_;
     }
-    sort_by_path(collection);
-    return keep_mode(std::move(collection), mode_, start_path_, start);
+    return keep_mode(ResidueMap(std::move(finds)), mode_, {start_path_, start}, {});
+}
+
+ModeScan ScanCollector::take() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (ended_) {
+            ModeScan taken = std::move(result_);
+            result_ = keep_mode({}, mode_, taken.origin, taken.start_error);
+            return taken;
+        }
+    }
+    return so_far();
 }
 
 std::error_code ScanCollector::failure() const {
@@ -59,10 +71,10 @@ std::error_code ScanCollector::failure() const {
 }
 
 BackgroundScan::BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
-                               const InterruptEvent& interrupt_event, ScanOptions options)
+                               std::stop_token stop, ScanOptions options)
     : collector_(std::move(start_path), mode) {
-    const auto run = [this, &scanner, &interrupt_event, options = std::move(options)] {
-        collector_.collect(scanner, interrupt_event, options);
+    const auto run = [this, &scanner, stop = std::move(stop), options = std::move(options)] {
+        collector_.collect(scanner, stop, options);
     };
     try {
         thread_ = std::thread(run);

@@ -6,7 +6,7 @@
 
 namespace vazere {
 
-std::uint64_t VazereScanner::get_dir_size(const std::string& path) {
+std::uint64_t VazereScanner::dir_size(const std::string& path) {
     const ResolvedPath resolved = resolve_path(path);
     if (resolved.error != 0) {
         return 0;

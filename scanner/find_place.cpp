@@ -226,7 +226,7 @@ void PlaceFinder::read_index(WorkTree& tree) {
         return;
     }
     // Counted from the scan's start when that lies inside the work tree: its finds are the first
-    // matches below it.
+    // matching folders below it.
     std::string base;
     if (!start_.empty()) {
         base = relative_to(tree.path, start_).value_or(std::string());
@@ -249,7 +249,7 @@ void PlaceFinder::read_index(WorkTree& tree) {
     const std::size_t budget = std::min(INDEX_BUDGET, SCAN_BUDGET - std::min(SCAN_BUDGET, kept_bytes_));
     TrackedFiles files =
         read_tracked_files(index.git.fd.get(), index.fd.get(), index.size, index.git.hash_size,
-                           CountedFolders::first_match_below(std::move(base)), budget);
+                           CountedFolders::first_find_below(std::move(base)), budget);
     if (files.counts) {
         kept_bytes_ += files.counts->memory();
         tree.counts = std::make_shared<const TrackedCounts>(std::move(*files.counts));

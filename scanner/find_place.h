@@ -33,7 +33,7 @@ public:
     // relative `path` is taken from the working directory. In the home means that the directory
     // holding it is the home directory itself. A work tree's index is read when the first find
     // inside it comes, and only then, once for all work trees that share the index file; the
-    // counts stand for the rest of the scan. A find that is not the first match below the start
+    // counts stand for the rest of the scan. A find that is not the first matching folder below the start
     // has its count read from the index on its own.
     void locate(std::string_view path, FindFacts& facts);
 

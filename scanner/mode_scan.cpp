@@ -1,50 +1,42 @@
 #include "mode_scan.h"
 
-#include "tree_measurer.h"
-
 namespace vazere {
 
 std::string ModeScan::summary() const {
+    return scan_summary(total, total_bytes);
+}
+
+std::string scan_summary(std::size_t total, std::uint64_t total_bytes) {
     if (total == 0) {
         return "No residues found.";
     }
-    return "Found " + std::to_string(total) + " items \u2014 " + total_str;
+    return "Found " + std::to_string(total) + " items \u2014 " + VazereScanner::format_size(total_bytes);
 }
 
 ModeScan count_results(ResidueMap results) {
     ModeScan scan;
-    if (const ResidueList* all = results.find(ALL_LABEL)) {
-        scan.total = all->size();
-        for (const ResidueItem& item : *all) {
-            scan.total_bytes = saturating_add(scan.total_bytes, item.size_bytes);
-        }
+    scan.total = results.size();
+    for (const ResidueItem& find : results.all()) {
+        scan.total_bytes = saturating_add(scan.total_bytes, find.size_bytes);
     }
-    scan.total_str = VazereScanner::format_size(scan.total_bytes);
     scan.results = std::move(results);
     return scan;
 }
 
-ModeScan keep_mode(ResidueMap collection, ScanMode mode, const std::string& start_path,
-                   const ScanStart& start) {
-    ModeScan scan = mode == ScanMode::all
-                        ? count_results(std::move(collection))
-                        : count_results(build_mode_result(collection, mode_categories(mode)));
-    scan.origin = {start_path, start.identity};
-    scan.start_error = start.error;
+ModeScan keep_mode(ResidueMap collection, ScanMode mode, ScanOrigin origin, std::error_code start_error) {
+    collection.keep_only(mode);
+    ModeScan scan = count_results(std::move(collection));
+    scan.origin = std::move(origin);
+    scan.start_error = start_error;
     return scan;
 }
 
 ModeScan scan_for_mode(const VazereScanner& scanner, const std::string& start_path, ScanMode mode,
-                       const InterruptEvent& interrupt_event, const ScanOptions& options) {
-    ScanStart start;
-    ScanOptions with_start = options;
-    with_start.start = &start;
-    ModeScan scan =
-        keep_mode(scanner.find_residues(start_path, interrupt_event, with_start), mode, start_path, start);
-    if (options.start != nullptr) {
-        *options.start = start;
-    }
-    return scan;
+                       std::stop_token stop, const ScanOptions& options) {
+    std::vector<ResidueItem> finds;
+    const ScanEnd end = scanner.scan_stream(
+        start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
+    return keep_mode(ResidueMap(std::move(finds)), mode, {start_path, end.start_identity}, end.start_error);
 }
 
 } // namespace vazere

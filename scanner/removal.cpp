@@ -61,7 +61,7 @@ constexpr int DIRECTORY_OPEN_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLO
 
 RemovalResult system_failure(int error, std::string_view subject) {
     RemovalResult result;
-    result.error = error;
+    result.error = std::error_code(error, std::generic_category());
     result.subject = subject;
     return result;
 }
@@ -169,8 +169,8 @@ struct Frame {
 // the descriptor limit (two at the least).
 class TreeRemover {
 public:
-    TreeRemover(const std::string& path, const RemovalHooks& hooks, const std::atomic<bool>* stop = nullptr)
-        : path_(path), hooks_(hooks), stop_(stop) {}
+    TreeRemover(const std::string& path, const RemovalHooks& hooks, std::stop_token stop = {})
+        : path_(path), hooks_(hooks), stop_(std::move(stop)) {}
 
     // Removes the directory `name` in `parent_fd` with all it holds; with `expected`, only while
     // it is that file. The first failure, or nothing when the tree is gone.
@@ -195,7 +195,7 @@ private:
 
     const std::string& path_;
     const RemovalHooks& hooks_;
-    const std::atomic<bool>* stop_;
+    const std::stop_token stop_;
     bool removed_any_ = false;
     std::vector<Frame> frames_;
     DirReader reader_;
@@ -226,7 +226,7 @@ std::optional<RemovalResult> TreeRemover::run(int parent_fd, std::string name,
         }
         // Looked at once something was removed, so that a stopped removal has always removed a
         // part; a tree with nothing left in it but its emptied root is finished instead.
-        if (stop_ != nullptr && removed_any_ && !only_root_left() && stop_->load()) {
+        if (removed_any_ && !only_root_left() && stop_.stop_requested()) {
             return refused(RemovalRefusal::stopped);
         }
     }
@@ -498,7 +498,7 @@ std::string removal_message(std::string_view shown_path, const RemovalResult& re
     }
     std::string message = "Failed to delete " + std::string(shown_path) + ": ";
     message += result.refusal != RemovalRefusal::none ? std::string(refusal_text(result.refusal))
-                                                      : errno_text(result.error, result.subject);
+                                                      : errno_text(result.error.value(), result.subject);
     return message;
 }
 
@@ -621,7 +621,7 @@ std::optional<RemovalResult> reach_find_parent(const FoundTarget& target, const 
 }
 
 std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::string& path,
-                                          const std::atomic<bool>* stop, const RemovalHooks& hooks) {
+                                          const std::stop_token& stop, const RemovalHooks& hooks) {
     if (target.entry_name.find('/') != std::string::npos || target.entry_name == "." ||
         target.entry_name == "..") {
         return refused(RemovalRefusal::not_what_was_found);
@@ -673,7 +673,7 @@ std::optional<RemovalResult> remove_found(const FoundTarget& target, const std::
 } // namespace
 
 RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks,
-                           const std::atomic<bool>* stop) {
+                           const std::stop_token& stop) {
     if (auto error = remove_found(target, target.path(), stop, hooks)) {
         return std::move(*error);
     }

@@ -28,7 +28,7 @@ constexpr std::size_t STRING_COST = sizeof(std::string);
 
 } // namespace
 
-CountedFolders CountedFolders::first_match_below(std::string base) {
+CountedFolders CountedFolders::first_find_below(std::string base) {
     return CountedFolders(std::move(base), false);
 }
 
@@ -52,7 +52,7 @@ std::size_t CountedFolders::folder_of(std::string_view path) const {
             return 0;
         }
         const std::string_view part = path.substr(from, slash - from);
-        if (may_match(part) && category_matching(part) != nullptr) {
+        if (may_match(part) && category_matching(part)) {
             return slash;
         }
         from = slash + 1;

@@ -15,8 +15,8 @@ class CountedFolders {
 public:
     // The first folder below `base` (a folder of the work tree relative to its top, "" for the
     // top) whose name matches a category. Every find of a scan that starts at `base` is such a
-    // folder, since the walk never enters a match.
-    static CountedFolders first_match_below(std::string base);
+    // folder, since the walk never enters a find.
+    static CountedFolders first_find_below(std::string base);
     // `folder` alone.
     static CountedFolders only(std::string folder);
 

@@ -13,7 +13,7 @@ namespace vazere {
 
 // Adds up the apparent sizes of the files below a directory, and in the same pass what removing it
 // would free, how many entries it holds and when one last changed (the measured fields of
-// FindFacts). Keeps its buffers between calls, so a walk measures hit after hit without
+// FindFacts). Keeps its buffers between calls, so a walk measures find after find without
 // allocating again.
 class TreeMeasurer {
 public:

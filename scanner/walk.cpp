@@ -7,9 +7,7 @@
 #include "walk_pool.h"
 #include "walk_rules.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <new>
 #include <system_error>
 
@@ -18,11 +16,11 @@ namespace vazere {
 namespace {
 
 // The walk in its plain order: every subtree finished before the next sibling.
-void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueHit&&)>& on_hit,
+void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueItem&&)>& on_find,
                      std::size_t window) {
     DirStack stack(window);
     TreeMeasurer measurer(window);
-    DirReader& reader = measurer.reader(); // free again whenever a match has been measured
+    DirReader& reader = measurer.reader(); // free again whenever a find has been measured
     StopGrace grace;
     StopGrace::Mark mark;
     stack.reset(std::move(root), rules.start_path());
@@ -35,20 +33,18 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
             return;
         }
         const bool whole =
-            match_children(rules, stack, [&](std::string_view name, const std::string& category) {
+            visit_subdirectories(rules, stack, [&](std::string_view name, CategoryIndex category) {
                 std::string path = join_path(stack.path(), name);
                 rules.before_measure(path);
-                OpenedMatch match = open_match(rules, stack, name);
-                measurer.begin(std::move(match.fd));
+                OpenedFind opened = open_find(rules, stack, name);
+                measurer.begin(std::move(opened.fd));
                 if (!measure_within_grace(rules, grace, mark, measurer, [] {})) {
                     return false;
                 }
                 measurer.settle_links();
-                const std::uint64_t size = measurer.total();
-                ResidueHit hit{category, std::move(path),  VazereScanner::format_size(size),
-                               size,     measurer.facts(), {}};
-                match.kind.apply(hit);
-                on_hit(std::move(hit));
+                ResidueItem find{category, std::move(path), measurer.total(), measurer.facts(), {}};
+                opened.kind.apply(find);
+                on_find(std::move(find));
                 return true;
             });
         if (!whole) {
@@ -62,31 +58,30 @@ void walk_one_thread(const ScanRules& rules, UniqueFd root, const std::function<
 
 } // namespace
 
-void VazereScanner::scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
-                                const std::function<void(ResidueHit&&)>& on_hit,
-                                const ScanOptions& options) const {
+ScanEnd VazereScanner::scan_stream(const std::string& start_path, std::stop_token stop,
+                                   const std::function<void(ResidueItem&&)>& on_find,
+                                   const ScanOptions& options) const {
+    ScanEnd end;
     try {
         UniqueFd root = open_start(start_path);
         if (!root) {
-            const int error = errno;
-            if (options.start != nullptr) {
-                options.start->error = error;
+            end.start_error = std::error_code(errno, std::generic_category());
+            if (is_out_of_resources(end.start_error.value())) {
+                end.failure = end.start_error;
             }
-            if (is_out_of_resources(error)) {
-                throw std::system_error(error, std::generic_category(), "opening the start");
-            }
-            return;
+            return end;
         }
-        const ScanRules rules(*this, start_path, interrupt_event, options.hooks, root.get());
-        if (options.start != nullptr) {
-            options.start->identity = rules.start_identity();
+        const ScanRules rules(*this, start_path, std::move(stop), options.hooks, root.get());
+        end.start_identity = rules.start_identity();
+        if (options.on_start) {
+            options.on_start(end.start_identity);
         }
         const WalkBudget budget = walk_budget(options.threads);
-        // Hits are delivered on the calling thread, so one finder serves them all.
+        // Finds are delivered on the calling thread, so one finder serves them all.
         PlaceFinder places(options.home, real_path_of(root.get()));
-        const std::function<void(ResidueHit &&)> located = [&](ResidueHit&& hit) {
-            places.locate(hit.path, hit.facts);
-            on_hit(std::move(hit));
+        const std::function<void(ResidueItem &&)> located = [&](ResidueItem&& find) {
+            places.locate(find.path, find.facts);
+            on_find(std::move(find));
         };
         if (budget.threads > 1) {
             walk_in_pool(rules, std::move(root), located, budget, options.caller_only_delivers);
@@ -94,45 +89,20 @@ void VazereScanner::scan_stream(const std::string& start_path, const InterruptEv
             walk_one_thread(rules, std::move(root), located, budget.window);
         }
     } catch (const std::system_error& error) {
-        if (options.failure == nullptr) {
-            throw;
-        }
-        *options.failure = error.code();
+        end.failure = error.code();
     } catch (const std::bad_alloc&) {
-        if (options.failure == nullptr) {
-            throw;
-        }
-        *options.failure = std::make_error_code(std::errc::not_enough_memory);
+        end.failure = std::make_error_code(std::errc::not_enough_memory);
     }
+    return end;
 }
 
-ResidueMap VazereScanner::find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
+ResidueMap VazereScanner::find_residues(const std::string& start_path, std::stop_token stop,
                                         const ScanOptions& options) const {
-    ResidueMap result = empty_collection();
-    try {
-        scan_stream(
-            start_path, interrupt_event, [&](ResidueHit&& hit) { result.add(std::move(hit)); }, options);
-    } catch (const std::exception&) {
-        // A failure ends the walk quietly; what it reported so far stays.
-    }
-    sort_by_path(result);
-    return result;
-}
-
-ResidueMap empty_collection() {
-    ResidueMap collection;
-    for (const auto& category : CATEGORIES) {
-        collection[category.name];
-    }
-    collection[ALL_LABEL];
-    return collection;
-}
-
-void sort_by_path(ResidueMap& collection) {
-    for (auto& entry : collection) {
-        std::sort(entry.second.begin(), entry.second.end(),
-                  [](const ResidueItem& a, const ResidueItem& b) { return a.path < b.path; });
-    }
+    std::vector<ResidueItem> finds;
+    // What ended the walk stays untold: what it reported until then is the result.
+    scan_stream(
+        start_path, std::move(stop), [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
+    return ResidueMap(std::move(finds));
 }
 
 } // namespace vazere

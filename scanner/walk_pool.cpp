@@ -18,10 +18,10 @@ namespace vazere {
 
 namespace {
 
-// A match being measured, possibly in several parts on several threads.
-struct PendingHit {
-    ResidueHit hit;
-    MatchKind kind;
+// A find being measured, possibly in several parts on several threads.
+struct PendingFind {
+    ResidueItem find;
+    FindKind kind;
     std::atomic<dev_t> find_dev{0}; // the find's own file system: set before a part is handed over
     std::atomic<unsigned> parts{1};
     std::atomic<bool> given_up{false}; // a part was left unmeasured after a stop
@@ -32,16 +32,16 @@ struct PendingHit {
     void add(TreeMeasurer& part) {
         const std::lock_guard lock(mutex);
         bytes = saturating_add(bytes, part.total());
-        add_measured(hit.facts, part.facts());
+        add_measured(find.facts, part.facts());
         links.merge(part.links());
     }
 };
 
-// A subtree for some thread: a directory to walk from, or part of a match to measure.
+// A subtree for some thread: a directory to walk from, or part of a find to measure.
 struct Task {
     UniqueFd fd;
-    std::string path;                   // walk
-    std::shared_ptr<PendingHit> target; // measure
+    std::string path;                    // walk
+    std::shared_ptr<PendingFind> target; // measure
 };
 
 // An idle thread waits on its own condition, so that one unit of work wakes one thread.
@@ -52,9 +52,9 @@ struct Waiter {
 
 class WalkPool {
 public:
-    WalkPool(const ScanRules& rules, const std::function<void(ResidueHit&&)>& on_hit,
+    WalkPool(const ScanRules& rules, const std::function<void(ResidueItem&&)>& on_find,
              const WalkBudget& budget, bool caller_only_delivers)
-        : rules_(rules), on_hit_(on_hit), window_(budget.window), threads_(budget.threads),
+        : rules_(rules), on_find_(on_find), window_(budget.window), threads_(budget.threads),
           caller_only_delivers_(caller_only_delivers) {}
 
     void run(UniqueFd root) {
@@ -96,7 +96,7 @@ public:
 
 private:
     // What one thread keeps between its tasks; nothing is allocated per directory. The walk lists
-    // with the measurer's buffer, which it never needs while a match is measured.
+    // with the measurer's buffer, which it never needs while a find is measured.
     struct Worker {
         explicit Worker(std::size_t window) : stack(window), measurer(window) {}
         DirStack stack;
@@ -126,7 +126,7 @@ private:
                     walk(*worker, std::move(task.fd), task.path);
                 }
             } catch (const std::exception&) {
-                // A failure ends the walk, as a stop would; a match whose measuring failed is never
+                // A failure ends the walk, as a stop would; a find whose measuring failed is never
                 // reported, and the caller learns what ended the walk.
                 fail();
             }
@@ -152,7 +152,7 @@ private:
     }
 
     // Waits for a task; false once every thread is out of work. The delivering thread also
-    // hands measured hits to the consumer while it waits.
+    // hands measured finds to the consumer while it waits.
     bool next_task(Task& task, bool delivers) {
         Waiter waiter;
         std::unique_lock lock(mutex_);
@@ -187,7 +187,7 @@ private:
         }
     }
 
-    // The calling thread's part when it takes no task: hands over hits until every walking thread
+    // The calling thread's part when it takes no task: hands over finds until every walking thread
     // is out of work.
     void deliver_until_finished() {
         Waiter waiter;
@@ -276,14 +276,14 @@ private:
                 break;
             }
             const bool whole =
-                match_children(rules_, stack, [&](std::string_view name, const std::string& category) {
-                    auto pending = std::make_shared<PendingHit>();
-                    pending->hit.category = category;
-                    pending->hit.path = join_path(stack.path(), name);
-                    rules_.before_measure(pending->hit.path);
-                    OpenedMatch match = open_match(rules_, stack, name);
-                    pending->kind = std::move(match.kind);
-                    return measure(worker, std::move(match.fd), std::move(pending), true);
+                visit_subdirectories(rules_, stack, [&](std::string_view name, CategoryIndex category) {
+                    auto pending = std::make_shared<PendingFind>();
+                    pending->find.category = category;
+                    pending->find.path = join_path(stack.path(), name);
+                    rules_.before_measure(pending->find.path);
+                    OpenedFind opened = open_find(rules_, stack, name);
+                    pending->kind = std::move(opened.kind);
+                    return measure(worker, std::move(opened.fd), std::move(pending), true);
                 });
             if (!whole) {
                 break;
@@ -306,7 +306,7 @@ private:
     }
 
     // False when this part was given up after a stop.
-    bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingHit> target, bool find_root) {
+    bool measure(Worker& worker, UniqueFd root, std::shared_ptr<PendingFind> target, bool find_root) {
         TreeMeasurer& measurer = worker.measurer;
         measurer.begin(std::move(root), find_root, target->find_dev.load(std::memory_order_relaxed));
         const bool whole = measure_within_grace(rules_, grace_, worker.grace, measurer, [&] {
@@ -326,13 +326,12 @@ private:
         target->add(measurer);
         if (target->parts.fetch_sub(1, std::memory_order_acq_rel) == 1 &&
             !target->given_up.load(std::memory_order_relaxed)) {
-            ResidueHit hit = std::move(target->hit);
-            hit.size_bytes = target->bytes;
-            target->links.settle(hit.facts);
-            target->kind.apply(hit);
-            hit.size_text = VazereScanner::format_size(hit.size_bytes);
+            ResidueItem find = std::move(target->find);
+            find.size_bytes = target->bytes;
+            target->links.settle(find.facts);
+            target->kind.apply(find);
             const std::lock_guard lock(mutex_);
-            ready_.push_back(std::move(hit));
+            ready_.push_back(std::move(find));
             has_ready_.store(true, std::memory_order_relaxed);
             wake_caller();
         }
@@ -345,7 +344,7 @@ private:
         if (!has_ready_.load(std::memory_order_relaxed)) {
             return;
         }
-        std::vector<ResidueHit> batch;
+        std::vector<ResidueItem> batch;
         {
             const std::lock_guard lock(mutex_);
             batch.swap(ready_);
@@ -355,8 +354,8 @@ private:
             return;
         }
         try {
-            for (auto& hit : batch) {
-                on_hit_(std::move(hit));
+            for (auto& find : batch) {
+                on_find_(std::move(find));
             }
         } catch (...) {
             consumer_error_ = std::current_exception();
@@ -365,14 +364,14 @@ private:
     }
 
     const ScanRules& rules_;
-    const std::function<void(ResidueHit&&)>& on_hit_;
+    const std::function<void(ResidueItem&&)>& on_find_;
     const std::size_t window_;
 
     std::mutex mutex_;
     unsigned threads_; // taking part, the caller's included when it works
     const bool caller_only_delivers_;
     std::deque<Task> tasks_;
-    std::vector<ResidueHit> ready_;
+    std::vector<ResidueItem> ready_;
     std::vector<Waiter*> waiting_;     // idle helpers
     Waiter* caller_waiting_ = nullptr; // the calling thread, when idle
     unsigned idle_ = 0;
@@ -388,9 +387,9 @@ private:
 
 } // namespace
 
-void walk_in_pool(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueHit&&)>& on_hit,
+void walk_in_pool(const ScanRules& rules, UniqueFd root, const std::function<void(ResidueItem&&)>& on_find,
                   const WalkBudget& budget, bool caller_only_delivers) {
-    WalkPool pool(rules, on_hit, budget, caller_only_delivers);
+    WalkPool pool(rules, on_find, budget, caller_only_delivers);
     pool.run(std::move(root));
 }
 

@@ -15,9 +15,9 @@
 
 namespace vazere {
 
-ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path,
-                     const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd)
-    : scanner_(scanner), start_path_(start_path), interrupt_event_(interrupt_event), hooks_(hooks),
+ScanRules::ScanRules(const VazereScanner& scanner, const std::string& start_path, std::stop_token stop,
+                     const ScanHooks* hooks, int start_fd)
+    : scanner_(scanner), start_path_(start_path), stop_(std::move(stop)), hooks_(hooks),
       prune_(start_path == "/") {
     if (const std::optional<FileIdentity> start = read_identity(start_fd)) {
         start_identity_ = *start;
@@ -64,23 +64,23 @@ UniqueFd open_start(const std::string& start_path) {
     return start;
 }
 
-void MatchKind::apply(ResidueHit& hit) const {
-    hit.identity = identity;
+void FindKind::apply(ResidueItem& find) const {
+    find.identity = identity;
     if (link_target) {
         // Removing a link to a directory is refused: it frees nothing, whatever it leads to.
-        hit.facts.link_target = link_target;
-        hit.facts.freed_bytes = 0;
-        hit.facts.kept_elsewhere_bytes = 0;
+        find.facts.link_target = link_target;
+        find.facts.freed_bytes = 0;
+        find.facts.kept_elsewhere_bytes = 0;
     }
     if (link_holds_scan) {
-        hit.facts.link_holds_scan = true;
-        hit.facts.complete = false;
+        find.facts.link_holds_scan = true;
+        find.facts.complete = false;
     }
 }
 
-OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name) {
+OpenedFind open_find(const ScanRules& rules, DirStack& stack, std::string_view name) {
     // `name` comes from a directory listing and is followed by its terminating NUL.
-    OpenedMatch match;
+    OpenedFind opened;
     struct statx status {};
     const bool known = stat_entry(stack.fd(), name.data(), STATX_SIZE, status);
     if (known && S_ISLNK(status.stx_mode)) {
@@ -88,24 +88,24 @@ OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view
                            '\0');
         const ssize_t length = ::readlinkat(stack.fd(), name.data(), target.data(), target.size());
         target.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-        match.kind.link_target = std::move(target);
+        opened.kind.link_target = std::move(target);
     }
-    match.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (!match.fd && is_out_of_resources(errno)) {
+    opened.fd = stack.open_in_top(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened.fd && is_out_of_resources(errno)) {
         const int cause = errno;
-        throw std::system_error(cause, std::generic_category(), "opening a match");
+        throw std::system_error(cause, std::generic_category(), "opening a find");
     }
     if (known) {
         // The descriptor serves for a generation only where the file system reports no birth time.
-        match.kind.identity = identity_from(status, match.fd ? match.fd.get() : -1);
+        opened.kind.identity = identity_from(status, opened.fd ? opened.fd.get() : -1);
     }
-    struct stat opened {};
-    if (match.fd && match.kind.link_target && ::fstat(match.fd.get(), &opened) == 0 &&
-        rules.holds_start(opened.st_dev, opened.st_ino)) {
-        match.kind.link_holds_scan = true;
-        match.fd.reset();
+    struct stat reached {};
+    if (opened.fd && opened.kind.link_target && ::fstat(opened.fd.get(), &reached) == 0 &&
+        rules.holds_start(reached.st_dev, reached.st_ino)) {
+        opened.kind.link_holds_scan = true;
+        opened.fd.reset();
     }
-    return match;
+    return opened;
 }
 
 bool list_directory(DirStack& stack, DirReader& reader) {

@@ -2,6 +2,8 @@
 
 #include "dir_reader.h"
 #include "dir_stack.h"
+#include "join_path.h"
+#include "pruning.h"
 #include "tree_measurer.h"
 #include "unique_fd.h"
 #include "vazere_scanner.h"
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +29,8 @@ class ScanRules {
 public:
     // `start_fd`: the start directory, open; its identity and those of the directories above it
     // are read here.
-    ScanRules(const VazereScanner& scanner, const std::string& start_path,
-              const InterruptEvent& interrupt_event, const ScanHooks* hooks, int start_fd);
+    ScanRules(const VazereScanner& scanner, const std::string& start_path, std::stop_token stop,
+              const ScanHooks* hooks, int start_fd);
 
     const std::string& start_path() const { return start_path_; }
     // The start directory's identity.
@@ -44,7 +47,7 @@ public:
         if (hooks_ != nullptr && hooks_->on_directory) {
             hooks_->on_directory(path);
         }
-        return !interrupt_event_.is_set();
+        return !stop_.stop_requested();
     }
 
     void before_measure(std::string_view path) const {
@@ -53,8 +56,8 @@ public:
         }
     }
 
-    // Read while a match is measured, so that a long measurement does not hold up a stop.
-    bool stop_requested() const { return interrupt_event_.is_set(); }
+    // Read while a find is measured, so that a long measurement does not hold up a stop.
+    bool stop_requested() const { return stop_.stop_requested(); }
 
     std::chrono::milliseconds stop_grace_time(std::chrono::milliseconds usual) const {
         return hooks_ != nullptr && hooks_->stop_grace_time ? *hooks_->stop_grace_time : usual;
@@ -71,18 +74,18 @@ public:
         return prune_ && is_pruned(start_path_, parent, name, scanner_.skip_dirs());
     }
 
-    const std::string* category_of(std::string_view name) const {
+    std::optional<CategoryIndex> category_of(std::string_view name) const {
         // Most names cannot begin any pattern; a table look-up settles them.
         if (name.empty() || !pattern_starts_[static_cast<unsigned char>(name.front())]) {
-            return nullptr;
+            return std::nullopt;
         }
-        return scanner_.match_category(name);
+        return category_matching(name);
     }
 
 private:
     const VazereScanner& scanner_;
     const std::string& start_path_;
-    const InterruptEvent& interrupt_event_;
+    const std::stop_token stop_;
     const ScanHooks* hooks_;
     bool prune_;
     std::array<bool, 256> pattern_starts_{};
@@ -94,29 +97,29 @@ private:
 // cannot be opened, errno tells why.
 UniqueFd open_start(const std::string& start_path);
 
-// What a match is, beyond what measuring it tells.
-struct MatchKind {
+// What a find is, beyond what measuring it tells.
+struct FindKind {
     FileIdentity identity; // of the entry itself, a link not followed
     std::optional<std::string> link_target;
     bool link_holds_scan = false;
 
-    // Sets what this tells in `hit`, once the match has been measured.
-    void apply(ResidueHit& hit) const;
+    // Sets what this tells in `find`, once it has been measured.
+    void apply(ResidueItem& find) const;
 };
 
-struct OpenedMatch {
-    UniqueFd fd; // invalid when the match is not to be measured, or could not be opened
-    MatchKind kind;
+struct OpenedFind {
+    UniqueFd fd; // invalid when the find is not to be measured, or could not be opened
+    FindKind kind;
 };
 
-// A match of the top directory of `stack`, opened through whatever its name leads to, as
-// get_dir_size() of its path would, unless it is a link to the start or above it. Throws
-// std::system_error when out of descriptors even after `stack` gave up what it could: the match
+// A find in the top directory of `stack`, opened through whatever its name leads to, as
+// dir_size() of its path would, unless it is a link to the start or above it. Throws
+// std::system_error when out of descriptors even after `stack` gave up what it could: the find
 // could then not be measured at all.
-OpenedMatch open_match(const ScanRules& rules, DirStack& stack, std::string_view name);
+OpenedFind open_find(const ScanRules& rules, DirStack& stack, std::string_view name);
 
-// How much a walk still measures once it has seen the stop. A match in hand is finished when it
-// is small, as every match of the directory in hand is, or when it takes little time; a larger one
+// How much a walk still measures once it has seen the stop. A find in hand is finished when it
+// is small, as every find of the directory in hand is, or when it takes little time; a larger one
 // is given up and never reported (a part of its size would be a wrong size), so that a stop is not
 // held up for long, also not on a cold disk where each entry may wait for a read. The allowance is
 // the walk's, shared by all its threads: ENTRIES listed entries, and after those until TIME has
@@ -163,7 +166,7 @@ private:
     std::atomic<std::int64_t> seen_at_{0};
 };
 
-// Measures the match `measurer` has begun to its end, unless the stop's grace runs out first: the
+// Measures the find `measurer` has begun to its end, unless the stop's grace runs out first: the
 // measurement is then abandoned and false returned. `after_step()` runs after every step that left
 // more to measure, where the walk may share what is left.
 template <typename AfterStep>
@@ -188,10 +191,11 @@ bool list_directory(DirStack& stack, DirReader& reader);
 bool leads_to_directory(int dir_fd, const char* name);
 
 // The pruning and matching of the top directory, after its stop test: leaves out pruned names,
-// calls `on_match(name, category)` for every matching subdirectory in listing order, and keeps
-// only the subdirectories to go into. When `on_match` returns false the walk has to end: the
+// calls `on_find(name, category)` for every matching subdirectory in listing order, and keeps
+// only the subdirectories to go into. When `on_find` returns false the walk has to end: the
 // rest is left as it is and false returned.
-template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack& stack, OnMatch&& on_match) {
+template <typename OnFind>
+bool visit_subdirectories(const ScanRules& rules, DirStack& stack, OnFind&& on_find) {
     const std::string_view parent = stack.path();
     for (auto ref = stack.first_child(); ref != stack.children_end(); ref = stack.next_child(ref)) {
         const std::string_view name = stack.child_name(ref);
@@ -200,8 +204,8 @@ template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack
             stack.set_child_kind(ref, DirStack::Kind::skip);
             continue;
         }
-        const std::string* category = rules.category_of(name);
-        if (category == nullptr) {
+        const std::optional<CategoryIndex> category = rules.category_of(name);
+        if (!category) {
             // A link is never gone into; only its name could have mattered.
             if (kind == DirStack::Kind::link) {
                 stack.set_child_kind(ref, DirStack::Kind::skip);
@@ -212,7 +216,7 @@ template <typename OnMatch> bool match_children(const ScanRules& rules, DirStack
         if (kind == DirStack::Kind::link && !leads_to_directory(stack.fd(), name.data())) {
             continue;
         }
-        if (!on_match(name, *category)) {
+        if (!on_find(name, *category)) {
             return false;
         }
     }

@@ -95,7 +95,7 @@ void CleaningController::finish(std::size_t done) {
 void CleaningController::give_up() {
     if (in_progress_) {
         const std::size_t index = *in_progress_;
-        take_result(index, RemovalResult{false, RemovalRefusal::unanswered, 0, {}});
+        take_result(index, RemovalResult{false, RemovalRefusal::unanswered, {}, {}});
         finish(index);
     } else {
         // Held while measuring a row again: its removals are all told, and each one carried out

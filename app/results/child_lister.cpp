@@ -8,10 +8,10 @@ namespace vazere {
 
 ChildLister::ChildLister(QObject* parent) : QObject(parent) {}
 
-void ChildLister::list(std::string path, std::function<void(ChildrenListing)> done) {
+void ChildLister::list(std::string path, std::function<void(EntryListing)> done) {
     workers_.start(
         [path = std::move(path), done = std::move(done), context = QPointer<QObject>(this)]() mutable {
-            ChildrenListing listing = list_children(path);
+            EntryListing listing = list_entries(path);
             post_to_event_thread(context, [done = std::move(done), listing = std::move(listing)]() mutable {
                 done(std::move(listing));
             });
@@ -20,7 +20,7 @@ void ChildLister::list(std::string path, std::function<void(ChildrenListing)> do
 
 Lister ChildLister::on(ChildLister* lister) {
     return [lister = QPointer<ChildLister>(lister)](const std::string& path,
-                                                    std::function<void(ChildrenListing)> done) {
+                                                    std::function<void(EntryListing)> done) {
         if (lister) {
             lister->list(path, std::move(done));
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "worker_thread.h"
 
 #include <QObject>
@@ -12,7 +12,7 @@ namespace vazere {
 
 // Lists a directory for the model and hands the listing to `done` on the event thread, perhaps
 // before it returns.
-using Lister = std::function<void(const std::string& path, std::function<void(ChildrenListing)> done)>;
+using Lister = std::function<void(const std::string& path, std::function<void(EntryListing)> done)>;
 
 // Lists each directory on a worker thread of its own, so that a directory on a file system that
 // stopped answering holds up nothing but its own listing. Used on the event thread only.
@@ -25,7 +25,7 @@ public:
     explicit ChildLister(QObject* parent = nullptr);
 
     // Lists `path` on a worker; `done` runs on the event thread while this object lives.
-    void list(std::string path, std::function<void(ChildrenListing)> done);
+    void list(std::string path, std::function<void(EntryListing)> done);
 
     // A Lister that calls list() on `lister`.
     static Lister on(ChildLister* lister);

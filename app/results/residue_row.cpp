@@ -9,17 +9,13 @@ std::vector<ResidueRow> make_rows(const ResidueMap& result, const std::vector<st
     const auto shared_origin = std::make_shared<const ScanOrigin>(origin);
     std::vector<ResidueRow> rows;
     for (const std::string& category : mode_categories) {
-        const ResidueList* items = result.find(category);
-        if (items == nullptr) {
-            continue;
-        }
-        for (const ResidueItem& item : *items) {
+        for (const ResidueItem& find : result.in_category(category)) {
             ResidueRow& row = rows.emplace_back();
             row.category = category;
-            row.path = item.path;
-            row.size_bytes = item.size_bytes;
-            row.facts = item.facts;
-            row.identity = item.identity;
+            row.path = find.path;
+            row.size_bytes = find.size_bytes;
+            row.facts = find.facts;
+            row.identity = find.identity;
             row.origin = shared_origin;
         }
     }

@@ -1,8 +1,8 @@
 #include "results_model.h"
 
 #include "byte_text.h"
-#include "children_listing.h"
 #include "colours.h"
+#include "entry_listing.h"
 #include "find_description.h"
 #include "vazere_scanner.h"
 
@@ -22,7 +22,7 @@ QString to_qstring(const std::string& text) {
 }
 
 // Directories first, then the rest; each group by lower-cased name; ties keep listing order.
-std::vector<ChildEntry> sorted_entries(std::vector<ChildEntry> entries) {
+std::vector<FindEntry> sorted_entries(std::vector<FindEntry> entries) {
     struct Keyed {
         bool is_dir;
         std::u32string key;
@@ -39,7 +39,7 @@ std::vector<ChildEntry> sorted_entries(std::vector<ChildEntry> entries) {
         }
         return a.key < b.key;
     });
-    std::vector<ChildEntry> sorted;
+    std::vector<FindEntry> sorted;
     sorted.reserve(entries.size());
     for (const Keyed& k : keyed) {
         sorted.push_back(std::move(entries[k.position]));
@@ -247,7 +247,7 @@ void ResultsModel::set_checks_locked(bool locked) {
     checks_locked_ = locked;
 }
 
-void ResultsModel::take_listing(RowId id, ChildrenListing listing) {
+void ResultsModel::take_listing(RowId id, EntryListing listing) {
     ResidueRow* waiting = find_row(id);
     if (waiting == nullptr || waiting->listing != Listing::pending) {
         return; // its row was cleaned or replaced meanwhile
@@ -268,7 +268,7 @@ void ResultsModel::take_listing(RowId id, ChildrenListing listing) {
     fill_children(row, row_index, std::move(listing));
 }
 
-void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, ChildrenListing listing) {
+void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, EntryListing listing) {
     // A hidden row has no lines in the model to announce.
     const auto insert = [&](int count, const auto& change) {
         const bool announced = row_index.isValid() && count > 0;
@@ -284,10 +284,10 @@ void ResultsModel::fill_children(ResidueRow& row, const QModelIndex& row_index, 
         insert(1, [&] { row.listing = Listing::denied; });
         return;
     }
-    std::vector<ChildEntry> entries = sorted_entries(std::move(listing.entries));
+    std::vector<FindEntry> entries = sorted_entries(std::move(listing.entries));
     std::vector<ChildRow> children;
     children.reserve(entries.size());
-    for (const ChildEntry& entry : entries) {
+    for (const FindEntry& entry : entries) {
         ChildRow& child = children.emplace_back();
         child.path.reserve(row.path.size() + 1 + entry.name.size());
         child.path.append(row.path).append(1, '/').append(entry.name);
@@ -326,7 +326,7 @@ bool ResultsModel::toggle_expand(const QModelIndex& row_index) {
     endInsertRows();
     set_expanded(*row, true);
     // A row has one listing on its way at most, and its id is never given to another row.
-    lister_(row->path, [model = QPointer<ResultsModel>(this), id = row->id](ChildrenListing listing) {
+    lister_(row->path, [model = QPointer<ResultsModel>(this), id = row->id](EntryListing listing) {
         if (model) {
             model->take_listing(id, std::move(listing));
         }

@@ -138,8 +138,8 @@ private:
     // Removes the shown rows at the given ascending display positions, in contiguous runs.
     void hide_positions(const std::vector<int>& positions);
     void renumber_from(std::size_t first);
-    void take_listing(RowId id, ChildrenListing listing);
-    void fill_children(ResidueRow& row, const QModelIndex& row_index, ChildrenListing listing);
+    void take_listing(RowId id, EntryListing listing);
+    void fill_children(ResidueRow& row, const QModelIndex& row_index, EntryListing listing);
     void set_expanded(ResidueRow& row, bool expanded);
     void emit_checks_changed(const std::vector<ResidueRow*>& rows);
 

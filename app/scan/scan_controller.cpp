@@ -3,8 +3,6 @@
 #include "byte_text.h"
 #include "home_directory.h"
 
-#include <stop_token>
-
 namespace vazere {
 
 struct ScanController::Run {
@@ -17,7 +15,6 @@ struct ScanController::Run {
     const std::string path;
     const ScanMode mode;
     const ScanHooks hooks;
-    InterruptEvent interrupt_event; // set once the job is asked to stop
     ScanCollector collector;
 };
 
@@ -36,12 +33,10 @@ std::uint64_t ScanController::start(const std::string& path, ScanMode mode) {
     // The worker co-owns all it uses, so a controller gone mid-scan frees nothing under it.
     const std::uint64_t number =
         jobs_.start([this, run = run_, options = std::move(options)](const JobContext& job) {
-            const std::stop_callback on_stop(job.stop_token(), [&run] { run->interrupt_event.set(); });
-            run->collector.collect(*run->scanner, run->interrupt_event, options);
-            // Counted and sorted here, off the event thread.
-            ScanResult result{job.number(), run->collector.so_far(), run->mode, run->collector.failure()};
+            // Sorted and counted here, off the event thread, which only takes the result.
+            run->collector.collect(*run->scanner, job.stop_token(), options);
             // `this` is used only on the event thread, while the job is current.
-            job.report([this, result = std::move(result)]() mutable { finish(std::move(result)); });
+            job.report([this, run] { finish(*run); });
         });
     const std::string_view mode_name = scan_mode_name(mode);
     Q_EMIT message(tr("Scan: %1 | mode: %2")
@@ -63,13 +58,14 @@ void ScanController::give_up() {
     Q_EMIT message(tr("Scan ended early: %1 did not answer. The results may be incomplete.")
                        .arg(display_text(run_->path)));
     const std::shared_ptr<Run> run = std::move(run_);
-    Q_EMIT finished({number(), run->collector.so_far(), run->mode, {}, true});
+    Q_EMIT finished({number(), run->collector.take(), run->mode, {}, true});
 }
 
-void ScanController::finish(ScanResult result) {
-    result.stopped = jobs_.stop_requested();
+void ScanController::finish(Run& run) {
+    const bool stopped = jobs_.stop_requested();
     jobs_.finish();
-    run_.reset(); // what it found is in `result` now
+    const ScanResult result{number(), run.collector.take(), run.mode, run.collector.failure(), stopped};
+    run_.reset();
     if (result.failure) {
         Q_EMIT message(tr("Scan ended early: %1. The results may be incomplete.")
                            .arg(QString::fromStdString(result.failure.message())));

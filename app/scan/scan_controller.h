@@ -71,7 +71,8 @@ private:
     // that the controller can take what was found so far from a walk it gave up waiting for.
     struct Run;
 
-    void finish(ScanResult result);
+    // The current scan's walk has ended: `run` is run_.
+    void finish(Run& run);
     // The current scan, still running after a stop, is given up with what its walk found so far.
     void give_up();
 

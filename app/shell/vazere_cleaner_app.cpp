@@ -336,11 +336,11 @@ void VazereCleanerApp::stop() {
 
 void VazereCleanerApp::show_scan(const ScanResult& result) {
     const ModeScan& scan = result.scan;
-    if (scan.start_error != 0) {
+    if (scan.start_error) {
         // Not "No residues found.": nothing was looked at.
-        const QString failure =
-            tr("Cannot scan %1: %2")
-                .arg(display_text(scan.origin.path), QString::fromLocal8Bit(std::strerror(scan.start_error)));
+        const QString failure = tr("Cannot scan %1: %2")
+                                    .arg(display_text(scan.origin.path),
+                                         QString::fromLocal8Bit(std::strerror(scan.start_error.value())));
         footer_->show_status(failure);
         log(failure);
         log(tr("Scan complete. Nothing found."));
@@ -374,8 +374,7 @@ void VazereCleanerApp::show_scan(const ScanResult& result) {
     } else {
         std::vector<QString> bubbles{ALL_FILTER};
         for (const Category& category : CATEGORIES) {
-            const ResidueList* list = scan.results.find(category.name);
-            if (list != nullptr && !list->empty()) {
+            if (!scan.results.in_category(category.name).empty()) {
                 bubbles.push_back(QString::fromStdString(category.name));
             }
         }
@@ -402,9 +401,7 @@ void VazereCleanerApp::start_cleaning(CleaningPlan plan, bool clean_all) {
     }
     // Removes only what the scan and the listings saw, never through a link swapped in since.
     cleanings_->start(std::move(plan), [](const FoundTarget& target, const std::stop_token& stop) {
-        std::atomic<bool> stopped{false};
-        const std::stop_callback on_stop(stop, [&stopped] { stopped.store(true); });
-        return delete_found(target, {}, &stopped);
+        return delete_found(target, {}, stop);
     });
     set_activity(Activity::cleaning);
     footer_->show_status(tr("Cleaning..."));

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vazere {
 
@@ -23,44 +25,47 @@ public:
     ScanCollector& operator=(const ScanCollector&) = delete;
 
     // Does what scan_for_mode() does, with a thread of the walk's own walking where one can be
-    // started (ScanOptions::caller_only_delivers), and ends the collection. `options.start` and
-    // `options.failure` are replaced by so_far() and failure(). Once only.
-    void collect(const VazereScanner& scanner, const InterruptEvent& interrupt_event,
-                 ScanOptions options = {});
+    // started (ScanOptions::caller_only_delivers), and ends the collection with its result sorted
+    // and counted. `options.on_start` is replaced. Once only.
+    void collect(const VazereScanner& scanner, std::stop_token stop, ScanOptions options = {});
 
     // True once collect() has returned; waits for that until `deadline` at most.
     bool wait_until(std::chrono::steady_clock::time_point deadline);
     void wait();
 
-    // What scan_for_mode() would give had the walk ended with the hits handed over so far: once
-    // the walk has ended, just what it gives.
+    // What scan_for_mode() would give had the walk ended with the finds handed over so far: once
+    // the walk has ended, just what it gives. A copy, for a look while the walk runs or a walk given
+    // up; its one consumer takes the result with take().
     ModeScan so_far() const;
 
-    // What ended the walk early that could not go on (ScanOptions::failure); nothing while the
-    // walk has not ended.
+    // What the scan found, for its one consumer: once collect() has returned, its result, moved
+    // out, after which so_far() and take() give nothing found; before that, what so_far() gives.
+    ModeScan take();
+
+    // What ended the walk early that could not go on (ScanEnd::failure); nothing while the walk
+    // has not ended.
     std::error_code failure() const;
 
 private:
     const std::string start_path_;
     const ScanMode mode_;
-    ScanStart start_;         // collect()'s thread's until it hands over a hit or ends
-    std::error_code failure_; // collect()'s thread's until it ends
 
     mutable std::mutex mutex_;
     std::condition_variable ended_signal_;
     bool ended_ = false;
-    ScanStart shown_start_;
-    ResidueMap collected_;
+    FileIdentity start_identity_;        // once the walk has opened its start
+    std::vector<ResidueItem> collected_; // until the walk ends, as handed over
+    ModeScan result_;                    // once the walk has ended
+    std::error_code failure_;            // once the walk has ended
 };
 
 // A ScanCollector whose collection runs on a thread of its own from construction. The walk's threads
 // inherit the signal mask of the thread that makes the object.
 class BackgroundScan {
 public:
-    // `scanner` and `interrupt_event` have to outlive the object. When no thread can be started,
-    // the whole scan runs here.
-    BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode,
-                   const InterruptEvent& interrupt_event, ScanOptions options = {});
+    // `scanner` has to outlive the object. When no thread can be started, the whole scan runs here.
+    BackgroundScan(const VazereScanner& scanner, std::string start_path, ScanMode mode, std::stop_token stop,
+                   ScanOptions options = {});
     BackgroundScan(const BackgroundScan&) = delete;
     BackgroundScan& operator=(const BackgroundScan&) = delete;
     // Waits for the walk to end.
@@ -71,6 +76,7 @@ public:
     }
     void wait() { collector_.wait(); }
     ModeScan so_far() const { return collector_.so_far(); }
+    ModeScan take() { return collector_.take(); }
     std::error_code failure() const { return collector_.failure(); }
 
 private:

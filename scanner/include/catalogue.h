@@ -59,8 +59,17 @@ inline const std::vector<Category> CATEGORIES{
      .settings_in_home = false},
 };
 
-// The name of the first category with a pattern that `name` begins with, or nullptr.
-const std::string* category_matching(std::string_view name);
+// A category's place in CATEGORIES: what a find carries to tell its category.
+using CategoryIndex = std::uint8_t;
+
+// The name of the category at `index` in CATEGORIES.
+const std::string& category_name(CategoryIndex index);
+
+// The place in CATEGORIES of the category named `name`, or nothing.
+std::optional<CategoryIndex> category_index(std::string_view name);
+
+// The first category with a pattern that `name` begins with, or nothing.
+std::optional<CategoryIndex> category_matching(std::string_view name);
 
 // The record named `name`, or nullptr.
 const Category* find_category(std::string_view name);

@@ -2,10 +2,10 @@
 
 #include "residue_types.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -70,10 +70,10 @@ RemovalResult delete_folder(const std::string& path, const RemovalHooks& hooks);
 // and the find and the entry must be the files the scan and the listing saw; otherwise nothing
 // is removed and it is refused as not_what_was_found. A find that is itself a link is refused as a
 // tree removal through a link always is.
-// With `stop`, the removal looks at it after each entry it removes and, once set, ends there with
-// the refusal `stopped`, the find left in place with what it still holds.
+// The removal looks at `stop` after each entry it removes and, once a stop is requested, ends there
+// with the refusal `stopped`, the find left in place with what it still holds.
 RemovalResult delete_found(const FoundTarget& target, const RemovalHooks& hooks = {},
-                           const std::atomic<bool>* stop = nullptr);
+                           const std::stop_token& stop = {});
 
 // A find measured again: the size of its files, and the measured fields of its facts (what
 // removing it frees, its files and directories, its newest change, the mounts inside, whether all

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <atomic>
+#include "catalogue.h"
+
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <system_error>
 #include <vector>
 
 namespace vazere {
@@ -84,67 +86,45 @@ struct FindFacts {
     bool operator==(const FindFacts&) const = default;
 };
 
-// One report of the walk.
-struct ResidueHit {
-    std::string category;
-    std::string path;
-    std::string size_text;
-    std::uint64_t size_bytes = 0;
-    FindFacts facts;
-    FileIdentity identity; // of the find itself, a link not followed
-
-    bool operator==(const ResidueHit&) const = default;
-};
-
-// One result entry: a hit without its category.
+// One find of a scan: a directory whose name matched a category, measured. The walk reports it
+// and the result holds it, once; its size is put into words only where it is shown.
 struct ResidueItem {
+    CategoryIndex category = 0;
     std::string path;
-    std::string size_text;
     std::uint64_t size_bytes = 0;
     FindFacts facts;
     FileIdentity identity; // of the find itself, a link not followed
+
+    const std::string& category_name() const { return vazere::category_name(category); }
 
     bool operator==(const ResidueItem&) const = default;
 };
 
-using ResidueList = std::vector<ResidueItem>;
-
-// Map from key to item list that keeps its keys in insertion order.
+// One scan's finds, each held once, grouped by category in catalogue order and sorted by path
+// bytes within each category: the order the window lists them in. A category's finds, and all of
+// them, are views into it.
 class ResidueMap {
 public:
-    using Entry = std::pair<std::string, ResidueList>;
+    ResidueMap() = default;
+    // Takes `finds` in any order.
+    explicit ResidueMap(std::vector<ResidueItem> finds);
 
-    // The list under `key`, appended as a new empty key when missing.
-    ResidueList& operator[](std::string_view key);
-    // The list under `key`, or nullptr.
-    const ResidueList* find(std::string_view key) const;
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
-    // Files `hit` at the end of its category's list and of the list of every category's items
-    // (ALL_LABEL).
-    void add(ResidueHit&& hit);
+    // Every find, category after category.
+    std::span<const ResidueItem> all() const { return finds_; }
+    // The finds of one category; none for a name that is no category's.
+    std::span<const ResidueItem> in_category(CategoryIndex category) const;
+    std::span<const ResidueItem> in_category(std::string_view name) const;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    std::size_t size() const { return finds_.size(); }
+    bool empty() const { return finds_.empty(); }
+
+    // Drops the finds of the categories that `mode` does not show.
+    void keep_only(ScanMode mode);
 
     bool operator==(const ResidueMap&) const = default;
 
 private:
-    std::vector<Entry> entries_;
-};
-
-// The stop signal of a scan: set on one thread, tested by the walk on another.
-class InterruptEvent {
-public:
-    void set() { flag_.store(true, std::memory_order_release); }
-    void clear() { flag_.store(false, std::memory_order_release); }
-    bool is_set() const { return flag_.load(std::memory_order_acquire); }
-
-private:
-    std::atomic<bool> flag_{false};
+    std::vector<ResidueItem> finds_;
 };
 
 // Why a removal did not remove its whole tree: refused before anything was removed, or stopped
@@ -160,12 +140,12 @@ enum class RemovalRefusal {
 };
 
 // Outcome of one removal: `success` is true when the entry is gone. A failure is a refusal, or
-// else the system's error `error` (an errno value) on `subject`, the path or the name inside the
-// tree it concerns, as bytes.
+// else the system's error `error` on `subject`, the path or the name inside the tree it concerns,
+// as bytes.
 struct RemovalResult {
     bool success = false;
     RemovalRefusal refusal = RemovalRefusal::none;
-    int error = 0;
+    std::error_code error;
     std::string subject;
 
     bool operator==(const RemovalResult&) const = default;

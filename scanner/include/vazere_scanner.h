@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,7 +15,7 @@
 
 namespace vazere {
 
-// The key of every category's items together, in result maps, and the filter that shows them all.
+// The name of every category's finds together: the window's filter that shows them all.
 inline constexpr std::string_view ALL_LABEL = "All";
 
 // Test seam: lets a test act (typically set the stop signal) at a precise point of a walk.
@@ -27,15 +28,18 @@ struct ScanHooks {
     // Helper thread `helper` (1 for the first) is about to be started; throwing std::system_error
     // here fails its start as the system would.
     std::function<void(unsigned helper)> before_thread_start;
-    // Replaces the time a stopped walk may still spend finishing a large match, so that a test
+    // Replaces the time a stopped walk may still spend finishing a large find, so that a test
     // can tell a given-up measurement from a finished one however fast the machine is.
     std::optional<std::chrono::milliseconds> stop_grace_time;
 };
 
-// Where a scan started: filled in as the walk opens its start directory.
-struct ScanStart {
-    FileIdentity identity; // the start directory's, once opened
-    int error = 0;         // errno when it could not be opened: the walk then found nothing
+// How a walk ended.
+struct ScanEnd {
+    FileIdentity start_identity; // the start directory's, once opened
+    std::error_code start_error; // why the start could not be opened: the walk then found nothing
+    // What ended the walk early that could not go on (out of descriptors or memory): what it
+    // handed over is right, but not all there is.
+    std::error_code failure;
 };
 
 struct ScanOptions {
@@ -45,14 +49,12 @@ struct ScanOptions {
     // can be started.
     unsigned threads = 0;
     const ScanHooks* hooks = nullptr;
-    // When set, receives what ended a walk early that could not go on (out of descriptors or
-    // memory): its result is then incomplete. Left alone when the walk ended otherwise.
-    std::error_code* failure = nullptr;
     // The home directory, for where finds lie (FindFacts); empty when none is known.
     std::string home;
-    // When set, receives where the walk started, or why it could not.
-    ScanStart* start = nullptr;
-    // The calling thread only hands the hits over, and walks and measures only when no other
+    // When set, called on the calling thread with the start directory's identity once it is open,
+    // before the first find: for a consumer that needs it while the walk still runs.
+    std::function<void(const FileIdentity& start)> on_start;
+    // The calling thread only hands the finds over, and walks and measures only when no other
     // thread can be started: a caller that has to answer in time (see BackgroundScan) is then
     // not held in the kernel by a file system that stopped answering. `threads` then counts the
     // walk's threads without it.
@@ -73,25 +75,28 @@ public:
     // The category whose pattern `name` begins with, or nothing.
     const std::string* match_category(std::string_view name) const;
 
-    // Walks the tree below `start_path` and calls `on_hit` for every matching directory, each
-    // measured, with its facts, before it is delivered. Never enters a match. Ends quietly on
-    // failure (see ScanOptions::failure) or once `interrupt_event` is seen set; a match still being
-    // measured a few thousand entries after that is given up and not delivered, so that a stop is
-    // not held up by a large one. `on_hit` is called on the calling thread, one hit at a time;
-    // with one thread in walk order, with more in the order the hits are measured in full. Blocks
-    // until every thread of the walk has ended.
-    void scan_stream(const std::string& start_path, const InterruptEvent& interrupt_event,
-                     const std::function<void(ResidueHit&&)>& on_hit, const ScanOptions& options = {}) const;
+    // Walks the tree below `start_path` and calls `on_find` for every matching directory, each
+    // measured, with its facts, before it is delivered. Never enters a find. Ends early once a stop
+    // is requested on `stop`, or when it cannot go on (ScanEnd::failure); a find still being
+    // measured a few thousand entries after a stop is given up and not delivered, so that a stop is
+    // not held up by a large one. `on_find` is called on the calling thread, one find at a time;
+    // with one thread in walk order, with more in the order the finds are measured in full. Blocks
+    // until every thread of the walk has ended. An exception that `on_find` throws ends the walk
+    // too, and reaches the caller then; std::bad_alloc and std::system_error are told as the
+    // failure instead.
+    ScanEnd scan_stream(const std::string& start_path, std::stop_token stop,
+                        const std::function<void(ResidueItem&&)>& on_find,
+                        const ScanOptions& options = {}) const;
 
-    // The whole stream grouped by category (every one of CATEGORIES in order, then "All"), each
-    // list sorted by path bytes. Blocks until the walk ends.
-    ResidueMap find_residues(const std::string& start_path, const InterruptEvent& interrupt_event,
+    // The whole stream, every category's finds; what ended it is not told. Blocks until the walk
+    // ends.
+    ResidueMap find_residues(const std::string& start_path, std::stop_token stop,
                              const ScanOptions& options = {}) const;
 
     // Apparent size of every file below `path` (which may itself be a link to a directory);
     // links below it are not followed, unreadable entries are skipped. Saturates at 2^64-1.
     // 0 when the process runs out of descriptors or memory on the way.
-    static std::uint64_t get_dir_size(const std::string& path);
+    static std::uint64_t dir_size(const std::string& path);
 
     // "0B", or a number with one or two decimals and a unit from B to TB in steps of 1024.
     static std::string format_size(std::uint64_t size_bytes);
@@ -102,23 +107,5 @@ public:
 private:
     std::vector<std::string> skip_dirs_;
 };
-
-// True when a walk from `start_path` leaves out the subdirectory `name` of the directory reached
-// as `parent_path`. Only a walk from exactly "/" prunes anything.
-bool is_pruned(std::string_view start_path, std::string_view parent_path, std::string_view name,
-               const std::vector<std::string>& skip_dirs);
-
-// `parent` joined with `name` by "/", without doubling a trailing "/".
-std::string join_path(std::string_view parent, std::string_view name);
-
-// A collection as find_residues() begins it: an empty list for each of CATEGORIES, then "All".
-ResidueMap empty_collection();
-
-// Sorts each list of `collection` by path bytes, as find_residues() gives them.
-void sort_by_path(ResidueMap& collection);
-
-// A scan mode's result map: "All" first, then each of `mode_categories` in order with the
-// collection's list for it; "All" is those lists one after another.
-ResidueMap build_mode_result(const ResidueMap& collection, const std::vector<std::string>& mode_categories);
 
 } // namespace vazere

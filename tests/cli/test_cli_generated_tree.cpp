@@ -1,4 +1,4 @@
-// `vazere scan` against the hit list that the fixture tree generator (bench/make_tree.py) computes
+// `vazere scan` against the list of finds that the fixture tree generator (bench/make_tree.py) computes
 // from its own plan, and the generator's promise that the same options make the same tree.
 // VAZERE_TREE_SCALE sets the home's size: by default 0.01, about 2,000 files and every odd case of
 // the larger trees; the benchmarks' tree is 1, about 280,000 files.
@@ -32,8 +32,7 @@ std::string expected_output(const std::string& expect_file) {
         const std::string category = line.substr(0, first_tab);
         const std::uint64_t size = std::stoull(line.substr(first_tab + 1, second_tab - first_tab - 1));
         const std::string path = line.substr(second_tab + 1);
-        output +=
-            vazere::cli::hit_line(category, {path, vazere::VazereScanner::format_size(size), size, {}, {}});
+        output += vazere::cli::find_line({*vazere::category_index(category), path, size, {}, {}});
     }
     return output;
 }
@@ -81,9 +80,9 @@ class TestCliGeneratedTree : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void all_hits_as_root();
+    void all_finds_as_root();
     void one_thread_gives_the_same_output();
-    void hits_without_root();
+    void finds_without_root();
     void many_finds_tree();
     void same_options_make_the_same_tree();
 
@@ -117,7 +116,7 @@ void TestCliGeneratedTree::cleanupTestCase() {
     dir_.reset();
 }
 
-void TestCliGeneratedTree::all_hits_as_root() {
+void TestCliGeneratedTree::all_finds_as_root() {
     const ProcessResult result = run_vazere({"scan", tree_, "--mode", "all"});
     QCOMPARE(result.exit_code, 0);
     // Line counts first: a readable failure before the long comparison.
@@ -131,7 +130,7 @@ void TestCliGeneratedTree::one_thread_gives_the_same_output() {
     QCOMPARE(QByteArray::fromStdString(result.out), QByteArray::fromStdString(expected_root_));
 }
 
-void TestCliGeneratedTree::hits_without_root() {
+void TestCliGeneratedTree::finds_without_root() {
     ProcessSetup setup;
     setup.unprivileged = true;
     const ProcessResult result = run_vazere({"scan", tree_}, setup);

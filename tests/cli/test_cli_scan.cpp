@@ -13,7 +13,7 @@ using namespace vazere::test;
 
 namespace {
 
-// Six hits, one of each kind of match, plus near misses.
+// Six finds, one of each kind of match, plus near misses.
 void make_sample_tree(const std::string& root) {
     make_file(root + "/.claude/settings.json", 100);
     make_dirs(root + "/.gemini");

@@ -3,26 +3,27 @@
 #include <QtTest>
 #include <string>
 
+using vazere::category_matching;
 using vazere::ResidueItem;
 using vazere::cli::base64;
-using vazere::cli::hit_line;
+using vazere::cli::find_line;
 
 class TestLineFormat : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void hit_line_escapes_only_the_path();
+    void find_line_escapes_only_the_path();
     void base64_data();
     void base64();
 };
 
-void TestLineFormat::hit_line_escapes_only_the_path() {
-    const ResidueItem item{"/p/a\tb/node_modules", "2.0 KB", 2048, {}, {}};
-    QCOMPARE(QByteArray::fromStdString(hit_line("Node Modules", item)),
+void TestLineFormat::find_line_escapes_only_the_path() {
+    const ResidueItem find{*category_matching("node_modules"), "/p/a\tb/node_modules", 2048, {}, {}};
+    QCOMPARE(QByteArray::fromStdString(find_line(find)),
              QByteArray("Node Modules\t2048\t2.0 KB\t/p/a\\tb/node_modules\n"));
 
-    const ResidueItem huge{"/big/.claude", "16777216.0 TB", UINT64_MAX, {}, {}};
-    QCOMPARE(QByteArray::fromStdString(hit_line("Claude", huge)),
+    const ResidueItem huge{*category_matching(".claude"), "/big/.claude", UINT64_MAX, {}, {}};
+    QCOMPARE(QByteArray::fromStdString(find_line(huge)),
              QByteArray("Claude\t18446744073709551615\t16777216.0 TB\t/big/.claude\n"));
 }
 

@@ -1,5 +1,5 @@
 // The results model: rows in display order, filters, checks, expansion of a row's directory.
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "fixture_tree.h"
 #include "results_model.h"
 #include "results_support.h"
@@ -21,10 +21,10 @@ constexpr auto QT_TEST_REPORTING = QAbstractItemModelTester::FailureReportingMod
 
 // A lister whose listings arrive when the test hands them over, as from a worker.
 struct HeldLister {
-    std::vector<std::pair<std::string, std::function<void(ChildrenListing)>>> waiting;
+    std::vector<std::pair<std::string, std::function<void(EntryListing)>>> waiting;
 
     Lister lister() {
-        return [this](const std::string& path, std::function<void(ChildrenListing)> done) {
+        return [this](const std::string& path, std::function<void(EntryListing)> done) {
             waiting.emplace_back(path, std::move(done));
         };
     }
@@ -32,7 +32,9 @@ struct HeldLister {
     void hand_over(bool fails = false) {
         auto [path, done] = std::move(waiting.front());
         waiting.erase(waiting.begin());
-        done(fails ? ChildrenListing{ListingOutcome::failed, ENOENT, {}} : list_children(path));
+        done(fails
+                 ? EntryListing{ListingOutcome::failed, std::error_code(ENOENT, std::generic_category()), {}}
+                 : list_entries(path));
     }
 };
 
@@ -94,10 +96,8 @@ void TestResultsModel::scan_rows_arrive_in_one_reset() {
 }
 
 void TestResultsModel::make_rows_follows_the_mode_order() {
-    ResidueMap result;
-    result["All"] = {{"/p/.claude", "1B", 1, {}, {}}, {"/p/.gemini", "2B", 2, {}, {}}};
-    result["Gemini"] = {{"/p/.gemini", "2B", 2, {}, {}}};
-    result["Claude"] = {{"/p/.claude", "1B", 1, {}, {}}};
+    const ResidueMap result({{*category_matching(".claude"), "/p/.claude", 1, {}, {}},
+                             {*category_matching(".gemini"), "/p/.gemini", 2, {}, {}}});
     const std::vector<ResidueRow> rows =
         make_rows(result, {"Gemini", "Claude", "IDE Agents", "Other Tools"}, {});
     QCOMPARE(rows.size(), std::size_t{2});
@@ -338,7 +338,7 @@ void TestResultsModel::equal_keys_keep_listing_order() {
     make_file(tmp / "row/readme", 1);
     make_file(tmp / "row/ReadMe", 1);
     std::vector<std::string> listed;
-    for (const ChildEntry& entry : list_children(tmp / "row").entries) {
+    for (const FindEntry& entry : list_entries(tmp / "row").entries) {
         listed.push_back(entry.name);
     }
     ModelListingAtOnce model;

@@ -31,11 +31,11 @@ CleaningPlan three_removals() {
 }
 
 RemovalResult removed() {
-    return {true, RemovalRefusal::none, 0, {}};
+    return {true, RemovalRefusal::none, {}, {}};
 }
 
 RemovalResult refused() {
-    return {false, RemovalRefusal::not_what_was_found, 0, {}};
+    return {false, RemovalRefusal::not_what_was_found, {}, {}};
 }
 
 // The removals a stand-in was asked for, from the worker.

@@ -94,7 +94,7 @@ void TestScanController::a_scan_announces_its_start_its_lines_and_its_result() {
     QCOMPARE(result.number, number);
     QCOMPARE(result.mode, *parse_scan_mode(mode.toStdString()));
     QCOMPARE(result.scan.total, std::size_t{1});
-    QCOMPARE(result.scan.results.find("All")->front().path, tree.dir / found.toStdString());
+    QCOMPARE(result.scan.results.all().front().path, tree.dir / found.toStdString());
     QCOMPARE(c.messages.count(), 1); // nothing more to say of a walk that ran to its end
 }
 

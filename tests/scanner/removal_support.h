@@ -3,6 +3,7 @@
 // Helpers shared by the removal tests.
 
 #include "fixture_tree.h"
+#include "path_text.h"
 #include "removal.h"
 #include "residue_types.h"
 #include "unprivileged.h"
@@ -18,8 +19,22 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
+
+namespace vazere {
+
+// How QCOMPARE shows a removal's outcome.
+inline char* toString(const RemovalResult& result) {
+    const std::string text = (result.success ? "success" : "failure") + std::string(" refusal=") +
+                             std::to_string(static_cast<int>(result.refusal)) +
+                             " error=" + std::to_string(result.error.value()) +
+                             " subject=" + path_text(result.subject);
+    return qstrdup(text.c_str());
+}
+
+} // namespace vazere
 
 namespace vazere::test {
 
@@ -27,14 +42,23 @@ inline QByteArray bytes(const std::string& text) {
     return QByteArray::fromStdString(text);
 }
 
-inline std::string succeeded(const std::string& path) {
-    return "Successfully deleted " + path;
+// What a removal is expected to give: the tests compare the outcome itself; test_path_text holds
+// the wording of each one.
+inline RemovalResult removed() {
+    RemovalResult result;
+    result.success = true;
+    return result;
 }
-inline std::string failed(const std::string& path, const std::string& error) {
-    return "Failed to delete " + path + ": " + error;
+inline RemovalResult refused_as(RemovalRefusal refusal) {
+    RemovalResult result;
+    result.refusal = refusal;
+    return result;
 }
-inline std::string refused(const std::string& path) {
-    return failed(path, std::string(SYMLINK_REFUSAL));
+inline RemovalResult failed_with(int error, std::string subject) {
+    RemovalResult result;
+    result.error = std::error_code(error, std::generic_category());
+    result.subject = std::move(subject);
+    return result;
 }
 
 // Names of `dir` in the order the kernel lists them (the order removal handles them in).
@@ -75,7 +99,7 @@ inline void chown_to_nobody(const std::string& path) {
 // then the subject's bytes to the end.
 inline std::string reply_of(const RemovalResult& result) {
     return std::string(result.success ? "1" : "0") + std::to_string(static_cast<int>(result.refusal)) + ' ' +
-           std::to_string(result.error) + ' ' + result.subject;
+           std::to_string(result.error.value()) + ' ' + result.subject;
 }
 inline RemovalResult result_of(const std::string& reply) {
     RemovalResult result;
@@ -83,7 +107,10 @@ inline RemovalResult result_of(const std::string& reply) {
     const std::size_t error_at = reply.find(' ') + 1;
     const std::size_t subject_at = reply.find(' ', error_at) + 1;
     result.refusal = static_cast<RemovalRefusal>(std::stoi(reply.substr(1, error_at - 2)));
-    result.error = std::stoi(reply.substr(error_at, subject_at - error_at - 1));
+    const int error = std::stoi(reply.substr(error_at, subject_at - error_at - 1));
+    if (error != 0) {
+        result.error = std::error_code(error, std::generic_category());
+    }
     result.subject = reply.substr(subject_at);
     return result;
 }
@@ -131,18 +158,12 @@ private:
 // The finds of a scan of `start`, as the window would remove them.
 inline std::vector<FoundTarget> found_below(const std::string& start) {
     const VazereScanner scanner;
-    ScanStart scan_start;
-    ScanOptions options;
-    options.start = &scan_start;
     std::vector<FoundTarget> targets;
-    scanner.scan_stream(
-        start, InterruptEvent(),
-        [&](ResidueHit&& hit) {
-            targets.push_back({{start, {}}, hit.path, hit.identity, {}, {}});
-        },
-        options);
+    const ScanEnd end = scanner.scan_stream(start, {}, [&](ResidueItem&& find) {
+        targets.push_back({{start, {}}, find.path, find.identity, {}, {}});
+    });
     for (FoundTarget& target : targets) {
-        target.origin.identity = scan_start.identity;
+        target.origin.identity = end.start_identity;
     }
     return targets;
 }

@@ -1,5 +1,5 @@
 // A scan on threads of its own: the same result as a scan on the calling thread, a calling thread
-// that only hands hits over, and the finds so far while a walk thread waits in the kernel.
+// that only hands finds over, and the finds so far while a walk thread waits in the kernel.
 
 #include "background_scan.h"
 #include "fixture_tree.h"
@@ -27,7 +27,7 @@ void make_sample_tree(const std::string& root) {
 
 bool same(const ModeScan& a, const ModeScan& b) {
     return a.results == b.results && a.total == b.total && a.total_bytes == b.total_bytes &&
-           a.total_str == b.total_str && a.origin == b.origin && a.start_error == b.start_error;
+           a.origin == b.origin && a.start_error == b.start_error;
 }
 
 } // namespace
@@ -60,26 +60,29 @@ void TestBackgroundScan::same_as_scan_for_mode() {
     const TempDir dir;
     make_sample_tree(dir.path());
     const VazereScanner scanner;
-    const InterruptEvent never;
     ScanOptions options;
     options.threads = threads;
     const ModeScan expected =
-        scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
+        scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {}, options);
     QCOMPARE(expected.total, mode == QStringLiteral("ai") ? 2u : mode == QStringLiteral("npm") ? 31u : 33u);
 
-    BackgroundScan scan(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never, options);
+    BackgroundScan scan(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {}, options);
     scan.wait();
     QVERIFY(same(scan.so_far(), expected));
     QVERIFY(!scan.failure());
+    // Its one consumer takes the result itself; nothing is left behind to be given twice.
+    QVERIFY(same(scan.take(), expected));
+    QVERIFY(scan.take().results.empty());
+    QCOMPARE(scan.so_far().total, 0u);
+    QCOMPARE(scan.so_far().origin, expected.origin);
 }
 
 void TestBackgroundScan::start_error() {
     const TempDir dir;
     const VazereScanner scanner;
-    const InterruptEvent never;
-    BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, never);
+    BackgroundScan scan(scanner, dir.path() + "/missing", ScanMode::all, {});
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 10s));
-    QCOMPARE(scan.so_far().start_error, ENOENT);
+    QCOMPARE(scan.so_far().start_error, std::error_code(ENOENT, std::generic_category()));
     QCOMPARE(scan.so_far().total, 0u);
 }
 
@@ -92,7 +95,7 @@ void TestBackgroundScan::caller_only_delivers_data() {
     QTest::addRow("8 threads") << 8u << false;
 }
 
-// The calling thread lists no directory and measures no find; it hands over every hit.
+// The calling thread lists no directory and measures no find; it hands over every find.
 void TestBackgroundScan::caller_only_delivers() {
     QFETCH(unsigned, threads);
     QFETCH(bool, caller_walks);
@@ -112,18 +115,17 @@ void TestBackgroundScan::caller_only_delivers() {
     options.hooks = &hooks;
     options.caller_only_delivers = true;
     const VazereScanner scanner;
-    const InterruptEvent never;
     const std::thread::id caller = std::this_thread::get_id();
-    std::size_t hits = 0;
+    std::size_t finds = 0;
     bool delivered_here = true;
     scanner.scan_stream(
-        dir.path(), never,
-        [&](ResidueHit&&) {
-            ++hits;
+        dir.path(), {},
+        [&](ResidueItem&&) {
+            ++finds;
             delivered_here = delivered_here && std::this_thread::get_id() == caller;
         },
         options);
-    QCOMPARE(hits, 33u);
+    QCOMPARE(finds, 33u);
     QVERIFY(delivered_here);
     QCOMPARE(walkers.contains(caller), caller_walks);
     QVERIFY(!walkers.empty());
@@ -141,10 +143,10 @@ void TestBackgroundScan::finds_so_far_while_held() {
     mount.block("readdir", "tree/stuck");
     const std::string start = mount.mount_point() + "/tree";
     const VazereScanner scanner;
-    InterruptEvent stop;
+    std::stop_source stop;
     ScanOptions options;
     options.threads = 4;
-    BackgroundScan scan(scanner, start, ScanMode::all, stop, options);
+    BackgroundScan scan(scanner, start, ScanMode::all, stop.get_token(), options);
     // Nothing held may outlive a failed check: the walk could not be waited for.
     const auto release_on_exit = qScopeGuard([&] {
         try {
@@ -156,15 +158,15 @@ void TestBackgroundScan::finds_so_far_while_held() {
     QVERIFY(mount.wait_blocked(1, 20s));
     QTRY_COMPARE_WITH_TIMEOUT(scan.so_far().total, 1u, 20000);
     const ModeScan so_far = scan.so_far();
-    QCOMPARE(so_far.results.find(ALL_LABEL)->front().path, start + "/done/.claude");
-    QCOMPARE(so_far.results.find(ALL_LABEL)->front().size_bytes, 100u);
-    QCOMPARE(so_far.start_error, 0);
-    stop.set();
+    QCOMPARE(so_far.results.all().front().path, start + "/done/.claude");
+    QCOMPARE(so_far.results.all().front().size_bytes, 100u);
+    QVERIFY(!so_far.start_error);
+    stop.request_stop();
     QVERIFY(!scan.wait_until(std::chrono::steady_clock::now() + 300ms));
 
     mount.release();
     QVERIFY(scan.wait_until(std::chrono::steady_clock::now() + 20s));
-    QCOMPARE(scan.so_far().results.find(ALL_LABEL)->front().path, start + "/done/.claude");
+    QCOMPARE(scan.so_far().results.all().front().path, start + "/done/.claude");
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundScan)

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 
 using namespace vazere::test;
+using vazere::RemovalRefusal;
 using vazere::VazereScanner;
 
 namespace {
@@ -48,7 +49,7 @@ private Q_SLOTS:
     void refuses_path_that_is_link_to_directory();
     void reports_missing_path();
     void reports_path_below_a_file();
-    void message_carries_raw_path_bytes();
+    void failure_carries_raw_path_bytes();
 };
 
 void TestDeleteFolder::removes_empty_directory() {
@@ -58,7 +59,7 @@ void TestDeleteFolder::removes_empty_directory() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(result.success);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
+    QCOMPARE(result, removed());
     QVERIFY(!exists(path));
     QVERIFY(exists(tmp.path()));
 }
@@ -80,7 +81,7 @@ void TestDeleteFolder::removes_whole_tree() {
     }
 
     const auto result = VazereScanner::delete_folder(root);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(succeeded(root)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(root));
 }
@@ -117,7 +118,7 @@ void TestDeleteFolder::removes_single_entry() {
     }
 
     const auto result = VazereScanner::delete_folder(path);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(path));
     QVERIFY(exists(target));
@@ -138,7 +139,7 @@ void TestDeleteFolder::never_follows_links_below_path() {
     make_symlink("loop", root + "/loop");
 
     const auto result = VazereScanner::delete_folder(root);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(succeeded(root)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(root));
     QVERIFY(exists(outside + "/keep.txt"));
@@ -164,7 +165,7 @@ void TestDeleteFolder::refuses_path_that_is_link_to_directory() {
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
     QCOMPARE(result.refusal, vazere::RemovalRefusal::symlink);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(refused(path)));
+    QCOMPARE(result, refused_as(RemovalRefusal::symlink));
     QVERIFY(exists(link));
     QVERIFY(exists(target + "/keep.txt"));
 }
@@ -175,8 +176,7 @@ void TestDeleteFolder::reports_missing_path() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)),
-             bytes(failed(path, "[Errno 2] No such file or directory: '" + path + "'")));
+    QCOMPARE(result, failed_with(ENOENT, path));
 }
 
 void TestDeleteFolder::reports_path_below_a_file() {
@@ -186,20 +186,17 @@ void TestDeleteFolder::reports_path_below_a_file() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)),
-             bytes(failed(path, "[Errno 20] Not a directory: '" + path + "'")));
+    QCOMPARE(result, failed_with(ENOTDIR, path));
     QVERIFY(exists(tmp / "file"));
 }
 
-void TestDeleteFolder::message_carries_raw_path_bytes() {
+void TestDeleteFolder::failure_carries_raw_path_bytes() {
     TempDir tmp;
     const std::string path = tmp / "gone\n\xff'x\\";
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    const std::string quoted = "\"" + tmp.path() + "/gone\\n\\xff'x\\\\\"";
-    QCOMPARE(bytes(removal_message(path, result)),
-             bytes(failed(path, "[Errno 2] No such file or directory: " + quoted)));
+    QCOMPARE(result, failed_with(ENOENT, path));
 }
 
 QTEST_GUILESS_MAIN(TestDeleteFolder)

@@ -12,7 +12,7 @@
 using namespace vazere;
 using namespace vazere::test;
 
-// get_dir_size: what counts, what is skipped, and that it never ends early.
+// dir_size: what counts, what is skipped, and that it never ends early.
 class TestDirSize : public QObject {
     Q_OBJECT
 
@@ -26,12 +26,12 @@ private Q_SLOTS:
     void unreadable_parts_skipped();
 
 private:
-    // get_dir_size(path) run by the user "nobody"; nothing when privileges could not be dropped.
+    // dir_size(path) run by the user "nobody"; nothing when privileges could not be dropped.
     static std::optional<std::uint64_t> size_unprivileged(const std::string& path);
 };
 
 std::optional<std::uint64_t> TestDirSize::size_unprivileged(const std::string& path) {
-    const auto output = run_unprivileged([&] { return std::to_string(VazereScanner::get_dir_size(path)); });
+    const auto output = run_unprivileged([&] { return std::to_string(VazereScanner::dir_size(path)); });
     if (!output) {
         return std::nullopt;
     }
@@ -41,21 +41,21 @@ std::optional<std::uint64_t> TestDirSize::size_unprivileged(const std::string& p
 void TestDirSize::plain_trees() {
     const TempDir root;
     make_dirs(root / "empty");
-    QCOMPARE(VazereScanner::get_dir_size(root / "empty"), std::uint64_t{0});
+    QCOMPARE(VazereScanner::dir_size(root / "empty"), std::uint64_t{0});
 
     make_file(root / "tree/a", 100);
     make_file(root / "tree/b/c", 20);
     make_file(root / "tree/b/d/e", 3);
     make_file(root / "tree/b/d/f/g/h", 4000);
     make_dirs(root / "tree/empty/deeper");
-    QCOMPARE(VazereScanner::get_dir_size(root / "tree"), std::uint64_t{4123});
-    QCOMPARE(VazereScanner::get_dir_size(root / "tree/"), std::uint64_t{4123});
-    QCOMPARE(VazereScanner::get_dir_size(root / "tree/b/.."), std::uint64_t{4123});
+    QCOMPARE(VazereScanner::dir_size(root / "tree"), std::uint64_t{4123});
+    QCOMPARE(VazereScanner::dir_size(root / "tree/"), std::uint64_t{4123});
+    QCOMPARE(VazereScanner::dir_size(root / "tree/b/.."), std::uint64_t{4123});
 
     // Apparent sizes: a sparse file counts its whole length, a hard link once for each name.
     make_file(root / "sparse/s", std::uint64_t{5} << 30);
     QVERIFY(::link((root / "sparse/s").c_str(), (root / "sparse/again").c_str()) == 0);
-    QCOMPARE(VazereScanner::get_dir_size(root / "sparse"), std::uint64_t{10} << 30);
+    QCOMPARE(VazereScanner::dir_size(root / "sparse"), std::uint64_t{10} << 30);
 }
 
 void TestDirSize::links() {
@@ -69,13 +69,13 @@ void TestDirSize::links() {
     make_symlink(root / "target", root / "dir/to-dir");
     make_symlink(root / "missing", root / "dir/dangling");
     make_symlink("to-dir/a", root / "dir/relative");
-    QCOMPARE(VazereScanner::get_dir_size(root / "dir"), std::uint64_t{100});
+    QCOMPARE(VazereScanner::dir_size(root / "dir"), std::uint64_t{100});
 
     // The path itself may be a link to a directory: its target is measured.
     make_symlink(root / "target", root / "link");
-    QCOMPARE(VazereScanner::get_dir_size(root / "link"), std::uint64_t{300});
+    QCOMPARE(VazereScanner::dir_size(root / "link"), std::uint64_t{300});
     make_symlink("link", root / "link-to-link");
-    QCOMPARE(VazereScanner::get_dir_size(root / "link-to-link"), std::uint64_t{300});
+    QCOMPARE(VazereScanner::dir_size(root / "link-to-link"), std::uint64_t{300});
 }
 
 void TestDirSize::paths_that_give_nothing() {
@@ -85,7 +85,7 @@ void TestDirSize::paths_that_give_nothing() {
     make_symlink(root / "missing", root / "dangling");
     for (const std::string& path : {root / "missing", root / "file", root / "link-to-file", root / "dangling",
                                     root / "file/below", std::string()}) {
-        QCOMPARE(VazereScanner::get_dir_size(path), std::uint64_t{0});
+        QCOMPARE(VazereScanner::dir_size(path), std::uint64_t{0});
     }
 }
 
@@ -94,7 +94,7 @@ void TestDirSize::entries_of_other_kinds() {
     make_file(root / "dir/file", 7);
     QVERIFY(::mkfifo((root / "dir/pipe").c_str(), 0644) == 0);
     // A pipe is never opened, so nothing waits for a writer; its status reports 0 bytes.
-    QCOMPARE(VazereScanner::get_dir_size(root / "dir"), std::uint64_t{7});
+    QCOMPARE(VazereScanner::dir_size(root / "dir"), std::uint64_t{7});
 }
 
 void TestDirSize::directory_listed_in_many_reads() {
@@ -109,7 +109,7 @@ void TestDirSize::directory_listed_in_many_reads() {
         expected += static_cast<std::uint64_t>(i);
     }
     ::close(fd);
-    QCOMPARE(VazereScanner::get_dir_size(root / "big"), expected);
+    QCOMPARE(VazereScanner::dir_size(root / "big"), expected);
 }
 
 void TestDirSize::totals_saturate() {
@@ -144,7 +144,7 @@ void TestDirSize::unreadable_parts_skipped() {
     }
     ::closedir(listing);
     const std::string locked = root / "tree/" + first;
-    const std::uint64_t locked_size = VazereScanner::get_dir_size(locked);
+    const std::uint64_t locked_size = VazereScanner::dir_size(locked);
 
     QVERIFY(::chmod(locked.c_str(), 0) == 0);
     auto size = size_unprivileged(root / "tree");
@@ -161,7 +161,7 @@ void TestDirSize::unreadable_parts_skipped() {
     QCOMPARE(size_unprivileged(locked), std::optional<std::uint64_t>(0));
 
     // Root ignores the bits.
-    QCOMPARE(VazereScanner::get_dir_size(root / "tree"), expected);
+    QCOMPARE(VazereScanner::dir_size(root / "tree"), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDirSize)

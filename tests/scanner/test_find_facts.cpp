@@ -46,19 +46,17 @@ void hard_link(const std::string& existing, const std::string& link_path) {
     }
 }
 
-// The one item a scan of `start` finds.
-ResidueItem only_item(const std::string& start, unsigned threads, const std::string& home = {}) {
+// The one find of a scan of `start`.
+ResidueItem only_find(const std::string& start, unsigned threads, const std::string& home = {}) {
     static const VazereScanner scanner;
-    InterruptEvent stop;
     ScanOptions options;
     options.threads = threads;
     options.home = home;
-    const ResidueMap map = scanner.find_residues(start, stop, options);
-    const ResidueList* all = map.find("All");
-    if (all == nullptr || all->size() != 1) {
+    const ResidueMap map = scanner.find_residues(start, {}, options);
+    if (map.size() != 1) {
         fail("expected exactly one find below " + start);
     }
-    return all->front();
+    return map.all().front();
 }
 
 struct Expected {
@@ -175,16 +173,16 @@ void TestFindFacts::measured_facts() {
     TempDir tmp;
     const Expected expected = build_case(name, tmp);
 
-    const ResidueItem item = only_item(tmp / "p", threads);
-    QCOMPARE(item.size_bytes, expected.size);
-    QCOMPARE(item.facts.freed_bytes, expected.freed);
-    QCOMPARE(item.facts.files, expected.files);
-    QCOMPARE(item.facts.dirs, expected.dirs);
-    QCOMPARE(item.facts.kept_elsewhere_bytes, expected.kept_elsewhere);
+    const ResidueItem find = only_find(tmp / "p", threads);
+    QCOMPARE(find.size_bytes, expected.size);
+    QCOMPARE(find.facts.freed_bytes, expected.freed);
+    QCOMPARE(find.facts.files, expected.files);
+    QCOMPARE(find.facts.dirs, expected.dirs);
+    QCOMPARE(find.facts.kept_elsewhere_bytes, expected.kept_elsewhere);
     if (expected.check_newest) {
-        QCOMPARE(item.facts.newest_mtime, expected.newest);
+        QCOMPARE(find.facts.newest_mtime, expected.newest);
     } else {
-        QVERIFY(item.facts.newest_mtime.has_value());
+        QVERIFY(find.facts.newest_mtime.has_value());
     }
 }
 
@@ -248,11 +246,11 @@ void TestFindFacts::scan_reports_places() {
     make_file(home + "/.gemini/settings.json", 10);
     make_dirs(home + "/usr-like");
     for (unsigned threads : {1u, 4u}) {
-        const ResidueItem item = only_item(home, threads, home);
-        QCOMPARE(item.path, home + "/.gemini");
-        QVERIFY(item.facts.in_home);
-        QVERIFY(!item.facts.installed_software);
-        QCOMPARE(item.facts.git_work_tree, std::nullopt);
+        const ResidueItem find = only_find(home, threads, home);
+        QCOMPARE(find.path, home + "/.gemini");
+        QVERIFY(find.facts.in_home);
+        QVERIFY(!find.facts.installed_software);
+        QCOMPARE(find.facts.git_work_tree, std::nullopt);
     }
     FindFacts usr;
     PlaceFinder(home).locate("/usr/lib/node_modules", usr);
@@ -333,13 +331,13 @@ void TestFindFacts::link_finds() {
     }
     make_symlink(link_text, tmp / "p/.claude");
 
-    const ResidueItem item = only_item(tmp / "p", threads);
-    QCOMPARE(item.facts.link_target, std::optional<std::string>(link_text));
-    QCOMPARE(item.facts.freed_bytes, std::uint64_t{0});
-    QCOMPARE(item.identity, identity_of(tmp / "p/.claude", false));
-    QCOMPARE(item.facts.link_holds_scan, holds_scan);
-    QCOMPARE(item.facts.complete, !holds_scan);
-    QCOMPARE(item.size_bytes, holds_scan ? std::uint64_t{0} : std::uint64_t{5000});
+    const ResidueItem find = only_find(tmp / "p", threads);
+    QCOMPARE(find.facts.link_target, std::optional<std::string>(link_text));
+    QCOMPARE(find.facts.freed_bytes, std::uint64_t{0});
+    QCOMPARE(find.identity, identity_of(tmp / "p/.claude", false));
+    QCOMPARE(find.facts.link_holds_scan, holds_scan);
+    QCOMPARE(find.facts.complete, !holds_scan);
+    QCOMPARE(find.size_bytes, holds_scan ? std::uint64_t{0} : std::uint64_t{5000});
 }
 
 // Something inside that could not be read leaves a find incomplete: it holds at least what was
@@ -358,10 +356,10 @@ void TestFindFacts::unreadable_inside_means_incomplete() {
         const auto output = run_unprivileged([&] {
             std::string text;
             const ResidueMap found = collect(start, threads);
-            for (const ResidueItem& item : *found.find("All")) {
-                text += item.path.substr(start.size()) + " " + std::to_string(item.size_bytes) +
-                        (item.facts.complete ? " complete" : " incomplete") +
-                        (item.facts.newest_mtime ? " dated\n" : " undated\n");
+            for (const ResidueItem& find : found.all()) {
+                text += find.path.substr(start.size()) + " " + std::to_string(find.size_bytes) +
+                        (find.facts.complete ? " complete" : " incomplete") +
+                        (find.facts.newest_mtime ? " dated\n" : " undated\n");
             }
             return text;
         });
@@ -369,37 +367,37 @@ void TestFindFacts::unreadable_inside_means_incomplete() {
             QSKIP("cannot drop privileges here");
         }
         QCOMPARE(QString::fromStdString(*output),
-                 QStringLiteral("/a/node_modules 10 incomplete dated\n/b/.claude 0 incomplete undated\n"
-                                "/c/.gemini 40 complete dated\n"));
+                 QStringLiteral("/c/.gemini 40 complete dated\n/b/.claude 0 incomplete undated\n"
+                                "/a/node_modules 10 incomplete dated\n"));
     }
     // Root reads everything.
     const ResidueMap found = collect(start);
-    QCOMPARE(found.find("All")->size(), std::size_t{3});
-    for (const ResidueItem& item : *found.find("All")) {
-        QVERIFY(item.facts.complete);
+    QCOMPARE(found.size(), std::size_t{3});
+    for (const ResidueItem& find : found.all()) {
+        QVERIFY(find.facts.complete);
     }
 }
 
 // Removal stops at another file system mounted inside a find, so its files free nothing here.
 void TestFindFacts::mounts_inside_free_nothing() {
     TempDir tmp;
-    const std::string find = tmp / "p/node_modules";
-    write_file(find + "/a.js", 3000);
-    make_dirs(find + "/mnt");
-    if (::mount("tmpfs", (find + "/mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
+    const std::string path = tmp / "p/node_modules";
+    write_file(path + "/a.js", 3000);
+    make_dirs(path + "/mnt");
+    if (::mount("tmpfs", (path + "/mnt").c_str(), "tmpfs", 0, nullptr) != 0) {
         QSKIP("cannot mount a tmpfs here");
     }
-    const auto unmount = qScopeGuard([&] { ::umount2((find + "/mnt").c_str(), MNT_DETACH); });
-    write_file(find + "/mnt/b.js", 5000);
-    write_file(find + "/mnt/sub/c.js", 7000);
+    const auto unmount = qScopeGuard([&] { ::umount2((path + "/mnt").c_str(), MNT_DETACH); });
+    write_file(path + "/mnt/b.js", 5000);
+    write_file(path + "/mnt/sub/c.js", 7000);
 
     for (unsigned threads : {1u, 4u}) {
-        const ResidueItem item = only_item(tmp / "p", threads);
-        QCOMPARE(item.size_bytes, std::uint64_t{15000});
-        QCOMPARE(item.facts.freed_bytes, allocated(find) + allocated(find + "/a.js"));
-        QCOMPARE(item.facts.mounts_inside, std::uint64_t{1});
-        QCOMPARE(item.facts.first_mount, std::optional<std::string>(find + "/mnt"));
-        QVERIFY(item.facts.complete);
+        const ResidueItem find = only_find(tmp / "p", threads);
+        QCOMPARE(find.size_bytes, std::uint64_t{15000});
+        QCOMPARE(find.facts.freed_bytes, allocated(path) + allocated(path + "/a.js"));
+        QCOMPARE(find.facts.mounts_inside, std::uint64_t{1});
+        QCOMPARE(find.facts.first_mount, std::optional<std::string>(path + "/mnt"));
+        QVERIFY(find.facts.complete);
     }
 }
 

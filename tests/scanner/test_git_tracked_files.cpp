@@ -94,7 +94,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> cursor_and_claude(const s
     }
     const TrackedFiles files =
         read_tracked_files(dir.get(), index.get(), static_cast<std::uint64_t>(status.st_size), 20,
-                           CountedFolders::first_match_below(""), 1 << 20);
+                           CountedFolders::first_find_below(""), 1 << 20);
     if (!files.counts) {
         return std::nullopt;
     }
@@ -353,17 +353,16 @@ void TestGitTrackedFiles::one_reading_for_every_find_of_a_scan() {
                         "git -C repo add -f node_modules src\n"));
     const std::string start_path = real_path(tmp / start.toStdString());
     const std::string work_tree = real_path(tmp / "repo");
-    const ResidueMap found = VazereScanner().find_residues(start_path, InterruptEvent());
-    const ResidueList* all = found.find(ALL_LABEL);
-    QVERIFY(all != nullptr && !all->empty());
+    const ResidueMap found = VazereScanner().find_residues(start_path, {});
+    QVERIFY(!found.empty());
     PlaceFinder places("", start_path);
-    for (const ResidueItem& item : *all) {
-        const std::string relative = item.path.substr(work_tree.size() + 1);
+    for (const ResidueItem& find : found.all()) {
+        const std::string relative = find.path.substr(work_tree.size() + 1);
         const std::optional<std::uint64_t> git = git_tracked_count(work_tree, relative);
         QVERIFY(git.has_value());
-        QCOMPARE(item.facts.git_tracked_files, git);
+        QCOMPARE(find.facts.git_tracked_files, git);
         FindFacts facts;
-        places.locate(item.path, facts);
+        places.locate(find.path, facts);
         QCOMPARE(facts.git_tracked_files, git);
     }
     QCOMPARE(places.indexes_read(), std::size_t{1});
@@ -415,7 +414,7 @@ void TestGitTrackedFiles::unknown_when_the_file_system_gives_up() {
 // Counts held beyond the budget are given up in index order: those kept stay exact, those after
 // are unknown, and a folder holding nothing before them is still known to hold nothing.
 void TestGitTrackedFiles::folders_beyond_the_budget_are_unknown() {
-    TrackedCounts counts(CountedFolders::first_match_below(""), 4096);
+    TrackedCounts counts(CountedFolders::first_find_below(""), 4096);
     char path[64];
     for (int folder = 0; folder < 1000; ++folder) {
         for (const char* file : {"a", "b"}) {

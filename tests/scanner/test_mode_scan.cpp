@@ -12,12 +12,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::vector<std::string> paths_of(const ResidueList& items) {
+std::vector<std::string> paths_of(std::span<const ResidueItem> finds) {
     std::vector<std::string> paths;
-    for (const ResidueItem& item : items) {
-        paths.push_back(item.path);
+    for (const ResidueItem& find : finds) {
+        paths.push_back(find.path);
     }
     return paths;
+}
+
+// The names of the categories with finds in `results`, in their order.
+std::vector<std::string> categories_of(const ResidueMap& results) {
+    std::vector<std::string> names;
+    for (const ResidueItem& find : results.all()) {
+        if (names.empty() || names.back() != find.category_name()) {
+            names.push_back(find.category_name());
+        }
+    }
+    return names;
+}
+
+// A find of `bytes` at `path`, in the first category.
+ResidueItem find_of(std::string path, std::uint64_t bytes) {
+    return {0, std::move(path), bytes, {}, {}};
 }
 
 } // namespace
@@ -41,28 +57,26 @@ private Q_SLOTS:
 
 void TestModeScan::keeps_the_modes_categories_data() {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<QStringList>("all"); // relative paths, in the order of "All"
+    QTest::addColumn<QStringList>("categories"); // those with finds
+    QTest::addColumn<QStringList>("all");        // relative paths, in the order of all()
     QTest::addColumn<qulonglong>("bytes");
     QTest::addColumn<QString>("summary");
-    // "All" goes category by category in the mode's order, not by path.
-    QTest::addRow("ai") << QStringLiteral("ai")
-                        << QStringList{u"All"_s, u"Gemini"_s, u"Claude"_s, u"IDE Agents"_s, u"Other Tools"_s}
+    // All of them go category by category in the mode's order, not by path.
+    QTest::addRow("ai") << QStringLiteral("ai") << QStringList{u"Claude"_s, u"IDE Agents"_s}
                         << QStringList{u"b/.claude"_s, u"a/.cursor"_s} << 1124ULL
                         << QStringLiteral("Found 2 items \u2014 1.1 KB");
-    QTest::addRow("npm") << QStringLiteral("npm") << QStringList{u"All"_s, u"Node Modules"_s}
+    QTest::addRow("npm") << QStringLiteral("npm") << QStringList{u"Node Modules"_s}
                          << QStringList{u"a/node_modules"_s} << 2048ULL
                          << QStringLiteral("Found 1 items \u2014 2.0 KB");
     QTest::addRow("all") << QStringLiteral("all")
-                         << QStringList{u"Gemini"_s,      u"Claude"_s,       u"IDE Agents"_s,
-                                        u"Other Tools"_s, u"Node Modules"_s, u"All"_s}
-                         << QStringList{u"a/.cursor"_s, u"a/node_modules"_s, u"b/.claude"_s} << 3172ULL
+                         << QStringList{u"Claude"_s, u"IDE Agents"_s, u"Node Modules"_s}
+                         << QStringList{u"b/.claude"_s, u"a/.cursor"_s, u"a/node_modules"_s} << 3172ULL
                          << QStringLiteral("Found 3 items \u2014 3.1 KB");
 }
 
 void TestModeScan::keeps_the_modes_categories() {
     QFETCH(QString, mode);
-    QFETCH(QStringList, keys);
+    QFETCH(QStringList, categories);
     QFETCH(QStringList, all);
     QFETCH(qulonglong, bytes);
     QFETCH(QString, summary);
@@ -72,19 +86,18 @@ void TestModeScan::keeps_the_modes_categories() {
     make_file(dir / "a/node_modules/pkg/index.js", 2048);
 
     const VazereScanner scanner;
-    const InterruptEvent never;
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), never);
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), *parse_scan_mode(mode.toStdString()), {});
 
-    std::vector<std::string> expected_keys;
-    for (const QString& key : keys) {
-        expected_keys.push_back(key.toStdString());
+    std::vector<std::string> expected_categories;
+    for (const QString& category : categories) {
+        expected_categories.push_back(category.toStdString());
     }
-    QCOMPARE(keys_of(scan.results), expected_keys);
+    QCOMPARE(categories_of(scan.results), expected_categories);
     std::vector<std::string> expected_all;
     for (const QString& relative : all) {
         expected_all.push_back(dir / relative.toStdString());
     }
-    QCOMPARE(paths_of(*scan.results.find("All")), expected_all);
+    QCOMPARE(paths_of(scan.results.all()), expected_all);
     QCOMPARE(scan.total, static_cast<std::size_t>(all.size()));
     QCOMPARE(scan.total_bytes, std::uint64_t{bytes});
     QCOMPARE(QString::fromStdString(scan.summary()), summary);
@@ -94,22 +107,18 @@ void TestModeScan::a_stopped_scan_counts_nothing() {
     TempDir dir;
     make_file(dir / ".claude/settings.json", 100);
     const VazereScanner scanner;
-    InterruptEvent stopped;
-    stopped.set();
-    const ModeScan scan = scan_for_mode(scanner, dir.path(), ScanMode::ai, stopped);
+    std::stop_source stopped;
+    stopped.request_stop();
+    const ModeScan scan = scan_for_mode(scanner, dir.path(), ScanMode::ai, stopped.get_token());
     QCOMPARE(scan.total, std::size_t{0});
-    QCOMPARE(keys_of(scan.results),
-             (std::vector<std::string>{"All", "Gemini", "Claude", "IDE Agents", "Other Tools"}));
+    QVERIFY(scan.results.empty());
     QCOMPARE(QString::fromStdString(scan.summary()), QStringLiteral("No residues found."));
 }
 
 void TestModeScan::totals_saturate() {
-    ResidueMap results;
-    results["All"] = {{"/a", "", UINT64_MAX - 1, {}, {}}, {"/b", "", 5, {}, {}}};
-    const ModeScan scan = count_results(std::move(results));
+    const ModeScan scan = count_results(ResidueMap({find_of("/a", UINT64_MAX - 1), find_of("/b", 5)}));
     QCOMPARE(scan.total, std::size_t{2});
     QCOMPARE(scan.total_bytes, std::uint64_t{UINT64_MAX});
-    QCOMPARE(scan.total_str, VazereScanner::format_size(UINT64_MAX));
 }
 
 void TestModeScan::summaries_data() {
@@ -126,13 +135,13 @@ void TestModeScan::summaries() {
     QFETCH(qulonglong, total);
     QFETCH(qulonglong, total_bytes);
     QFETCH(QString, expected);
-    // Items whose sizes add up to total_bytes: the first carries them all.
-    ResidueMap results;
-    ResidueList& all = results["All"];
+    // Finds whose sizes add up to total_bytes: the first carries them all.
+    std::vector<ResidueItem> finds;
     for (qulonglong i = 0; i < total; ++i) {
-        all.push_back({"/item" + std::to_string(i), "", i == 0 ? total_bytes : 0, {}, {}});
+        finds.push_back(find_of("/find" + std::to_string(i), i == 0 ? total_bytes : 0));
     }
-    QCOMPARE(QString::fromStdString(count_results(std::move(results)).summary()), expected);
+    QCOMPARE(QString::fromStdString(count_results(ResidueMap(std::move(finds))).summary()), expected);
+    QCOMPARE(QString::fromStdString(scan_summary(total, total_bytes)), expected);
 }
 
 void TestModeScan::mode_categories_follow_the_catalogue_data() {

@@ -195,6 +195,10 @@ void TestPathText::removal_messages_data() {
     refusal("dot", RemovalRefusal::dot, "Cannot remove a path that ends in \".\" or \"..\"");
     refusal("root", RemovalRefusal::root, "Cannot remove the root directory");
     refusal("not what was found", RemovalRefusal::not_what_was_found, "It is no longer what the scan found");
+    refusal("unanswered", RemovalRefusal::unanswered, "The file system did not answer");
+    QTest::addRow("stopped part-way")
+        << QByteArray("/h/x\ty") << false << static_cast<int>(RemovalRefusal::stopped) << 0 << QByteArray()
+        << QByteArray("Stopped while deleting /h/x\\ty: part of it was removed.");
     QTest::addRow("errno: only the path is escaped, the subject is quoted by its own rule")
         << QByteArray("/h/tab\tname") << false << 0 << EACCES << QByteArray("tab\tname")
         << QByteArray("Failed to delete /h/tab\\tname: [Errno 13] Permission denied: 'tab\\tname'");
@@ -219,7 +223,7 @@ void TestPathText::removal_messages() {
     RemovalResult result;
     result.success = success;
     result.refusal = static_cast<RemovalRefusal>(refusal);
-    result.error = error;
+    result.error = std::error_code(error, std::generic_category());
     result.subject = subject.toStdString();
     QCOMPARE(QByteArray::fromStdString(removal_message(path_text(view_of(path)), result)), shown);
 }

@@ -1,3 +1,4 @@
+#include "pruning.h"
 #include "vazere_scanner.h"
 
 #include <QtTest>

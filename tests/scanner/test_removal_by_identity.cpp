@@ -2,7 +2,7 @@
 // to a decoy tree that holds the same names: the decoy never loses a file, and every removal
 // either removes what the scan found or says that it is no longer there.
 
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "file_identity.h"
 #include "removal_support.h"
 #include "vazere_scanner.h"
@@ -113,7 +113,7 @@ void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
         QCOMPARE(targets.size(), std::size_t{1});
         const FoundTarget row = targets.front();
         targets.clear();
-        for (const ChildEntry& entry : list_children(row.find_path).entries) {
+        for (const FindEntry& entry : list_entries(row.find_path).entries) {
             FoundTarget target = row;
             target.entry_name = entry.name;
             target.entry = entry.identity;
@@ -142,8 +142,7 @@ void TestRemovalByIdentity::swaps_during_removals_lose_nothing() {
         } else {
             ++refused;
             QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
-            QCOMPARE(bytes(removal_message(target.path(), result)),
-                     bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+            QCOMPARE(result, refused_as(RemovalRefusal::not_what_was_found));
         }
     }
     const int swaps = swapper.stop();
@@ -173,8 +172,7 @@ void TestRemovalByIdentity::another_folder_under_the_find_s_name_is_left_alone()
     const FoundTarget& target = found.front();
     const RemovalResult result = delete_found(target);
     QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
-    QCOMPARE(bytes(removal_message(target.path(), result)),
-             bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+    QCOMPARE(result, refused_as(RemovalRefusal::not_what_was_found));
     QVERIFY(exists(start + "/p/.claude/new"));
     QVERIFY(exists(start + "/p/.claude-moved/old"));
 }
@@ -253,8 +251,7 @@ void TestRemovalByIdentity::a_folder_swapped_in_as_the_find_is_removed_is_not_ta
     const RemovalResult result = delete_found(target, hooks);
     QCOMPARE(swaps, 1);
     QCOMPARE(result.refusal, RemovalRefusal::not_what_was_found);
-    QCOMPARE(bytes(removal_message(target.path(), result)),
-             bytes("Failed to delete " + target.path() + ": " + std::string(NOT_WHAT_WAS_FOUND)));
+    QCOMPARE(result, refused_as(RemovalRefusal::not_what_was_found));
     QVERIFY(exists(moved));
     // Checked before the removal, the folder swapped in is left in place; swapped in after the check,
     // the empty folder went in the find's stead.
@@ -284,14 +281,13 @@ void TestRemovalByIdentity::a_stop_ends_a_removal_part_way() {
         target.entry_name = "sub";
         target.entry = identity_of(start + "/p/.claude/sub", false);
     }
-    std::atomic<bool> stop{false};
+    std::stop_source stop;
     RemovalHooks hooks;
-    hooks.on_listed = [&stop](std::string_view) { stop.store(true); }; // STOP, as the listing ends
-    const RemovalResult result = delete_found(target, hooks, &stop);
+    hooks.on_listed = [&stop](std::string_view) { stop.request_stop(); }; // STOP, as the listing ends
+    const RemovalResult result = delete_found(target, hooks, stop.get_token());
 
     QCOMPARE(result.refusal, RemovalRefusal::stopped);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message("P", result)), bytes("Stopped while deleting P: part of it was removed."));
     const int left = regular_files_below(start);
     QVERIFY2(left > 0 && left < FILES, std::to_string(left).c_str());
     QVERIFY(exists(start + "/p/.claude/sub"));

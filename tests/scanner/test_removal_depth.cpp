@@ -107,7 +107,7 @@ void TestRemovalDepth::removes_tree_ten_thousand_deep() {
         DescriptorLimit limit(256);
         result = VazereScanner::delete_folder(root);
     }
-    QCOMPARE(bytes(removal_message(root, result).substr(0, 300)), bytes(succeeded(root)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(root));
     QVERIFY(exists(outside + "/keep.txt"));
@@ -136,18 +136,16 @@ void TestRemovalDepth::removes_entries_at_paths_beyond_path_max() {
 
     DescriptorLimit limit(256);
     const auto removed_file = VazereScanner::delete_folder(tree + "/settings.json");
-    QCOMPARE(bytes(removal_message(tree + "/settings.json", removed_file)),
-             bytes(succeeded(tree + "/settings.json")));
+    QCOMPARE(removed_file, removed());
     QVERIFY(removed_file.success);
 
     const auto removed_tree = VazereScanner::delete_folder(tree);
-    QCOMPARE(bytes(removal_message(tree, removed_tree)), bytes(succeeded(tree)));
+    QCOMPARE(removed_tree, removed());
     QVERIFY(removed_tree.success);
 
     const auto gone = VazereScanner::delete_folder(missing);
     QVERIFY(!gone.success);
-    QCOMPARE(bytes(removal_message(missing, gone)),
-             bytes(failed(missing, "[Errno 2] No such file or directory: '" + missing + "'")));
+    QCOMPARE(gone, failed_with(ENOENT, missing));
 
     // The removal took exactly the tree: its parent is still there, now empty.
     ChainBuilder check(tmp.path());

@@ -77,7 +77,7 @@ void TestRemovalDescriptors::removes_deep_tree_with_few_descriptors() {
         DescriptorLimit limit(limit_leaving(free));
         result = VazereScanner::delete_folder(root);
     }
-    QCOMPARE(bytes(removal_message(root, result)), bytes(succeeded(root)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(root));
     QVERIFY(exists(outside + "/keep.txt"));
@@ -104,8 +104,7 @@ void TestRemovalDescriptors::reports_one_descriptor_as_too_few() {
         result = VazereScanner::delete_folder(root);
     }
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 24] Too many open files: '" + first_directory + "'")));
+    QCOMPARE(result, failed_with(EMFILE, first_directory));
     QVERIFY(exists(root + "/d"));
     QCOMPARE(open_descriptors(), before);
 }

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 
 using namespace vazere::test;
+using vazere::RemovalRefusal;
 using vazere::VazereScanner;
 
 #define REQUIRE_MOUNTED(mount)                                                                               \
@@ -37,8 +38,7 @@ void TestRemovalMounts::leaves_file_system_mounted_inside_tree() {
 
     const auto result = VazereScanner::delete_folder(root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 16] Device or resource busy: 'mnt'")));
+    QCOMPARE(result, failed_with(EBUSY, "mnt"));
     QVERIFY(exists(root + "/pkg/mnt/keep.txt"));
     QVERIFY(exists(root + "/pkg/mnt/sub"));
 }
@@ -56,8 +56,7 @@ void TestRemovalMounts::leaves_bind_mount_of_same_file_system() {
 
     const auto result = VazereScanner::delete_folder(root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 16] Device or resource busy: 'bind'")));
+    QCOMPARE(result, failed_with(EBUSY, "bind"));
     QVERIFY(exists(outside + "/keep.txt"));
     QVERIFY(exists(outside + "/sub/keep2.txt"));
 }
@@ -72,8 +71,7 @@ void TestRemovalMounts::refuses_path_that_is_mount_root() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)),
-             bytes(failed(path, "[Errno 16] Device or resource busy: '" + path + "'")));
+    QCOMPARE(result, failed_with(EBUSY, path));
     QVERIFY(exists(path + "/keep.txt"));
 }
 
@@ -91,8 +89,7 @@ void TestRemovalMounts::reports_read_only_file_system() {
 
     const auto result = VazereScanner::delete_folder(path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)),
-             bytes(failed(path, "[Errno 30] Read-only file system: 'settings.json'")));
+    QCOMPARE(result, failed_with(EROFS, "settings.json"));
     QVERIFY(exists(path + "/settings.json"));
 }
 
@@ -115,7 +112,7 @@ void TestRemovalMounts::refuses_directory_mounted_over_after_listing() {
     QVERIFY(late_mount.has_value());
     REQUIRE_MOUNTED(*late_mount);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
+    QCOMPARE(result, refused_as(RemovalRefusal::symlink));
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 

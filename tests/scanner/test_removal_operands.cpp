@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 
 using namespace vazere::test;
+using vazere::RemovalRefusal;
 using vazere::VazereScanner;
 
 namespace {
@@ -124,7 +125,7 @@ void TestRemovalOperands::refuses_dot_operands() {
         const WorkingDirectory inside(tmp / working_directory.toStdString());
         result = VazereScanner::delete_folder(path);
     }
-    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, std::string(vazere::DOT_REFUSAL))));
+    QCOMPARE(result, refused_as(RemovalRefusal::dot));
     QVERIFY(!result.success);
     for (const std::string& kept : {tree + "/keep.txt", tree + "/sub/inner.txt", tree + "/sibling/s.txt",
                                     outside + "/o.txt", tree + "/link"}) {
@@ -155,7 +156,7 @@ void TestRemovalOperands::removes_names_made_of_dots() {
     const std::string path = tmp / operand.toStdString();
 
     const auto result = VazereScanner::delete_folder(path);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(succeeded(path)));
+    QCOMPARE(result, removed());
     QVERIFY(result.success);
     QVERIFY(!exists(tree + "/" + name.toStdString()));
     QVERIFY(exists(tree + "/keep.txt"));
@@ -163,9 +164,9 @@ void TestRemovalOperands::removes_names_made_of_dots() {
 
 void TestRemovalOperands::refuses_root_of_chroot_data() {
     QTest::addColumn<QByteArray>("path");
-    QTest::addColumn<QByteArray>("refusal");
-    const QByteArray root_refusal = QByteArray::fromStdString(std::string(vazere::ROOT_REFUSAL));
-    const QByteArray dot_refusal = QByteArray::fromStdString(std::string(vazere::DOT_REFUSAL));
+    QTest::addColumn<vazere::RemovalRefusal>("refusal");
+    const auto root_refusal = vazere::RemovalRefusal::root;
+    const auto dot_refusal = vazere::RemovalRefusal::dot;
     QTest::addRow("/") << QByteArray("/") << root_refusal;
     QTest::addRow("//") << QByteArray("//") << root_refusal;
     QTest::addRow("///") << QByteArray("///") << root_refusal;
@@ -180,7 +181,7 @@ void TestRemovalOperands::refuses_root_of_chroot_data() {
 // its device and inode tell it.
 void TestRemovalOperands::refuses_root_of_chroot() {
     QFETCH(QByteArray, path);
-    QFETCH(QByteArray, refusal);
+    QFETCH(vazere::RemovalRefusal, refusal);
     TempDir tmp;
     const std::string new_root = tmp / "root";
     make_file(new_root + "/keep.txt", 1);
@@ -192,9 +193,7 @@ void TestRemovalOperands::refuses_root_of_chroot() {
     if (!outcome.result) {
         QSKIP(outcome.skip_reason.constData());
     }
-    QCOMPARE(bytes(vazere::removal_message(path.toStdString(), *outcome.result)),
-             "Failed to delete " + path + ": " + refusal);
-    QVERIFY(!outcome.result->success);
+    QCOMPARE(*outcome.result, refused_as(refusal));
     for (const std::string& kept :
          {new_root + "/keep.txt", new_root + "/sub/inner.txt", new_root + "/to-root", new_root + "/sub/up"}) {
         QVERIFY2(exists(kept), kept.c_str());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 using namespace vazere::test;
+using vazere::RemovalRefusal;
 
 namespace {
 
@@ -17,10 +18,6 @@ void give_to_root(const std::string& path) {
     if (::lchown(path.c_str(), 0, 0) != 0) {
         fail("lchown " + path);
     }
-}
-
-std::string denied(const std::string& quoted) {
-    return "[Errno 13] Permission denied: " + quoted;
 }
 
 } // namespace
@@ -62,9 +59,9 @@ void TestRemovalPermissions::ends_at_first_failure_in_listing_order() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'b.txt'"))));
+    QCOMPARE(result, failed_with(EACCES, "b.txt"));
     // The error concerns the entry inside the tree, not the path asked for.
-    QCOMPARE(result.error, EACCES);
+    QCOMPARE(result.error, std::error_code(EACCES, std::generic_category()));
     QCOMPARE(bytes(result.subject), QByteArray("b.txt"));
     QCOMPARE(result.refusal, vazere::RemovalRefusal::none);
     // What the listing gave before "sub" is gone; "sub", b.txt and what came after stay.
@@ -83,7 +80,7 @@ void TestRemovalPermissions::reports_unreadable_subdirectory() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'noread'"))));
+    QCOMPARE(result, failed_with(EACCES, "noread"));
     QVERIFY(exists(root + "/noread/inside.txt"));
 }
 
@@ -97,7 +94,7 @@ void TestRemovalPermissions::reports_unsearchable_subdirectory() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("'inner'"))));
+    QCOMPARE(result, failed_with(EACCES, "inner"));
     set_mode(root + "/nosearch", 0700);
     QVERIFY(exists(root + "/nosearch/inner"));
 }
@@ -111,7 +108,7 @@ void TestRemovalPermissions::name_with_single_quote_stands_in_double_quotes() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, denied("\"it's.txt\""))));
+    QCOMPARE(result, failed_with(EACCES, "it's.txt"));
     QVERIFY(exists(root + "/it's.txt"));
 }
 
@@ -127,8 +124,7 @@ void TestRemovalPermissions::reports_operation_not_permitted() {
 
     DELETE_AS_NOBODY(result, root);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 1] Operation not permitted: 'theirs.txt'")));
+    QCOMPARE(result, failed_with(EPERM, "theirs.txt"));
     QVERIFY(exists(root + "/shared/theirs.txt"));
 }
 
@@ -142,7 +138,7 @@ void TestRemovalPermissions::reports_path_below_unsearchable_directory() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(result, failed_with(EACCES, path));
     set_mode(locked, 0700);
     QVERIFY(exists(path + "/keep.txt"));
 }
@@ -156,7 +152,7 @@ void TestRemovalPermissions::reports_unreadable_path() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(result, failed_with(EACCES, path));
     QVERIFY(exists(path + "/keep.txt"));
 }
 
@@ -171,7 +167,7 @@ void TestRemovalPermissions::keeps_emptied_path_in_read_only_parent() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(result, failed_with(EACCES, path));
     QVERIFY(exists(path));
     QVERIFY(listing_order(path).empty());
 }
@@ -186,7 +182,7 @@ void TestRemovalPermissions::reports_file_path_in_read_only_directory() {
 
     DELETE_AS_NOBODY(result, path);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(path, result)), bytes(failed(path, denied("'" + path + "'"))));
+    QCOMPARE(result, failed_with(EACCES, path));
     QVERIFY(exists(path));
 }
 

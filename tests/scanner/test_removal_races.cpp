@@ -6,6 +6,7 @@
 using namespace vazere::test;
 using vazere::delete_folder;
 using vazere::RemovalHooks;
+using vazere::RemovalRefusal;
 
 namespace {
 
@@ -51,7 +52,7 @@ void TestRemovalRaces::lists_each_directory_by_full_path() {
     hooks.on_listed = [&](std::string_view dir) { listed.emplace_back(dir); };
 
     const auto result = delete_folder(root + "/", hooks);
-    QCOMPARE(bytes(removal_message(root + "/", result)), bytes(succeeded(root + "/")));
+    QCOMPARE(result, removed());
     const std::vector<std::string> expected = {root + "/", root + "/x", root + "/x/y"};
     QCOMPARE(listed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -73,7 +74,7 @@ void TestRemovalRaces::refuses_subdirectory_swapped_for_link() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
+    QCOMPARE(result, refused_as(RemovalRefusal::symlink));
     QVERIFY(exists(outside + "/keep.txt"));
     QVERIFY(exists(root + "/sub"));
 }
@@ -91,7 +92,7 @@ void TestRemovalRaces::refuses_subdirectory_swapped_for_other_directory() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(refused(root)));
+    QCOMPARE(result, refused_as(RemovalRefusal::symlink));
     QVERIFY(exists(root + "/sub/keep.txt"));
 }
 
@@ -106,7 +107,7 @@ void TestRemovalRaces::reports_subdirectory_swapped_for_file() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)), bytes(failed(root, "[Errno 20] Not a directory: 'sub'")));
+    QCOMPARE(result, failed_with(ENOTDIR, "sub"));
     QVERIFY(exists(root + "/sub"));
 }
 
@@ -119,16 +120,14 @@ void TestRemovalRaces::reads_whole_listing_before_removing() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 39] Directory not empty: 'pkg'")));
+    QCOMPARE(result, failed_with(ENOTEMPTY, "pkg"));
     QVERIFY(!exists(root + "/pkg/index.js"));
     QVERIFY(exists(root + "/pkg/late.js"));
 
     const auto top_hooks = after_listing(root, [&] { make_file(root + "/late.txt"); });
     const auto top_result = delete_folder(root, top_hooks);
     QVERIFY(!top_result.success);
-    QCOMPARE(bytes(removal_message(root, top_result)),
-             bytes(failed(root, "[Errno 39] Directory not empty: '" + root + "'")));
+    QCOMPARE(top_result, failed_with(ENOTEMPTY, root));
     QVERIFY(!exists(root + "/pkg"));
     QVERIFY(exists(root + "/late.txt"));
 }
@@ -141,8 +140,7 @@ void TestRemovalRaces::reports_entry_removed_meanwhile() {
 
     const auto result = delete_folder(root, hooks);
     QVERIFY(!result.success);
-    QCOMPARE(bytes(removal_message(root, result)),
-             bytes(failed(root, "[Errno 2] No such file or directory: 'a.txt'")));
+    QCOMPARE(result, failed_with(ENOENT, "a.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestRemovalRaces)

@@ -2,7 +2,7 @@
 // ext4, where the new file gets the inode number of the one removed: it is another file, and is
 // left alone. One whose contents changed is still the same file, and is removed.
 
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "ext4_mount.h"
 #include "removal_support.h"
 
@@ -70,10 +70,6 @@ int regular_files_below(const std::string& path) {
     return count;
 }
 
-std::string not_what_was_found(const std::string& path) {
-    return "Failed to delete " + path + ": " + std::string(NOT_WHAT_WAS_FOUND);
-}
-
 } // namespace
 
 class TestRemovalRemade : public QObject {
@@ -125,7 +121,7 @@ void TestRemovalRemade::made_again_or_changed() {
     FoundTarget target = found.front();
     bool folder = true;
     if (!entry.isEmpty()) {
-        for (const ChildEntry& listed : list_children(find).entries) {
+        for (const FindEntry& listed : list_entries(find).entries) {
             if (listed.name == entry.toStdString()) {
                 target.entry_name = listed.name;
                 target.entry = listed.identity;
@@ -142,7 +138,7 @@ void TestRemovalRemade::made_again_or_changed() {
             QSKIP("ext4 did not give the file made again the inode number of the one removed");
         }
         const RemovalResult result = delete_found(target);
-        QCOMPARE(bytes(removal_message(path, result)), bytes(not_what_was_found(path)));
+        QCOMPARE(result, refused_as(RemovalRefusal::not_what_was_found));
         QCOMPARE(text_of(folder ? path + "/new" : path), std::string("new"));
         QCOMPARE(exists(find + "/old"), !entry.isEmpty());
     } else {
@@ -154,7 +150,7 @@ void TestRemovalRemade::made_again_or_changed() {
             write_text(path, " and more");
         }
         const RemovalResult result = delete_found(target);
-        QCOMPARE(bytes(removal_message(path, result)), bytes("Successfully deleted " + path));
+        QCOMPARE(result, removed());
         QVERIFY(!exists(path));
     }
 }
@@ -194,8 +190,7 @@ void TestRemovalRemade::twenty_finds_made_again_are_left_alone() {
     }
 
     for (const FoundTarget& target : found) {
-        QCOMPARE(bytes(removal_message(target.path(), delete_found(target))),
-                 bytes(not_what_was_found(target.path())));
+        QCOMPARE(delete_found(target), refused_as(RemovalRefusal::not_what_was_found));
     }
     QCOMPARE(regular_files_below(start), FINDS);
 }

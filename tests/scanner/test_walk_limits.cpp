@@ -23,7 +23,7 @@ private:
     static constexpr int DEPTH = 10000;
     std::unique_ptr<TempDir> root_;
     std::string top_;
-    std::vector<Hit> expected_;
+    std::vector<Find> expected_;
     std::uint64_t total_ = 0;
     std::string middle_; // the directory at depth 5,000
 };
@@ -32,9 +32,9 @@ void TestWalkLimits::initTestCase() {
     root_ = std::make_unique<TempDir>();
     top_ = *root_ / "top";
     make_dirs(top_);
-    // A chain of "d" 10,000 deep. Every 250 levels a side directory "s" holds a hit, so that the
+    // A chain of "d" 10,000 deep. Every 250 levels a side directory "s" holds a find, so that the
     // walk has to come back up through every given-up descriptor to find them all; a file at
-    // each such level, and a hit at the bottom.
+    // each such level, and a find at the bottom.
     std::string path = top_;
     make_deep_chain(top_, DEPTH, "d", [&](int fd, int level) {
         path += "/d";
@@ -50,11 +50,11 @@ void TestWalkLimits::initTestCase() {
         QVERIFY(::mkdirat(fd, "s", 0755) == 0);
         const int side = ::openat(fd, "s", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         QVERIFY(::mkdirat(side, ".claude", 0755) == 0);
-        const int hit = ::openat(side, ".claude", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        make_file_at(hit, "f", size * 2);
+        const int find_fd = ::openat(side, ".claude", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        make_file_at(find_fd, "f", size * 2);
         total_ += size * 2;
         expected_.push_back({"Claude", path + "/s/.claude", size * 2});
-        ::close(hit);
+        ::close(find_fd);
         ::close(side);
         if (level == DEPTH) {
             QVERIFY(::mkdirat(fd, "node_modules", 0755) == 0);
@@ -78,8 +78,8 @@ void TestWalkLimits::deep_tree() {
     QFETCH(unsigned, threads);
     QFETCH(int, limit);
     const DescriptorLimit lowered(static_cast<rlim_t>(limit));
-    QCOMPARE(scan_hits(top_, threads), expected_);
-    QCOMPARE(VazereScanner::get_dir_size(top_), total_);
+    QCOMPARE(scan_finds(top_, threads), expected_);
+    QCOMPARE(VazereScanner::dir_size(top_), total_);
 }
 
 void TestWalkLimits::start_longer_than_path_max_data() {
@@ -92,20 +92,20 @@ void TestWalkLimits::start_longer_than_path_max() {
     QFETCH(unsigned, threads);
     const DescriptorLimit lowered(256);
     QVERIFY(middle_.size() > PATH_MAX);
-    std::vector<Hit> below;
+    std::vector<Find> below;
     std::uint64_t total = 0;
-    for (const auto& hit : expected_) {
-        if (hit.path.starts_with(middle_ + "/")) {
-            below.push_back(hit);
-            // Each hit's level also holds a file of half the hit's size.
-            total += hit.size + hit.size / 2;
+    for (const auto& find : expected_) {
+        if (find.path.starts_with(middle_ + "/")) {
+            below.push_back(find);
+            // Each find's level also holds a file of half the find's size.
+            total += find.size + find.size / 2;
         }
     }
     QCOMPARE(below.size(), std::size_t{22});
-    QCOMPARE(scan_hits(middle_, threads), below);
-    QCOMPARE(VazereScanner::get_dir_size(middle_), total);
-    // A hit is measured the same when asked for by its path.
-    QCOMPARE(VazereScanner::get_dir_size(below.front().path), below.front().size);
+    QCOMPARE(scan_finds(middle_, threads), below);
+    QCOMPARE(VazereScanner::dir_size(middle_), total);
+    // A find is measured the same when asked for by its path.
+    QCOMPARE(VazereScanner::dir_size(below.front().path), below.front().size);
 }
 
 QTEST_GUILESS_MAIN(TestWalkLimits)

@@ -24,7 +24,7 @@ private Q_SLOTS:
     void stop_at_a_directory();
     void stop_while_measuring_data();
     void stop_while_measuring();
-    void hits_reach_the_calling_thread();
+    void finds_reach_the_calling_thread();
     void stop_during_a_long_measurement_data();
     void stop_during_a_long_measurement();
 
@@ -33,18 +33,18 @@ private:
         std::unique_ptr<TempDir> dir;
         ResidueMap one_thread;
         std::vector<std::string> handed_over; // by the one-thread walk, in order
-        std::vector<Hit> hits;
+        std::vector<Find> finds;
     };
     static void grow(const std::string& top, unsigned seed);
     static void add_rows();
-    // A tree with one match of several thousand entries, deep or wide.
+    // A tree with one find of several thousand entries, deep or wide.
     const TempDir& long_measurement_tree(bool deep);
     std::vector<Tree> trees_;
     std::unique_ptr<TempDir> long_trees_[2];
 };
 
-// A tree of about a thousand directories: ordinary names, names that match (also inside matches),
-// links to directories and to files, files of random sizes, and one match wide enough that its
+// A tree of about a thousand directories: ordinary names, names that match (also inside finds),
+// links to directories and to files, files of random sizes, and one find wide enough that its
 // measuring is split among threads.
 void TestWalkParallel::grow(const std::string& top, unsigned seed) {
     static const std::vector<std::string> ORDINARY{"src",  "lib",    "docs",        "pkg",  "x-y",
@@ -99,10 +99,10 @@ void TestWalkParallel::initTestCase() {
         ScanHooks hooks;
         hooks.on_directory = [&](std::string_view path) { tree.handed_over.emplace_back(path); };
         tree.one_thread = collect(tree.dir->path(), 1, &hooks);
-        tree.hits = hits_of(tree.one_thread);
+        tree.finds = finds_of(tree.one_thread);
         qInfo("tree %u: %zu directories handed over, %zu hits", seed, tree.handed_over.size(),
-              tree.hits.size());
-        QVERIFY(tree.hits.size() > 20);
+              tree.finds.size());
+        QVERIFY(tree.finds.size() > 20);
         QVERIFY(tree.handed_over.size() > 300);
         trees_.push_back(std::move(tree));
     }
@@ -130,7 +130,6 @@ void TestWalkParallel::same_result_as_one_thread() {
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
     for (int run = 0; run < 3; ++run) {
         const ResidueMap map = collect(expected.dir->path(), threads);
-        QCOMPARE(keys_of(map), keys_of(expected.one_thread));
         QVERIFY(map == expected.one_thread);
     }
 }
@@ -146,21 +145,23 @@ void TestWalkParallel::stop_at_a_directory() {
     for (const std::size_t at :
          {std::size_t{0}, std::size_t{1}, expected.handed_over.size() / 3, expected.handed_over.size() - 1}) {
         const std::string& stop_dir = expected.handed_over[at];
-        InterruptEvent stop;
+        std::stop_source stop;
         std::atomic<int> handed_after_stop{0};
         ScanHooks hooks;
         hooks.on_directory = [&](std::string_view path) {
-            if (stop.is_set()) {
+            if (stop.stop_requested()) {
                 ++handed_after_stop;
             } else if (path == stop_dir) {
-                stop.set();
+                stop.request_stop();
             }
         };
-        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
-        // Every hit is a real one with its full size, and nothing at or below the stop is reported.
-        for (const auto& hit : partial) {
-            QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
-            QVERIFY2(!hit.path.starts_with(stop_dir + "/"), hit.path.c_str());
+        const std::vector<Find> partial =
+            finds_of(collect(expected.dir->path(), threads, &hooks, stop.get_token()));
+        // Every find is a real one with its full size, and nothing at or below the stop is reported.
+        for (const auto& find : partial) {
+            QVERIFY2(std::binary_search(expected.finds.begin(), expected.finds.end(), find),
+                     find.path.c_str());
+            QVERIFY2(!find.path.starts_with(stop_dir + "/"), find.path.c_str());
         }
         // After the stop no directory is begun: only threads already on their way to one hand it over.
         const unsigned used = walk_budget(threads).threads;
@@ -180,52 +181,52 @@ void TestWalkParallel::stop_while_measuring() {
     QFETCH(int, tree);
     QFETCH(unsigned, threads);
     const Tree& expected = trees_[static_cast<std::size_t>(tree)];
-    for (const std::size_t index : {std::size_t{0}, expected.hits.size() / 2}) {
-        const Hit& chosen = expected.hits[index];
+    for (const std::size_t index : {std::size_t{0}, expected.finds.size() / 2}) {
+        const Find& chosen = expected.finds[index];
         const std::string parent = chosen.path.substr(0, chosen.path.rfind('/'));
-        InterruptEvent stop;
+        std::stop_source stop;
         ScanHooks hooks;
         hooks.on_measure = [&](std::string_view path) {
             if (path == chosen.path) {
-                stop.set();
+                stop.request_stop();
             }
         };
-        // Time enough to finish every match in hand, however slow the machine: giving up a large
+        // Time enough to finish every find in hand, however slow the machine: giving up a large
         // one is tested on its own below.
         hooks.stop_grace_time = std::chrono::hours{1};
-        const std::vector<Hit> partial = hits_of(collect(expected.dir->path(), threads, &hooks, &stop));
-        for (const auto& hit : partial) {
-            QVERIFY2(std::binary_search(expected.hits.begin(), expected.hits.end(), hit), hit.path.c_str());
+        const std::vector<Find> partial =
+            finds_of(collect(expected.dir->path(), threads, &hooks, stop.get_token()));
+        for (const auto& find : partial) {
+            QVERIFY2(std::binary_search(expected.finds.begin(), expected.finds.end(), find),
+                     find.path.c_str());
         }
-        // The directory in hand is finished: each of its matches is measured and reported.
-        for (const auto& hit : expected.hits) {
-            if (hit.path.substr(0, hit.path.rfind('/')) == parent) {
-                QVERIFY2(std::binary_search(partial.begin(), partial.end(), hit), hit.path.c_str());
+        // The directory in hand is finished: each of its finds is measured and reported.
+        for (const auto& find : expected.finds) {
+            if (find.path.substr(0, find.path.rfind('/')) == parent) {
+                QVERIFY2(std::binary_search(partial.begin(), partial.end(), find), find.path.c_str());
             }
         }
     }
 }
 
-void TestWalkParallel::hits_reach_the_calling_thread() {
+void TestWalkParallel::finds_reach_the_calling_thread() {
     const Tree& tree = trees_.front();
     const VazereScanner scanner;
-    const InterruptEvent stop;
     ScanOptions options;
     options.threads = 4;
     const auto caller = std::this_thread::get_id();
-    std::vector<Hit> hits;
+    std::vector<Find> finds;
     bool elsewhere = false;
     scanner.scan_stream(
-        tree.dir->path(), stop,
-        [&](ResidueHit&& hit) {
+        tree.dir->path(), {},
+        [&](ResidueItem&& find) {
             elsewhere = elsewhere || std::this_thread::get_id() != caller;
-            QCOMPARE(hit.size_text, VazereScanner::format_size(hit.size_bytes));
-            hits.push_back({hit.category, hit.path, hit.size_bytes});
+            finds.push_back({find.category_name(), find.path, find.size_bytes});
         },
         options);
     QVERIFY(!elsewhere);
-    std::sort(hits.begin(), hits.end());
-    QCOMPARE(hits, tree.hits);
+    std::sort(finds.begin(), finds.end());
+    QCOMPARE(finds, tree.finds);
 }
 
 void TestWalkParallel::stop_during_a_long_measurement_data() {
@@ -239,7 +240,7 @@ void TestWalkParallel::stop_during_a_long_measurement_data() {
     }
 }
 
-// A stop while a match of many thousand entries is measured: its measuring does not run on to the
+// A stop while a find of many thousand entries is measured: its measuring does not run on to the
 // end, so it is not reported, and what is reported has its full size.
 const TempDir& TestWalkParallel::long_measurement_tree(bool deep) {
     std::unique_ptr<TempDir>& tree = long_trees_[deep ? 1 : 0];
@@ -275,22 +276,22 @@ void TestWalkParallel::stop_during_a_long_measurement() {
     QFETCH(unsigned, threads);
     const TempDir& root = long_measurement_tree(deep);
     const std::string big = root / "app/node_modules";
-    const std::vector<Hit> all = scan_hits(root.path(), 1);
+    const std::vector<Find> all = scan_finds(root.path(), 1);
     QCOMPARE(all.size(), std::size_t{3});
 
-    InterruptEvent stop;
+    std::stop_source stop;
     ScanHooks hooks;
     hooks.on_measure = [&](std::string_view path) {
         if (path == big) {
-            stop.set();
+            stop.request_stop();
         }
     };
-    // No time beyond the entry allowance: a fast machine would otherwise finish the match in it.
+    // No time beyond the entry allowance: a fast machine would otherwise finish the find in it.
     hooks.stop_grace_time = std::chrono::milliseconds{0};
-    const std::vector<Hit> partial = hits_of(collect(root.path(), threads, &hooks, &stop));
-    for (const auto& hit : partial) {
-        QVERIFY2(hit.path != big, "measured to the end after the stop");
-        QVERIFY2(std::binary_search(all.begin(), all.end(), hit), hit.path.c_str());
+    const std::vector<Find> partial = finds_of(collect(root.path(), threads, &hooks, stop.get_token()));
+    for (const auto& find : partial) {
+        QVERIFY2(find.path != big, "measured to the end after the stop");
+        QVERIFY2(std::binary_search(all.begin(), all.end(), find), find.path.c_str());
     }
 }
 

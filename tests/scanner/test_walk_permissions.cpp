@@ -31,11 +31,11 @@ void TestWalkPermissions::unreadable_and_unsearchable_directories() {
     // Cannot be listed: skipped with everything below it.
     make_file(start + "/locked/.claude/f", 1);
     make_file(start + "/locked/sub/.cursor/f", 2);
-    // Listed but not searchable: its names are tested, a match cannot be opened to be measured
+    // Listed but not searchable: its names are tested, a find cannot be opened to be measured
     // and counts 0, and nothing below it can be entered.
     make_file(start + "/noexec/.gemini/f", 4);
     make_file(start + "/noexec/sub/.cline/f", 8);
-    // Inside a match, unreadable parts count nothing and the rest is still counted.
+    // Inside a find, unreadable parts count nothing and the rest is still counted.
     make_file(start + "/app/node_modules/a", 16);
     make_file(start + "/app/node_modules/hidden/b", 32);
     make_file(start + "/app/node_modules/opaque/c", 64);
@@ -46,16 +46,16 @@ void TestWalkPermissions::unreadable_and_unsearchable_directories() {
     QVERIFY(::chmod((start + "/app/node_modules/hidden").c_str(), 0) == 0);
     QVERIFY(::chmod((start + "/app/node_modules/opaque").c_str(), 0644) == 0);
 
-    const auto output = run_unprivileged([&] { return encode_hits(scan_hits(start, threads)); });
+    const auto output = run_unprivileged([&] { return encode_finds(scan_finds(start, threads)); });
     if (!output) {
         QSKIP("cannot drop privileges here");
     }
-    QCOMPARE(decode_hits(*output), (std::vector<Hit>{{"Node Modules", start + "/app/node_modules", 144},
-                                                     {"Gemini", start + "/noexec/.gemini", 0},
-                                                     {"Other Tools", start + "/open/.openai", 256}}));
+    QCOMPARE(decode_finds(*output), (std::vector<Find>{{"Node Modules", start + "/app/node_modules", 144},
+                                                       {"Gemini", start + "/noexec/.gemini", 0},
+                                                       {"Other Tools", start + "/open/.openai", 256}}));
 
     // Root reads everything.
-    QCOMPARE(scan_hits(start, threads).size(), std::size_t{6});
+    QCOMPARE(scan_finds(start, threads).size(), std::size_t{6});
 }
 
 void TestWalkPermissions::start_that_cannot_be_listed() {
@@ -64,18 +64,12 @@ void TestWalkPermissions::start_that_cannot_be_listed() {
     QVERIFY(::chmod((root / "start").c_str(), 0311) == 0);
     const auto output = run_unprivileged([&] {
         const ResidueMap map = collect(root / "start");
-        std::string keys;
-        for (const auto& entry : map) {
-            keys += entry.first + (entry.second.empty() ? ":empty;" : ":items;");
-        }
-        return keys;
+        return map.empty() ? std::string("nothing found") : encode_finds(finds_of(map));
     });
     if (!output) {
         QSKIP("cannot drop privileges here");
     }
-    QCOMPARE(*output,
-             std::string("Gemini:empty;Claude:empty;IDE Agents:empty;Other Tools:empty;Node Modules:empty;"
-                         "All:empty;"));
+    QCOMPARE(*output, std::string("nothing found"));
 }
 
 QTEST_GUILESS_MAIN(TestWalkPermissions)

@@ -27,11 +27,11 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TempDir> root_;
     std::string top_;
-    std::vector<Hit> expected_;
+    std::vector<Find> expected_;
 };
 
 // Wide enough at the top for every thread to get work, deep enough to give up descriptors, and
-// with matches large enough to be measured in parts.
+// with finds large enough to be measured in parts.
 void TestWalkResources::initTestCase() {
     root_ = std::make_unique<TempDir>();
     top_ = *root_ / "top";
@@ -47,7 +47,7 @@ void TestWalkResources::initTestCase() {
     }
     const std::string deep = make_deep_chain(top_, 60, "d");
     make_file(deep + "/.gemini/g", 11);
-    expected_ = scan_hits(top_, 1);
+    expected_ = scan_finds(top_, 1);
     QCOMPARE(expected_.size(), std::size_t{12 * 3 + 1});
 }
 
@@ -73,15 +73,12 @@ void TestWalkResources::thread_start_fails() {
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         }
     };
-    std::error_code failure;
-    const VazereScanner scanner;
-    const InterruptEvent stop;
     ScanOptions options;
     options.threads = threads;
     options.hooks = &hooks;
-    options.failure = &failure;
-    QCOMPARE(hits_of(scanner.find_residues(top_, stop, options)), expected_);
-    QVERIFY(!failure);
+    const Collected collected = collect_with_end(top_, options);
+    QCOMPARE(finds_of(collected.map), expected_);
+    QVERIFY(!collected.end.failure);
     // No start is tried after the first that failed.
     QCOMPARE(asked.load(), failing);
 }
@@ -103,14 +100,14 @@ void TestWalkResources::threads_refused_by_the_system() {
             } catch (const std::system_error&) {
                 refused = "refused";
             }
-            return refused + '\0' + encode_hits(scan_hits(top_, 4));
+            return refused + '\0' + encode_finds(scan_finds(top_, 4));
         });
     if (!output) {
         QSKIP("cannot drop privileges here");
     }
     const std::size_t end = output->find('\0');
     QCOMPARE(output->substr(0, end), std::string("refused"));
-    QCOMPARE(decode_hits(output->substr(end + 1)), expected_);
+    QCOMPARE(decode_finds(output->substr(end + 1)), expected_);
 }
 
 void TestWalkResources::few_descriptors_data() {
@@ -134,29 +131,26 @@ void TestWalkResources::few_descriptors() {
         }
     }
     --limit;
-    std::error_code failure;
-    ResidueMap map;
+    Collected collected;
     {
         const DescriptorLimit lowered(static_cast<rlim_t>(limit));
-        const VazereScanner scanner;
-        const InterruptEvent stop;
         ScanOptions options;
         options.threads = threads;
-        options.failure = &failure;
-        map = scanner.find_residues(top_, stop, options);
+        collected = collect_with_end(top_, options);
     }
-    const std::vector<Hit> found = hits_of(map);
+    const std::error_code failure = collected.end.failure;
+    const std::vector<Find> found = finds_of(collected.map);
     if (failure) {
         // Too few to go on: said so, and what was reported is right as far as it goes.
         QVERIFY2(failure == std::errc::too_many_files_open, failure.message().c_str());
-        for (const auto& hit : found) {
-            QVERIFY2(std::binary_search(expected_.begin(), expected_.end(), hit), hit.path.c_str());
+        for (const auto& find : found) {
+            QVERIFY2(std::binary_search(expected_.begin(), expected_.end(), find), find.path.c_str());
         }
     } else {
         QCOMPARE(found, expected_);
     }
     // The walk gives up its own descriptors before it fails: three beside the rest of the process
-    // do for the walk and the measuring of a match.
+    // do for the walk and the measuring of a find.
     QCOMPARE(bool(failure), spare < 5);
 }
 

@@ -22,7 +22,7 @@ class TestWalkRules : public QObject {
 private Q_SLOTS:
     void category_of_a_name_data();
     void category_of_a_name();
-    void mixed_directory_gives_three_hits();
+    void mixed_directory_gives_three_finds();
     void match_is_measured_whole_and_not_entered();
     void links_of_each_kind();
     void start_path_forms();
@@ -31,7 +31,7 @@ private Q_SLOTS:
     void lists_sorted_by_bytes();
     void names_with_odd_bytes();
     void directory_listed_in_many_reads();
-    void hits_carry_measured_size_and_text();
+    void finds_carry_measured_size();
     void directories_handed_over_top_down();
     void stop_already_set();
     void stop_while_measuring_finishes_the_directory();
@@ -67,15 +67,15 @@ void TestWalkRules::category_of_a_name() {
     QFETCH(std::string, category);
     const TempDir root;
     make_file(root / name + "/file", 7);
-    const auto hits = scan_hits(root.path());
+    const auto finds = scan_finds(root.path());
     if (category.empty()) {
-        QVERIFY(hits.empty());
+        QVERIFY(finds.empty());
     } else {
-        QCOMPARE(hits, (std::vector<Hit>{{category, root / name, 7}}));
+        QCOMPARE(finds, (std::vector<Find>{{category, root / name, 7}}));
     }
 }
 
-void TestWalkRules::mixed_directory_gives_three_hits() {
+void TestWalkRules::mixed_directory_gives_three_finds() {
     const TempDir root;
     make_dirs(root / ".claude");
     make_dirs(root / ".cursor-server");
@@ -84,13 +84,10 @@ void TestWalkRules::mixed_directory_gives_three_hits() {
     make_file(root / ".claude.json", 10);
 
     const ResidueMap map = collect(root.path());
-    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                     "Node Modules", "All"}));
-    QCOMPARE(hits_of(map), (std::vector<Hit>{{"Claude", root / ".claude", 0},
-                                             {"IDE Agents", root / ".cursor-server", 0},
-                                             {"Node Modules", root / "node_modules.bak", 0}}));
-    QCOMPARE(map.find("All")->size(), std::size_t{3});
-    QCOMPARE(map.find("All")->front().size_text, std::string("0B"));
+    QCOMPARE(finds_of(map), (std::vector<Find>{{"Claude", root / ".claude", 0},
+                                               {"IDE Agents", root / ".cursor-server", 0},
+                                               {"Node Modules", root / "node_modules.bak", 0}}));
+    QCOMPARE(map.size(), std::size_t{3});
 }
 
 void TestWalkRules::match_is_measured_whole_and_not_entered() {
@@ -101,8 +98,8 @@ void TestWalkRules::match_is_measured_whole_and_not_entered() {
     make_file(root / "app/node_modules/.claude/d", 4);
     make_file(root / "app/src/.cursor/e", 5);
 
-    QCOMPARE(scan_hits(root.path()), (std::vector<Hit>{{"Node Modules", root / "app/node_modules", 127},
-                                                       {"IDE Agents", root / "app/src/.cursor", 5}}));
+    QCOMPARE(scan_finds(root.path()), (std::vector<Find>{{"Node Modules", root / "app/node_modules", 127},
+                                                         {"IDE Agents", root / "app/src/.cursor", 5}}));
 }
 
 void TestWalkRules::links_of_each_kind() {
@@ -120,16 +117,16 @@ void TestWalkRules::links_of_each_kind() {
     // Links that lead to no directory are other entries.
     make_symlink(elsewhere / "big", root / "start/.cursor");
     make_symlink(root / "nowhere", root / "start/.claude");
-    // Below a hit, links count nothing and are not followed.
+    // Below a find, links count nothing and are not followed.
     make_file(root / "start/node_modules/pkg/f", 100);
     make_symlink(elsewhere / "big", root / "start/node_modules/pkg/to-file");
     make_symlink(elsewhere / "target", root / "start/node_modules/pkg/to-dir");
     make_symlink(root / "nowhere", root / "start/node_modules/pkg/dangling");
 
-    QCOMPARE(scan_hits(root / "start"),
-             (std::vector<Hit>{{"Gemini", root / "start/.gemini", 350},
-                               {"Node Modules", root / "start/node_modules", 100}}));
-    QCOMPARE(VazereScanner::get_dir_size(root / "start/.gemini"), std::uint64_t{350});
+    QCOMPARE(scan_finds(root / "start"),
+             (std::vector<Find>{{"Gemini", root / "start/.gemini", 350},
+                                {"Node Modules", root / "start/node_modules", 100}}));
+    QCOMPARE(VazereScanner::dir_size(root / "start/.gemini"), std::uint64_t{350});
 }
 
 void TestWalkRules::start_path_forms() {
@@ -138,21 +135,22 @@ void TestWalkRules::start_path_forms() {
     make_file(root / "home/.claude/.cursor/y", 2);
     make_symlink(root / "home", root / "home-link");
 
-    // The start path stands in every hit exactly as given.
-    QCOMPARE(paths_of(scan_hits(root / "home-link")), (std::vector<std::string>{root / "home-link/.claude"}));
-    QCOMPARE(paths_of(scan_hits(root / "home/")), (std::vector<std::string>{root / "home/.claude"}));
-    QCOMPARE(paths_of(scan_hits(root / "home/./")), (std::vector<std::string>{root / "home/./.claude"}));
-    QCOMPARE(paths_of(scan_hits(root / "home/../home")),
+    // The start path stands in every find exactly as given.
+    QCOMPARE(paths_of(scan_finds(root / "home-link")),
+             (std::vector<std::string>{root / "home-link/.claude"}));
+    QCOMPARE(paths_of(scan_finds(root / "home/")), (std::vector<std::string>{root / "home/.claude"}));
+    QCOMPARE(paths_of(scan_finds(root / "home/./")), (std::vector<std::string>{root / "home/./.claude"}));
+    QCOMPARE(paths_of(scan_finds(root / "home/../home")),
              (std::vector<std::string>{root / "home/../home/.claude"}));
 
     // The start itself is never tested against the catalogue; what lies inside it is.
-    QCOMPARE(scan_hits(root / "home/.claude"),
-             (std::vector<Hit>{{"IDE Agents", root / "home/.claude/.cursor", 2}}));
+    QCOMPARE(scan_finds(root / "home/.claude"),
+             (std::vector<Find>{{"IDE Agents", root / "home/.claude/.cursor", 2}}));
 
     // A relative start is taken from the working directory.
     const std::string saved = QDir::currentPath().toStdString();
     QVERIFY(::chdir(root.path().c_str()) == 0);
-    const auto relative = paths_of(scan_hits("home"));
+    const auto relative = paths_of(scan_finds("home"));
     QVERIFY(::chdir(saved.c_str()) == 0);
     QCOMPARE(relative, (std::vector<std::string>{"home/.claude"}));
 }
@@ -173,13 +171,8 @@ void TestWalkRules::start_that_cannot_be_walked() {
     make_dirs(root / "empty");
     make_symlink(root / "missing", root / "dangling");
 
-    const ResidueMap map = collect(root / relative);
-    QCOMPARE(keys_of(map), (std::vector<std::string>{"Gemini", "Claude", "IDE Agents", "Other Tools",
-                                                     "Node Modules", "All"}));
-    for (const auto& entry : map) {
-        QVERIFY2(entry.second.empty(), entry.first.c_str());
-    }
-    QVERIFY(collect("").find("All")->empty());
+    QVERIFY(collect(root / relative).empty());
+    QVERIFY(collect("").empty());
 }
 
 void TestWalkRules::lists_sorted_by_bytes() {
@@ -189,30 +182,33 @@ void TestWalkRules::lists_sorted_by_bytes() {
         make_dirs(root / dir);
     }
     const ResidueMap map = collect(root.path());
-    const auto paths = [&](const char* key) {
+    const auto paths = [&](std::span<const ResidueItem> finds) {
         std::vector<std::string> list;
-        for (const auto& item : *map.find(key)) {
-            list.push_back(item.path);
+        for (const ResidueItem& find : finds) {
+            list.push_back(find.path);
         }
         return list;
     };
-    QCOMPARE(paths("Node Modules"),
+    QCOMPARE(paths(map.in_category("Node Modules")),
              (std::vector<std::string>{root / "p/x-y/node_modules", root / "p/x/node_modules"}));
-    QCOMPARE(paths("IDE Agents"), (std::vector<std::string>{root / "Work/.cursor", root / "apps/.cursor"}));
-    QCOMPARE(paths("Claude"),
+    QCOMPARE(paths(map.in_category("IDE Agents")),
+             (std::vector<std::string>{root / "Work/.cursor", root / "apps/.cursor"}));
+    QCOMPARE(paths(map.in_category("Claude")),
              (std::vector<std::string>{root / "a/.claude", root / "\xc3\xa9t\xc3\xa9/.claude",
                                        root / "\xff/.claude"}));
-    QCOMPARE(paths("All"), (std::vector<std::string>{
-                               root / "Work/.cursor", root / "a/.claude", root / "apps/.cursor",
-                               root / "p/x-y/node_modules", root / "p/x/.gemini", root / "p/x/node_modules",
-                               root / "\xc3\xa9t\xc3\xa9/.claude", root / "\xff/.claude"}));
+    // All of them: category after category in catalogue order.
+    QCOMPARE(paths(map.all()),
+             (std::vector<std::string>{root / "p/x/.gemini", root / "a/.claude",
+                                       root / "\xc3\xa9t\xc3\xa9/.claude", root / "\xff/.claude",
+                                       root / "Work/.cursor", root / "apps/.cursor",
+                                       root / "p/x-y/node_modules", root / "p/x/node_modules"}));
 }
 
 void TestWalkRules::names_with_odd_bytes() {
     const TempDir root;
     const std::vector<std::string> parents{"tab\there",        "new\nline", "quote'\"s", "back\\slash",
                                            "bad\xff\xfe utf8", "cr\rx",     " space "};
-    std::vector<Hit> expected;
+    std::vector<Find> expected;
     std::uint64_t size = 1;
     for (const auto& parent : parents) {
         make_file(root / parent + "/.claude/f", size);
@@ -222,13 +218,13 @@ void TestWalkRules::names_with_odd_bytes() {
         ++size;
     }
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(scan_hits(root.path()), expected);
+    QCOMPARE(scan_finds(root.path()), expected);
 }
 
 void TestWalkRules::directory_listed_in_many_reads() {
     const TempDir root;
     // Long names, so that the listing takes many reads of the buffer.
-    std::vector<Hit> expected;
+    std::vector<Find> expected;
     for (int i = 0; i < 1500; ++i) {
         const std::string name =
             (i % 100 == 0 ? ".claude" : "dir") + std::to_string(i) + std::string(240, 'n');
@@ -240,10 +236,10 @@ void TestWalkRules::directory_listed_in_many_reads() {
     make_dirs(root / "last/node_modules");
     expected.push_back({"Node Modules", root / "last/node_modules", 0});
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(scan_hits(root.path()), expected);
+    QCOMPARE(scan_finds(root.path()), expected);
 }
 
-void TestWalkRules::hits_carry_measured_size_and_text() {
+void TestWalkRules::finds_carry_measured_size() {
     const TempDir root;
     make_file(root / "a/.claude/f", 1536);
     make_file(root / "b/node_modules/x/y", 1048575);
@@ -251,23 +247,23 @@ void TestWalkRules::hits_carry_measured_size_and_text() {
     make_dirs(root / "c/.trae");
 
     const VazereScanner scanner;
-    const InterruptEvent stop;
-    std::vector<ResidueHit> stream;
-    scanner.scan_stream(root.path(), stop, [&](ResidueHit&& hit) { stream.push_back(std::move(hit)); });
+    std::vector<ResidueItem> stream;
+    scanner.scan_stream(root.path(), {}, [&](ResidueItem&& find) { stream.push_back(std::move(find)); });
     std::sort(stream.begin(), stream.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    // The facts each hit carries besides are the find facts tests' concern.
-    std::vector<ResidueHit> sizes = stream;
-    for (ResidueHit& hit : sizes) {
-        QCOMPARE(hit.identity, identity_of(hit.path, false));
-        hit.facts = {};
-        hit.identity = {};
+    // The facts each find carries besides are the find facts tests' concern.
+    std::vector<ResidueItem> sizes = stream;
+    for (ResidueItem& find : sizes) {
+        QCOMPARE(find.identity, identity_of(find.path, false));
+        find.facts = {};
+        find.identity = {};
     }
+    const auto category = [](std::string_view name) { return *category_matching(name); };
     QCOMPARE(sizes,
-             (std::vector<ResidueHit>{{"Claude", root / "a/.claude", "1.5 KB", 1536, {}, {}},
-                                      {"Node Modules", root / "b/node_modules", "1.0 MB", 1048576, {}, {}},
-                                      {"IDE Agents", root / "c/.trae", "0B", 0, {}, {}}}));
-    for (const auto& hit : stream) {
-        QCOMPARE(hit.size_bytes, VazereScanner::get_dir_size(hit.path));
+             (std::vector<ResidueItem>{{category(".claude"), root / "a/.claude", 1536, {}, {}},
+                                       {category("node_modules"), root / "b/node_modules", 1048576, {}, {}},
+                                       {category(".trae"), root / "c/.trae", 0, {}, {}}}));
+    for (const auto& find : stream) {
+        QCOMPARE(find.size_bytes, VazereScanner::dir_size(find.path));
     }
 }
 
@@ -311,16 +307,13 @@ void TestWalkRules::stop_already_set() {
     const TempDir root;
     make_dirs(root / ".claude");
     make_dirs(root / "x/node_modules");
-    InterruptEvent stop;
-    stop.set();
+    std::stop_source stop;
+    stop.request_stop();
     int handed = 0;
     ScanHooks hooks;
     hooks.on_directory = [&](std::string_view) { ++handed; };
-    const ResidueMap map = collect(root.path(), 1, &hooks, &stop);
-    QCOMPARE(map.size(), std::size_t{6});
-    for (const auto& entry : map) {
-        QVERIFY(entry.second.empty());
-    }
+    const ResidueMap map = collect(root.path(), 1, &hooks, stop.get_token());
+    QVERIFY(map.empty());
     QCOMPARE(handed, 1);
 }
 
@@ -331,20 +324,20 @@ void TestWalkRules::stop_while_measuring_finishes_the_directory() {
     make_file(root / "d/node_modules/f", 33);
     make_file(root / "d/sub/.cursor/f", 44);
 
-    InterruptEvent stop;
+    std::stop_source stop;
     std::vector<std::string> handed;
     ScanHooks hooks;
     hooks.on_directory = [&](std::string_view path) { handed.emplace_back(path); };
-    hooks.on_measure = [&](std::string_view) { stop.set(); };
-    const ResidueMap map = collect(root / "d", 1, &hooks, &stop);
+    hooks.on_measure = [&](std::string_view) { stop.request_stop(); };
+    const ResidueMap map = collect(root / "d", 1, &hooks, stop.get_token());
 
-    // The directory in hand is finished, every match measured in full; the next directory handed
+    // The directory in hand is finished, every find measured in full; the next directory handed
     // over ends the walk before anything is done for it.
-    std::vector<Hit> expected{{"Claude", root / "d/.claude", 11},
-                              {"Gemini", root / "d/.gemini", 22},
-                              {"Node Modules", root / "d/node_modules", 33}};
+    std::vector<Find> expected{{"Claude", root / "d/.claude", 11},
+                               {"Gemini", root / "d/.gemini", 22},
+                               {"Node Modules", root / "d/node_modules", 33}};
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(hits_of(map), expected);
+    QCOMPARE(finds_of(map), expected);
     QCOMPARE(handed, (std::vector<std::string>{root / "d", root / "d/sub"}));
 }
 
@@ -358,25 +351,25 @@ void TestWalkRules::stop_at_a_directory_keeps_what_came_before() {
     std::vector<std::string> order;
     ScanHooks record;
     record.on_directory = [&](std::string_view path) { order.emplace_back(path); };
-    const std::vector<Hit> all = hits_of(collect(root.path(), 1, &record));
+    const std::vector<Find> all = finds_of(collect(root.path(), 1, &record));
     QCOMPARE(all.size(), std::size_t{12});
 
     // Stop at each directory in turn: what was handed over before it is reported, nothing else.
     for (std::size_t at = 0; at < order.size(); ++at) {
-        InterruptEvent stop;
+        std::stop_source stop;
         ScanHooks hooks;
         hooks.on_directory = [&](std::string_view path) {
             if (path == order[at]) {
-                stop.set();
+                stop.request_stop();
             }
         };
-        const std::vector<Hit> partial = hits_of(collect(root.path(), 1, &hooks, &stop));
-        std::vector<Hit> expected;
-        for (const auto& hit : all) {
-            const std::string parent = hit.path.substr(0, hit.path.rfind('/'));
+        const std::vector<Find> partial = finds_of(collect(root.path(), 1, &hooks, stop.get_token()));
+        std::vector<Find> expected;
+        for (const auto& find : all) {
+            const std::string parent = find.path.substr(0, find.path.rfind('/'));
             const auto position = std::find(order.begin(), order.end(), parent) - order.begin();
             if (static_cast<std::size_t>(position) < at) {
-                expected.push_back(hit);
+                expected.push_back(find);
             }
         }
         QCOMPARE(partial, expected);
@@ -398,10 +391,9 @@ void TestWalkRules::huge_size_does_not_end_the_walk() {
     make_file(root / "b/.claude/f", 3);
     make_file(root / "c/.claude/f", 4);
     const ResidueMap map = collect(root.path());
-    QCOMPARE(hits_of(map), (std::vector<Hit>{{"Node Modules", root / "a/node_modules", 65 * piece},
-                                             {"Claude", root / "b/.claude", 3},
-                                             {"Claude", root / "c/.claude", 4}}));
-    QCOMPARE(map.find("Node Modules")->front().size_text, VazereScanner::format_size(65 * piece));
+    QCOMPARE(finds_of(map), (std::vector<Find>{{"Node Modules", root / "a/node_modules", 65 * piece},
+                                               {"Claude", root / "b/.claude", 3},
+                                               {"Claude", root / "c/.claude", 4}}));
 }
 
 void TestWalkRules::pruning_only_from_root() {
@@ -420,8 +412,8 @@ void TestWalkRules::pruning_only_from_root() {
     const auto scan_in_root = [&](const std::string& start) {
         const auto output =
             run_in_child([&] { return ::chroot(root.path().c_str()) == 0 && ::chdir("/") == 0; },
-                         [&] { return encode_hits(scan_hits(start)); });
-        return output ? paths_of(decode_hits(*output)) : std::vector<std::string>{"child failed"};
+                         [&] { return encode_finds(scan_finds(start)); });
+        return output ? paths_of(decode_finds(*output)) : std::vector<std::string>{"child failed"};
     };
     QCOMPARE(scan_in_root("/"),
              (std::vector<std::string>{"/home/user/devtools/.cursor", "/home/user/tmpl/.gemini",

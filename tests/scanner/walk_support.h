@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the scanner's tests: running scans, running a scan in a forked child (without
-// privileges or inside a changed root) and bringing its hits back.
+// privileges or inside a changed root) and bringing its finds back.
 
 #include "fixture_tree.h"
 #include "unprivileged.h"
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,73 +19,72 @@
 
 namespace vazere::test {
 
-// A hit as the tests compare it; ordered by path like the scanner's lists.
-struct Hit {
+// A find as the tests compare it; ordered by path like the scanner's lists.
+struct Find {
     std::string category;
     std::string path;
     std::uint64_t size = 0;
 
-    bool operator==(const Hit&) const = default;
-    bool operator<(const Hit& other) const { return path < other.path; }
+    bool operator==(const Find&) const = default;
+    bool operator<(const Find& other) const { return path < other.path; }
 };
 
-// A result map's keys in their order.
-inline std::vector<std::string> keys_of(const ResidueMap& map) {
-    std::vector<std::string> keys;
-    for (const auto& entry : map) {
-        keys.push_back(entry.first);
+inline std::vector<Find> finds_of(const ResidueMap& map) {
+    std::vector<Find> finds;
+    for (const ResidueItem& find : map.all()) {
+        finds.push_back({find.category_name(), find.path, find.size_bytes});
     }
-    return keys;
-}
-
-inline std::vector<Hit> hits_of(const ResidueMap& map) {
-    std::vector<Hit> hits;
-    for (const auto& [key, list] : map) {
-        if (key == ALL_LABEL) {
-            continue;
-        }
-        for (const auto& item : list) {
-            hits.push_back({key, item.path, item.size_bytes});
-        }
-    }
-    std::sort(hits.begin(), hits.end());
-    return hits;
+    std::sort(finds.begin(), finds.end());
+    return finds;
 }
 
 inline ResidueMap collect(const std::string& start, unsigned threads = 1, const ScanHooks* hooks = nullptr,
-                          const InterruptEvent* stop = nullptr) {
+                          std::stop_token stop = {}) {
     static const VazereScanner scanner;
-    InterruptEvent own;
     ScanOptions options;
     options.threads = threads;
     options.hooks = hooks;
-    return scanner.find_residues(start, stop != nullptr ? *stop : own, options);
+    return scanner.find_residues(start, std::move(stop), options);
 }
 
-inline std::vector<Hit> scan_hits(const std::string& start, unsigned threads = 1) {
-    return hits_of(collect(start, threads));
+// A scan's finds, and how it ended.
+struct Collected {
+    ResidueMap map;
+    ScanEnd end;
+};
+
+inline Collected collect_with_end(const std::string& start, const ScanOptions& options) {
+    static const VazereScanner scanner;
+    std::vector<ResidueItem> finds;
+    const ScanEnd end = scanner.scan_stream(
+        start, {}, [&](ResidueItem&& find) { finds.push_back(std::move(find)); }, options);
+    return {ResidueMap(std::move(finds)), end};
 }
 
-// The paths of `hits`, in their order.
-inline std::vector<std::string> paths_of(const std::vector<Hit>& hits) {
+inline std::vector<Find> scan_finds(const std::string& start, unsigned threads = 1) {
+    return finds_of(collect(start, threads));
+}
+
+// The paths of `finds`, in their order.
+inline std::vector<std::string> paths_of(const std::vector<Find>& finds) {
     std::vector<std::string> paths;
-    for (const auto& hit : hits) {
-        paths.push_back(hit.path);
+    for (const auto& find : finds) {
+        paths.push_back(find.path);
     }
     return paths;
 }
 
-// Hits as bytes that survive a pipe: fields end with NUL, which no path contains.
-inline std::string encode_hits(const std::vector<Hit>& hits) {
+// Finds as bytes that survive a pipe: fields end with NUL, which no path contains.
+inline std::string encode_finds(const std::vector<Find>& finds) {
     std::string bytes;
-    for (const auto& hit : hits) {
-        bytes += hit.category + '\0' + hit.path + '\0' + std::to_string(hit.size) + '\0';
+    for (const auto& find : finds) {
+        bytes += find.category + '\0' + find.path + '\0' + std::to_string(find.size) + '\0';
     }
     return bytes;
 }
 
-inline std::vector<Hit> decode_hits(const std::string& bytes) {
-    std::vector<Hit> hits;
+inline std::vector<Find> decode_finds(const std::string& bytes) {
+    std::vector<Find> finds;
     std::size_t at = 0;
     const auto field = [&] {
         const std::size_t end = bytes.find('\0', at);
@@ -93,13 +93,13 @@ inline std::vector<Hit> decode_hits(const std::string& bytes) {
         return value;
     };
     while (at < bytes.size()) {
-        Hit hit;
-        hit.category = field();
-        hit.path = field();
-        hit.size = std::stoull(field());
-        hits.push_back(std::move(hit));
+        Find find;
+        find.category = field();
+        find.path = field();
+        find.size = std::stoull(field());
+        finds.push_back(std::move(find));
     }
-    return hits;
+    return finds;
 }
 
 } // namespace vazere::test

@@ -38,8 +38,7 @@ inline std::vector<RowId> ids_at(const ResultsModel& model, std::initializer_lis
 
 // Lists on the calling thread and hands the listing over before it returns.
 inline Lister list_at_once() {
-    return
-        [](const std::string& path, std::function<void(ChildrenListing)> done) { done(list_children(path)); };
+    return [](const std::string& path, std::function<void(EntryListing)> done) { done(list_entries(path)); };
 }
 
 // A model whose rows' listings arrive before toggle_expand() returns, for the tests of what the

@@ -1,6 +1,6 @@
 // Listing a row's directory for its children panel: kinds and sizes after following links,
 // and the three outcomes.
-#include "children_listing.h"
+#include "entry_listing.h"
 #include "fixture_tree.h"
 #include "unprivileged.h"
 
@@ -16,9 +16,9 @@ using namespace vazere::test;
 
 namespace {
 
-std::map<std::string, ChildEntry> by_name(const ChildrenListing& listing) {
-    std::map<std::string, ChildEntry> entries;
-    for (const ChildEntry& entry : listing.entries) {
+std::map<std::string, FindEntry> by_name(const EntryListing& listing) {
+    std::map<std::string, FindEntry> entries;
+    for (const FindEntry& entry : listing.entries) {
         entries[entry.name] = entry;
     }
     return entries;
@@ -26,7 +26,7 @@ std::map<std::string, ChildEntry> by_name(const ChildrenListing& listing) {
 
 } // namespace
 
-class TestChildrenListing : public QObject {
+class TestEntryListing : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void path_longer_than_path_max();
 };
 
-void TestChildrenListing::kinds_and_sizes_follow_links() {
+void TestEntryListing::kinds_and_sizes_follow_links() {
     TempDir tmp;
     const std::string row = tmp / "proj/.gemini";
     make_dirs(row + "/sub");
@@ -53,9 +53,9 @@ void TestChildrenListing::kinds_and_sizes_follow_links() {
     make_symlink(tmp / "missing", row + "/dangling");
     QCOMPARE(::mkfifo((row + "/pipe").c_str(), 0644), 0);
 
-    const ChildrenListing listing = list_children(row);
+    const EntryListing listing = list_entries(row);
     QCOMPARE(listing.outcome, ListingOutcome::ok);
-    QCOMPARE(listing.error, 0);
+    QVERIFY(!listing.error);
     QCOMPARE(listing.entries.size(), std::size_t{7}); // no "." or ".."
     const auto entries = by_name(listing);
 
@@ -75,7 +75,7 @@ void TestChildrenListing::kinds_and_sizes_follow_links() {
 
 // What removing an entry frees: its own blocks when nothing else links to it; a folder would have to
 // be measured, so it says nothing.
-void TestChildrenListing::what_removing_an_entry_frees() {
+void TestEntryListing::what_removing_an_entry_frees() {
     TempDir tmp;
     const std::string row = tmp / ".claude";
     make_dirs(row + "/sub");
@@ -92,7 +92,7 @@ void TestChildrenListing::what_removing_an_entry_frees() {
         struct stat status {};
         return ::lstat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_blocks) * 512 : 0;
     };
-    const auto entries = by_name(list_children(row));
+    const auto entries = by_name(list_entries(row));
     QVERIFY(!entries.at("sub").freed_bytes);
     QVERIFY(blocks_of(row + "/data.bin") >= 10000);
     QCOMPARE(entries.at("data.bin").freed_bytes, std::optional<std::uint64_t>(blocks_of(row + "/data.bin")));
@@ -101,25 +101,25 @@ void TestChildrenListing::what_removing_an_entry_frees() {
     QCOMPARE(entries.at("link").freed_bytes, std::optional<std::uint64_t>(blocks_of(row + "/link")));
 }
 
-void TestChildrenListing::empty_directory() {
+void TestEntryListing::empty_directory() {
     TempDir tmp;
     make_dirs(tmp / "empty");
-    const ChildrenListing listing = list_children(tmp / "empty");
+    const EntryListing listing = list_entries(tmp / "empty");
     QCOMPARE(listing.outcome, ListingOutcome::ok);
     QVERIFY(listing.entries.empty());
 }
 
-void TestChildrenListing::row_path_that_links_to_a_directory() {
+void TestEntryListing::row_path_that_links_to_a_directory() {
     TempDir tmp;
     make_file(tmp / "real/inside.txt", 3);
     make_symlink(tmp / "real", tmp / ".claude");
-    const ChildrenListing listing = list_children(tmp / ".claude");
+    const EntryListing listing = list_entries(tmp / ".claude");
     QCOMPARE(listing.outcome, ListingOutcome::ok);
     QCOMPARE(listing.entries.size(), std::size_t{1});
     QCOMPARE(listing.entries[0].name, std::string("inside.txt"));
 }
 
-void TestChildrenListing::failures_data() {
+void TestEntryListing::failures_data() {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("error");
     QTest::addRow("missing") << "gone" << ENOENT;
@@ -128,19 +128,19 @@ void TestChildrenListing::failures_data() {
     QTest::addRow("dangling link") << "dangling" << ENOENT;
 }
 
-void TestChildrenListing::failures() {
+void TestEntryListing::failures() {
     QFETCH(QString, relative);
     QFETCH(int, error);
     TempDir tmp;
     make_file(tmp / "file.txt", 1);
     make_symlink(tmp / "nowhere", tmp / "dangling");
-    const ChildrenListing listing = list_children(tmp / relative.toStdString());
+    const EntryListing listing = list_entries(tmp / relative.toStdString());
     QCOMPARE(listing.outcome, ListingOutcome::failed);
-    QCOMPARE(listing.error, error);
+    QCOMPARE(listing.error, std::error_code(error, std::generic_category()));
     QVERIFY(listing.entries.empty());
 }
 
-void TestChildrenListing::permission_denied_unprivileged() {
+void TestEntryListing::permission_denied_unprivileged() {
     TempDir tmp;
     make_file(tmp / "locked/secret.txt", 1);
     make_file(tmp / "unsearchable/inner/x", 1);
@@ -149,10 +149,13 @@ void TestChildrenListing::permission_denied_unprivileged() {
 
     // 1: refused to read; 2: refused on a leading part; the listing's outcome must say so.
     const int status = run_unprivileged_status([&] {
-        const ChildrenListing unreadable = list_children(tmp / "locked");
-        const ChildrenListing unreachable = list_children(tmp / "unsearchable/inner");
+        const EntryListing unreadable = list_entries(tmp / "locked");
+        const EntryListing unreachable = list_entries(tmp / "unsearchable/inner");
         int bits = 0;
-        bits |= unreadable.outcome == ListingOutcome::permission_denied && unreadable.error == EACCES ? 1 : 0;
+        bits |= unreadable.outcome == ListingOutcome::permission_denied &&
+                        unreadable.error == std::errc::permission_denied
+                    ? 1
+                    : 0;
         bits |=
             unreachable.outcome == ListingOutcome::permission_denied && unreachable.entries.empty() ? 2 : 0;
         return bits;
@@ -163,7 +166,7 @@ void TestChildrenListing::permission_denied_unprivileged() {
     QCOMPARE(status, 3);
 }
 
-void TestChildrenListing::path_longer_than_path_max() {
+void TestEntryListing::path_longer_than_path_max() {
     TempDir tmp;
     const std::string part(200, 'd');
     // Too long for one system call: built one step at a time.
@@ -183,12 +186,12 @@ void TestChildrenListing::path_longer_than_path_max() {
     ::close(dir);
     QVERIFY(path.size() > PATH_MAX);
 
-    const ChildrenListing listing = list_children(path);
+    const EntryListing listing = list_entries(path);
     QCOMPARE(listing.outcome, ListingOutcome::ok);
     QCOMPARE(listing.entries.size(), std::size_t{1});
     QCOMPARE(listing.entries[0].name, std::string("leaf.txt"));
     QCOMPARE(listing.entries[0].size_bytes, std::optional<std::uint64_t>(3));
 }
 
-QTEST_GUILESS_MAIN(TestChildrenListing)
-#include "test_children_listing.moc"
+QTEST_GUILESS_MAIN(TestEntryListing)
+#include "test_entry_listing.moc"

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vazere {
 
 // One entry of a directory listed for an expanded row.
-struct ChildEntry {
+struct FindEntry {
     std::string name;                        // raw bytes
     bool is_dir = false;                     // a directory once any symbolic link is followed
     std::optional<std::uint64_t> size_bytes; // set only for a regular file once links are followed
@@ -26,15 +27,15 @@ enum class ListingOutcome {
     failed,            // anything else (gone, not a directory, out of descriptors, ...)
 };
 
-struct ChildrenListing {
+struct EntryListing {
     ListingOutcome outcome = ListingOutcome::failed;
-    int error = 0;                   // errno of the failure; 0 when the outcome is ok
-    std::vector<ChildEntry> entries; // in the order the kernel returned them; empty unless ok
+    std::error_code error;          // why it failed; none when the outcome is ok
+    std::vector<FindEntry> entries; // in the order the kernel returned them; empty unless ok
 };
 
 // Lists every entry of the directory at `dir_path` (a link to a directory is followed) except
 // "." and "..". Each entry's status is read without following a link, and once more through a
 // link; an entry whose status cannot be read counts as no directory and gets no size.
-ChildrenListing list_children(const std::string& dir_path);
+EntryListing list_entries(const std::string& dir_path);
 
 } // namespace vazere

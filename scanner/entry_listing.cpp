@@ -1,4 +1,4 @@
-#include "children_listing.h"
+#include "entry_listing.h"
 
 #include "dir_reader.h"
 #include "path_resolver.h"
@@ -12,17 +12,17 @@ namespace vazere {
 
 namespace {
 
-ChildrenListing failure(int error) {
-    ChildrenListing listing;
+EntryListing failure(int error) {
+    EntryListing listing;
     listing.outcome =
         (error == EACCES || error == EPERM) ? ListingOutcome::permission_denied : ListingOutcome::failed;
-    listing.error = error;
+    listing.error = std::error_code(error, std::generic_category());
     return listing;
 }
 
 // Fills in identity, kind and size: one status read without following a link, and a second one
 // through a link.
-void classify(int dir_fd, ChildEntry& entry) {
+void classify(int dir_fd, FindEntry& entry) {
     struct statx own {};
     const std::optional<FileIdentity> identity =
         read_identity_at(dir_fd, entry.name.c_str(), STATX_SIZE | STATX_BLOCKS | STATX_NLINK, &own);
@@ -53,7 +53,7 @@ void classify(int dir_fd, ChildEntry& entry) {
 
 } // namespace
 
-ChildrenListing list_children(const std::string& dir_path) {
+EntryListing list_entries(const std::string& dir_path) {
     const ResolvedPath resolved = resolve_path(dir_path);
     if (resolved.error != 0) {
         return failure(resolved.error);
@@ -64,12 +64,12 @@ ChildrenListing list_children(const std::string& dir_path) {
         return failure(errno);
     }
 
-    ChildrenListing listing;
+    EntryListing listing;
     DirReader reader;
     reader.reset(dir.get());
     DirEntry raw;
     while (reader.next(raw)) {
-        ChildEntry& entry = listing.entries.emplace_back();
+        FindEntry& entry = listing.entries.emplace_back();
         entry.name = std::string(raw.name);
         classify(dir.get(), entry);
     }
