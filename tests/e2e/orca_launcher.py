@@ -13,8 +13,8 @@
 
 import builtins
 import importlib.machinery
-import importlib.util
 import sys
+import types
 
 ORCA_COMMAND = "/usr/bin/orca"
 
@@ -27,8 +27,8 @@ def _line_buffered_open(file, mode="r", *args, **kwargs):
 
 def main():
     loader = importlib.machinery.SourceFileLoader("orca_command", ORCA_COMMAND)
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    command = importlib.util.module_from_spec(spec)
+    command = types.ModuleType(loader.name)
+    command.__file__ = ORCA_COMMAND
     loader.exec_module(command)
     missing = [name for name in ("main", "otherOrcas", "setProcessName") if not hasattr(command, name)]
     if missing:
