@@ -33,11 +33,6 @@ QStringList announced_during(VazereCleanerApp& window, const std::function<void(
     return lines;
 }
 
-void wait_for_scan(VazereCleanerApp& window, const std::string& path) {
-    window.start_scan(path);
-    QTRY_VERIFY(!scan_running(window));
-}
-
 } // namespace
 
 class TestAnnouncements : public QObject {
@@ -71,7 +66,7 @@ void TestAnnouncements::the_end_of_a_scan_is_told() {
     ShownWindow window;
     logs_switch(*window)->setFocus();
     const std::string path = folder.isEmpty() ? tree.dir.path() : tree.at(folder.toStdString());
-    const QStringList lines = announced_during(*window, [&] { wait_for_scan(*window, path); });
+    const QStringList lines = announced_during(*window, [&] { scan_to_end(*window, path); });
     QCOMPARE(lines, QStringList{status_label(*window)->text()});
     QVERIFY2(lines.front().startsWith(told), qPrintable(lines.front()));
     QCOMPARE(QApplication::focusWidget(), logs_switch(*window));
@@ -82,7 +77,7 @@ void TestAnnouncements::the_end_of_a_scan_is_told() {
 void TestAnnouncements::a_check_by_hand_is_told_with_the_selection() {
     CleanTree tree;
     ShownWindow window;
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     ResultsView* view = results_view(*window);
     view->setFocus();
     const QModelIndex row = results_model(*window)->index(0, 0);
@@ -107,7 +102,7 @@ void TestAnnouncements::a_check_by_hand_is_told_with_the_selection() {
 void TestAnnouncements::bulk_checks_tell_the_selection() {
     CleanTree tree;
     ShownWindow window;
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QStringList lines = announced_during(*window, [&] { check_all_button(*window)->click(); });
     QCOMPARE(lines, QStringList{selection_line(*window)});
     QVERIFY(selection_line(*window).startsWith(u"3 selected · frees "_s));
@@ -118,7 +113,7 @@ void TestAnnouncements::bulk_checks_tell_the_selection() {
 void TestAnnouncements::expansions_are_told() {
     CleanTree tree;
     ShownWindow window;
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     ResultsView* view = results_view(*window);
     view->setFocus();
     view->setCurrentIndex(results_model(*window)->index(0, 0));
@@ -131,7 +126,7 @@ void TestAnnouncements::expansions_are_told() {
 void TestAnnouncements::the_end_of_a_cleaning_is_told() {
     CleanTree tree;
     ShownWindow window;
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     results_model(*window)->set_checked(results_model(*window)->index(0, 0), true);
     const QStringList lines =
         announced_during(*window, [&] { clean_with(*window, clean_selected_button(*window)); });
@@ -142,7 +137,7 @@ void TestAnnouncements::the_end_of_a_cleaning_is_told() {
 void TestAnnouncements::the_list_tells_its_current_line_when_it_gets_the_focus() {
     CleanTree tree;
     ShownWindow window;
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     ResultsView* view = results_view(*window);
     view->setCurrentIndex(results_model(*window)->index(1, 0));
     logs_switch(*window)->setFocus();
@@ -172,7 +167,7 @@ void TestAnnouncements::the_empty_list_is_described_by_what_it_says() {
     ResultsView* view = results_view(*window);
     QVERIFY(!view->empty_text().isEmpty());
     QCOMPARE(accessible(view)->text(QAccessible::Description), view->empty_text());
-    wait_for_scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QCOMPARE(accessible(view)->text(QAccessible::Description),
              u"Up and Down move, Space checks, Right expands, Left collapses, Menu opens the line's menu"_s);
 }

@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void scan(VazereCleanerApp& window, const std::string& path) {
-    window.start_scan(path);
-    QTRY_VERIFY(!scan_running(window));
-}
-
 // The choices that set the question, as a user makes them.
 void choose(VazereCleanerApp& window, const QString& choice, const std::string& folder) {
     if (choice == u"npm"_s) {
@@ -70,7 +65,7 @@ void TestQuestionOnScreen::a_new_question_empties_the_list() {
     TempDir other;
     ShownWindow window;
     window->choose_folder(tree.dir.path());
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{3});
     QVERIFY(clean_all_button(*window)->isEnabled());
 
@@ -110,7 +105,7 @@ void TestQuestionOnScreen::the_same_choice_again_changes_nothing() {
     CleanTree tree;
     ShownWindow window;
     window->choose_folder(tree.dir.path());
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     const QString status = status_label(*window)->text();
     const QString count = scan_header_count(*window)->text();
     const QString log = log_textbox(*window)->toPlainText();

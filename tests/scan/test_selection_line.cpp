@@ -13,20 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void scan(VazereCleanerApp& window, const std::string& path) {
-    window.start_scan(path);
-    QTRY_VERIFY(!scan_running(window));
-}
-
-QModelIndex row_index(VazereCleanerApp& window, const std::string& path) {
-    for (const auto& row : results_model(window)->residue_rows()) {
-        if (row->path == path) {
-            return results_model(window)->index_of(*row);
-        }
-    }
-    return {};
-}
-
 std::uint64_t freed_by(VazereCleanerApp& window, const std::string& path) {
     return results_model(window)->row_at(row_index(window, path))->facts.freed_bytes;
 }
@@ -50,7 +36,7 @@ void TestSelectionLine::follows_every_change_of_the_checks() {
     CleanTree tree;
     ShownWindow window;
     QCOMPARE(selection_line(*window), QString()); // nothing listed: nothing to say
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QCOMPARE(selection_line(*window), u"Nothing selected"_s);
 
     // A click on the path checks a row, as it always did; now the line shows it.
@@ -84,7 +70,7 @@ void TestSelectionLine::entries_count_on_their_own() {
     make_dirs(tree.at(".claude/projects"));
     write_file(tree.at(".claude/history"), 9000);
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     ResultsModel* model = results_model(*window);
     const QModelIndex claude = row_index(*window, tree.at(".claude"));
     QVERIFY(expand_listed(*window, claude));
@@ -128,7 +114,7 @@ void TestSelectionLine::entries_count_on_their_own() {
 void TestSelectionLine::a_cleaning_leaves_it_current() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at("work/.cursor")), true));
     QCOMPARE(selection_line(*window).left(12), u"2 selected ·"_s);

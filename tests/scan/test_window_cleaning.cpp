@@ -16,21 +16,6 @@ using namespace vazere::test;
 
 namespace {
 
-void scan(VazereCleanerApp& window, const std::string& path) {
-    window.start_scan(path);
-    QTRY_VERIFY(!scan_running(window));
-}
-
-// The shown index of the row whose path is `path`.
-QModelIndex row_index(VazereCleanerApp& window, const std::string& path) {
-    for (const auto& row : results_model(window)->residue_rows()) {
-        if (row->path == path) {
-            return results_model(window)->index_of(*row);
-        }
-    }
-    return {};
-}
-
 // Regular files below `path`, links not followed.
 int regular_files_below(const std::string& path) {
     int count = 0;
@@ -77,7 +62,7 @@ private Q_SLOTS:
 void TestWindowCleaning::nothing_selected() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     const QString status = status_label(*window)->text();
     clean_with(*window, clean_selected_button(*window));
     QCOMPARE(last_log_line(*window), QStringLiteral("No items selected."));
@@ -88,7 +73,7 @@ void TestWindowCleaning::nothing_selected() {
 void TestWindowCleaning::checked_row_goes_and_is_counted() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
     const QString freed = freed_by(*window, {tree.at(".claude")});
     clean_with(*window, clean_selected_button(*window));
@@ -113,7 +98,7 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
     CleanTree tree;
     make_file(tree.at("work/.cursor/d"), 40);
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     const QModelIndex cursor = row_index(*window, tree.at("work/.cursor"));
     QVERIFY(expand_listed(*window, cursor));
     QCOMPARE(results_model(*window)->rowCount(cursor), 2);
@@ -145,7 +130,7 @@ void TestWindowCleaning::checked_entry_goes_and_its_row_stays() {
 void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QCOMPARE(std::system(("rm -rf '" + tree.at(".claude") + "'").c_str()), 0); // gone by other means
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at(".claude")), true));
     clean_with(*window, clean_selected_button(*window));
@@ -170,7 +155,7 @@ void TestWindowCleaning::failed_removal_is_logged_and_not_counted() {
 void TestWindowCleaning::clean_all_with_a_category_selected() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     bubble_at(*window, 1)->click(); // "Claude"
     QCOMPARE(active_filter(*window), QStringLiteral("Claude"));
     QCOMPARE(results_model(*window)->rowCount(), 2);
@@ -192,7 +177,7 @@ void TestWindowCleaning::clean_all_with_a_category_selected() {
 void TestWindowCleaning::a_category_emptied_while_all_is_shown_keeps_its_bubble() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     QVERIFY(results_model(*window)->set_checked(row_index(*window, tree.at("work/.cursor")), true));
     clean_with(*window, clean_selected_button(*window));
     QCOMPARE(bubble_labels(*window), (std::vector<QString>{QStringLiteral("All"), QStringLiteral("Claude"),
@@ -204,7 +189,7 @@ void TestWindowCleaning::a_category_emptied_while_all_is_shown_keeps_its_bubble(
 void TestWindowCleaning::removing_the_last_row_means_everything_clean() {
     CleanTree tree;
     ShownWindow window;
-    scan(*window, tree.dir.path());
+    scan_to_end(*window, tree.dir.path());
     std::vector<std::string> finds;
     for (const std::string& find : CLEAN_TREE_ROWS) {
         finds.push_back(tree.at(find));
@@ -236,7 +221,7 @@ void TestWindowCleaning::names_cannot_forge_log_lines() {
     TempDir dir;
     make_file(dir / "evil\nSuccessfully deleted \x1b[2J/.claude/x", 1);
     ShownWindow window;
-    scan(*window, dir.path());
+    scan_to_end(*window, dir.path());
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
     const int lines = log_line_count(*window);
     clean_with(*window, clean_all_button(*window));
@@ -271,7 +256,7 @@ void TestWindowCleaning::a_folder_swapped_for_a_link_is_left_alone() {
         make_file(root + "/work/.cursor/d", 40);
     }
     ShownWindow window;
-    scan(*window, start);
+    scan_to_end(*window, start);
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
     const QModelIndex row = results_model(*window)->index(0, 0);
     if (entry) {
@@ -314,7 +299,7 @@ void TestWindowCleaning::a_folder_made_again_under_its_inode_number_is_left_alon
     const std::string find = start + "/work/.claude";
     make_file(find + "/settings.json", 10);
     ShownWindow window;
-    scan(*window, start);
+    scan_to_end(*window, start);
     QCOMPARE(results_model(*window)->residue_rows().size(), std::size_t{1});
     struct stat before {};
     struct stat after {};
@@ -355,7 +340,7 @@ void TestWindowCleaning::cannot_scan_a_start_that_fails() {
         make_symlink(dir / "nowhere", start);
     }
     ShownWindow window;
-    scan(*window, start);
+    scan_to_end(*window, start);
     const QString failure = QStringLiteral("Cannot scan %1: %2").arg(QString::fromStdString(start), reason);
     QCOMPARE(status_label(*window)->text(), failure);
     const QStringList lines = log_lines(*window);

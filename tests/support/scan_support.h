@@ -58,6 +58,22 @@ inline bool scan_running(VazereCleanerApp& window) {
     return !run_scan_button(window)->isVisible();
 }
 
+// Scans `path` in the window and waits until the scan has ended.
+inline void scan_to_end(VazereCleanerApp& window, const std::string& path) {
+    window.start_scan(path);
+    QTRY_VERIFY(!scan_running(window));
+}
+
+// The shown index of the row whose path is `path`; invalid when there is none.
+inline QModelIndex row_index(VazereCleanerApp& window, const std::string& path) {
+    for (const auto& row : results_model(window)->residue_rows()) {
+        if (row->path == path) {
+            return results_model(window)->index_of(*row);
+        }
+    }
+    return {};
+}
+
 // Clicks `button` (a clean button) and waits until the cleaning it started has ended.
 inline void clean_with(VazereCleanerApp& window, QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
